@@ -1,0 +1,111 @@
+#pragma once
+// The document state of the main window and the services every command uses.
+// The window program and the batch program each own one App over their own ports.
+#include <cstdint>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include "app/command_state.h"
+#include "cues/cue_list.h"
+#include "ports/event_loop.h"
+#include "ports/shell.h"
+#include "ports/ui_port.h"
+#include "settings/settings.h"
+#include "view/rendered_view.h"
+
+struct ProgramVersion {
+    uint16_t Major = 0, Minor = 0, Release = 0, Build = 0;
+};
+ProgramVersion ReadProgramVersion();
+
+class App {
+public:
+    App(UiPort& ui, Shell& shell, EventLoop& loop);
+
+    UiPort& Ui;
+    Shell& ShellPort;
+    EventLoop& Loop;
+
+    // ---- cue list --------------------------------------------------------------
+    std::vector<CUEARRAY> Cues;  // MaxCues records, allocated once by Start()
+    int32_t CueCount = 0;
+    int32_t MaxCues = 1000;      // in effect (read once at start)
+    int32_t SampleRate = 0;
+
+    // ---- selected audio file and album -------------------------------------
+    std::string WavFileName;
+    bool WavFileValid = false;
+    int32_t WavFileSamples = 0;
+    int32_t WavFileSampleRate = 0;
+    std::string AudioFileName;
+    std::string AlbumPerformer;
+    std::string AlbumTitle;
+    bool CueListEdited = false;
+    std::string BaseTitle;
+    std::string VersionText;
+
+    // ---- set by the WAV reader, used by the writer ------------------------------
+    int32_t WavFileFormat = 0;
+    int64_t DataEndPosition = 0;
+    int64_t DataSizeCorrection = 0;
+
+    // ---- settings ----------------------------------------------------------------
+    Settings Config;             // every key; Config.Format is the current display format
+    std::string SettingsPath;
+    int32_t WaveBuffersInEffect = 2;
+    int32_t WaveBufferSizeInEffect = 65536;
+    char DecimalSeparator = '.'; // of the user's locale; "." after an Audacity import
+    std::locale Collation;       // the user's locale, classic when it cannot be had
+
+    // ---- view ----------------------------------------------------------------------
+    RenderedView View;           // the welcome text until the first rendering
+    std::string LastEnteredPrefix;
+
+    // ---- command line -----------------------------------------------------------
+    // Set by an operation whose failure must end the processing of the command line.
+    bool CommandLineAborted = false;
+    bool CloseRequested = false;
+
+    // Start-up after the front end exists: settings, cue array, command states.
+    // The executable's folder decides the settings path unless one is given.
+    void Start(const std::string& settingsPath);
+
+    // Status bar, title, discard prompt.
+    void SetStatusMessage(const std::string& text);
+    void SetCueListEdited(bool edited);
+    bool ConfirmDiscardEdits();
+    std::string WindowTitle() const;
+
+    // Cue list rules.
+    bool CheckCueCapacity(int32_t index);
+    bool IsDuplicateCue(int32_t index) const;
+    void SortCueList();
+
+    // Audio file selection and dispatch.
+    void OpenAudioFile(const std::string& path);
+    void DeriveAlbumFromFileName();
+    void OpenFileByExtension(const std::string& path, bool exportMode);
+    void ProcessCommandLine(const std::vector<std::string>& args);
+    void DropFiles(const std::vector<std::string>& paths);
+
+    // Rendering and command states.
+    void RenderCueList(bool keepGridPosition = false);
+    void RefreshCommandState();
+    CommandStates CurrentCommandStates();
+
+    // Display format presets.
+    void ApplyPreset(int index);
+    bool SelectPresetByName(const std::string& name);
+
+    // Closing: the discard prompt, then the settings save when SaveOnExit is on.
+    bool CloseQuery();
+    void Close();
+    bool SaveSettingsNow();
+};
+
+// Text helpers shared by the dispatch and the formats.
+std::string FileNamePart(const std::string& path);   // after the last separator
+std::string FolderPart(const std::string& path);     // up to the last separator, without it
+std::string ExtensionOf(const std::string& path);    // ".Ext" of the name part, or ""
+std::string AsciiLower(std::string s);

@@ -1,0 +1,23 @@
+#pragma once
+// Every enabled state the front end shows, computed in one place.
+
+struct CommandStates {
+    bool Read = false;           // MenuRead, ButtonRead
+    bool Write = false;          // MenuWrite, ButtonWrite
+    bool DeleteCueList = false;  // MenuDeleteCueList
+    bool Export = false;         // the three exports (menus and buttons)
+    bool Offset = false;         // MenuOffset
+    bool CopySel = false;        // MenuCopySel
+    bool Editor = false;         // ButtonEditor, MenuEditor
+    bool Play = false;           // ButtonPlay
+    bool PlayDown = false;       // ButtonPlay shown down (paused)
+    bool Stop = false;           // ButtonStop
+    bool Stepper = false;        // UpDownPlay
+    int StepperMax = 0;
+    bool TrackBar = false;       // TrackBarPlay
+
+    bool operator==(const CommandStates&) const = default;
+};
+
+class App;
+CommandStates ComputeCommandStates(const App& app, bool viewHasSelection);

@@ -1,0 +1,30 @@
+#pragma once
+// The cue record and the rules of the cue list: types, sort key, duplicates.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct CUEARRAY {
+    int32_t SampleOffset = 0;     // begin, samples at SampleRate
+    int32_t NumberOfSamples = 0;  // 0 = cue point
+    int32_t CueId = 0;            // only meaningful while a WAV file is read
+    std::string Label;
+    std::string Description;      // the note
+    std::string Type;             // "rgn", "beat", "trak", "indx" or anything read from a file
+
+    bool operator==(const CUEARRAY& o) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const CUEARRAY& c);
+
+// "rgn" -> "Basic" ...; any other code -> "".
+std::string CueTypeName(const std::string& code);
+// "Basic" -> "rgn" ...; any other name -> "rgn".
+std::string CueTypeCode(const std::string& name);
+
+// "%010d%010d" + label + note + type: the text the list is ordered by.
+std::string CueSortKey(const CUEARRAY& c);
+
+// Same begin, length, label, note and type (CueId is not compared).
+bool SameCue(const CUEARRAY& a, const CUEARRAY& b);

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Starts a program or opens a document without waiting and without a shell.
+class Shell {
+public:
+    virtual ~Shell() = default;
+    virtual void StartProgram(const std::string& program, const std::vector<std::string>& arguments) = 0;
+    // A document path or an address, opened with the desktop's associated program.
+    virtual void OpenDocument(const std::string& pathOrUrl) = 0;
+};

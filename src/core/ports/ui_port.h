@@ -1,0 +1,103 @@
+#pragma once
+// What the core asks of a front end: message boxes, the status bar, the title,
+// file dialogs and the modal dialogs. Methods with a body here are optional for a
+// front end; a terminal front end overrides Unavailable() to report them.
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class MbIcon { Error, Warning, Information, Question };
+enum class MbButtons { Ok, YesNo, YesNoCancel, RetryCancel };
+enum class MbResult { Ok = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
+
+struct FileDialogRequest {
+    std::string title;
+    std::string filter;      // "Description|*.a;*.b|All Files (*.*)|*.*"
+    std::string defaultExt;  // "*.wav" or "wav"
+    std::string fileName;    // proposed name (may hold a folder)
+};
+
+struct CommandStates;
+struct RenderedView;
+struct PrefixDialogData;
+struct CueSheetDialogData;
+struct BurnDialogData;
+
+class UiPort {
+public:
+    virtual ~UiPort() = default;
+
+    // Modal box; any way of closing it other than a button gives the negative answer.
+    virtual MbResult MessageBox(const std::string& text, const std::string& caption, MbIcon icon,
+                                MbButtons buttons) = 0;
+    virtual void StatusMessage(const std::string& text) = 0;  // message panel
+    virtual void CueCountPanel(const std::string& text) { (void)text; }
+    virtual void WindowTitle(const std::string& title) { (void)title; }
+    virtual void BusyCursor(bool on) { (void)on; }
+    virtual void ProcessPendingEvents() {}
+
+    // Something that needs a person (a dialog) was asked for where nobody can answer.
+    virtual void Unavailable(const std::string& what) { (void)what; }
+
+    virtual std::optional<std::string> OpenFileDialog(const FileDialogRequest& req)
+    {
+        Unavailable(req.title);
+        return std::nullopt;
+    }
+    virtual std::optional<std::string> SaveFileDialog(const FileDialogRequest& req)
+    {
+        Unavailable(req.title);
+        return std::nullopt;
+    }
+
+    // The command line asks the window to close ("-x"); the front end closes it
+    // through its normal close path once control returns to the event loop.
+    virtual void RequestClose() {}
+
+    // The view text and grid were rendered anew (App::View holds them).
+    virtual void ViewRendered(const RenderedView& view, bool keepGridPosition)
+    {
+        (void)view;
+        (void)keepGridPosition;
+    }
+    virtual void ApplyCommandStates(const CommandStates& states) { (void)states; }
+
+    // The view window's selection (plain text; empty when none) and caret line.
+    virtual std::string ViewSelectedText() { return {}; }
+    virtual int ViewCaretLine() { return 0; }
+
+    // Clipboard with plain text and rich text (RTF) flavours.
+    virtual void SetClipboard(const std::string& plainUtf8, const std::string& rtf)
+    {
+        (void)plainUtf8;
+        (void)rtf;
+        Unavailable("the clipboard");
+    }
+    // Prints the rendered view on the default printer; false when none is available.
+    virtual bool PrintView(const std::string& documentName)
+    {
+        Unavailable("printing");
+        (void)documentName;
+        return false;
+    }
+
+    // Modal dialogs: true = OK, data changed in place.
+    virtual bool PrefixDialog(PrefixDialogData& data)
+    {
+        (void)data;
+        Unavailable("the prefix dialog");
+        return false;
+    }
+    virtual bool CueSheetDialog(CueSheetDialogData& data)
+    {
+        (void)data;
+        Unavailable("the cue sheet options dialog");
+        return false;
+    }
+    virtual bool BurnDialog(BurnDialogData& data)
+    {
+        (void)data;
+        Unavailable("the burning application dialog");
+        return false;
+    }
+};

@@ -1,0 +1,18 @@
+#pragma once
+// WAV cue storage: the header probe and the Read, Write and Delete commands.
+#include <cstdint>
+#include <string>
+
+class App;
+
+struct WavProbeResult {
+    bool Valid = false;      // RIFF, format tag 1 or 3, a data chunk, positive length and rate
+    int32_t Samples = 0;     // length in sample frames
+    int32_t SampleRate = 0;  // Hz
+};
+WavProbeResult ProbeWavFile(const std::string& path);
+
+// Return the number of cues handled, or -1 after a failure already shown.
+int ReadCueListFromWav(App& app, const std::string& path);
+int WriteCueListToWav(App& app, const std::string& path);
+int DeleteCueListFromWav(App& app, const std::string& path);

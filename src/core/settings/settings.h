@@ -1,0 +1,145 @@
+#pragma once
+// Every setting of the settings file, named by its key, with its default.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One display format: the templates, switches and digit settings of the view.
+struct DISPLAYFORMAT {
+    std::string FormatName;  // only presets have a name
+    std::string FormatPoints;
+    std::string FormatRanges;
+    std::string FormatTime;
+    std::string FormatSeparator;
+    std::string FormatHeader;
+    std::string FormatSummary;
+    bool FormatHeaderEnabled = true;
+    bool FormatSummaryEnabled = true;
+    int32_t FormatTimeLeadingDigitsHrs = 1;
+    int32_t FormatTimeFractionalDigitsHrs = 10;
+    int32_t FormatTimeLeadingDigitsMin = 1;
+    int32_t FormatTimeFractionalDigitsMin = 4;
+    int32_t FormatTimeLeadingDigitsSec = 2;
+    int32_t FormatTimeFractionalDigitsSec = 3;
+    int32_t FormatTimeLeadingDigitsFrm = 2;
+    int32_t FormatTimeFractionalDigitsFrm = 0;
+    int32_t FormatTimeLeadingDigitsSmp = 1;
+    int32_t FormatTimeFractionalDigitsSmp = 0;
+
+    DISPLAYFORMAT();  // the built-in templates
+    bool operator==(const DISPLAYFORMAT&) const = default;
+};
+
+// Built-in template texts (also what "INIT" stands for).
+extern const char* const DefaultFormatPoints;
+extern const char* const DefaultFormatRanges;
+extern const char* const DefaultFormatTime;
+extern const char* const DefaultFormatSeparator;
+extern const char* const DefaultFormatHeader;
+extern const char* const DefaultFormatSummary;
+
+// A colour value with this bit set names a system colour.
+constexpr int32_t SystemColorFlag = INT32_MIN;
+// The system window colour, as stored for the view's default background.
+constexpr int32_t SystemWindowColor = -2147483643;  // 0x80000005
+
+struct Settings {
+    // Capacity and audio output: the configured values (what the dialog edits and
+    // the save writes). The values in effect live in App and are read once.
+    int32_t MaxCues = 1000;
+    int32_t WaveBuffers = 2;
+    int32_t WaveBufferSize = 65536;
+    int32_t WaveMapper = 0;
+
+    // Cue list options.
+    std::string Prefix;
+    bool UsePrefix = false;
+    bool DeleteDuplicateCues = true;
+
+    // Program window.
+    bool RestWinPos = true;
+    bool SaveOnExit = true;
+    int32_t WindowPosLeft = 0;
+    int32_t WindowPosTop = 0;
+    int32_t WindowWidth = 709;
+    int32_t WindowHeight = 519;
+    int32_t WindowState = 0;
+    int32_t TabIndexCueList = 0;
+    std::array<int32_t, 7> ColWidth{20, 43, 56, 56, 56, 147, 291};
+
+    // Cue player.
+    bool CuePlayerAutoContinue = false;
+    int32_t CuePlayerPlayCuePoints = 1;
+    bool CuePlayerPrePostAudition = false;
+    std::string CuePlayerPreAuditionTime = "10";
+    std::string CuePlayerPostAuditionTime = "10";
+    std::string CuePlayerRollBackTime = "10";
+    bool CuePlayerDisplayTotalTime = false;
+    bool CuePlayerDisplayRemainingTime = false;
+    bool CuePlayerRollBackOnReleasePause = false;
+
+    // Cue time editing.
+    int32_t CueTimesIncrement = 10;
+    std::string CueTimesUnit = "Milliseconds";
+
+    // Current display format (FormatName unused) and the presets.
+    DISPLAYFORMAT Format;
+    std::vector<DISPLAYFORMAT> Presets;
+
+    // Cue sheet export.
+    bool CueSheetAbsolutePath = false;
+    bool CueSheetIncludeCDText = true;
+    bool CueSheetUseCueNotesAsTrackPerformer = true;
+    bool CueSheetIfCueNoteEmptyUseAlbumPerformer = true;
+    bool CueSheetInsertGaps = false;
+    bool CueSheetGapIsPreGap = true;
+    std::string CueSheetGapTime = "2";
+    bool CueSheetGapOnlyExceptForFirstLastTrack = false;
+    bool CueSheetGapOnly = true;
+    bool CueSheetGapFirst = true;
+    bool CueSheetAddOffset = false;
+    std::string CueSheetOffsetTime = "0";
+    std::string CueSheetIndex0Time = "10";
+    bool CueSheetIndex0 = true;
+
+    // Burning application.
+    std::string BurnApplPath;
+    std::string BurnApplArguments = "\"%s\"";
+
+    // Appearance.
+    std::string FontName = "Arial";
+    bool FontStyleBold = false;
+    bool FontStyleItalic = false;
+    bool FontStyleUnderline = false;
+    bool FontStyleStrikeOut = false;
+    int32_t FontSize = 10;
+    int32_t FontColor = 8388608;  // navy
+    int32_t FontCharset = 1;
+    int32_t BackgroundColor = SystemWindowColor;
+    std::string CuePlayerFontName = "MS Sans Serif";
+    bool CuePlayerFontStyleBold = false;
+    bool CuePlayerFontStyleItalic = false;
+    bool CuePlayerFontStyleUnderline = false;
+    bool CuePlayerFontStyleStrikeOut = false;
+    int32_t CuePlayerFontSize = 8;
+    int32_t CuePlayerFontColor = 65280;  // lime
+    int32_t CuePlayerFontCharset = 1;
+    int32_t CuePlayerBackgroundColor = 0;
+
+    // External applications, index 0..9 = the keys' numbers 0..9.
+    std::array<std::string, 10> ExternalApplicationPath;
+    std::array<std::string, 10> ExternalApplicationArgs;
+    std::array<std::string, 10> ExternalApplicationName;
+    int32_t ExternalApplicationDefault = 0;
+};
+
+// Where the settings file lives: SONOMARKRIX_INI when set; beside the executable when
+// the file is there or the folder is writable; else the per-user configuration folder.
+std::string SettingsFilePath(const std::string& executableDir);
+
+// Reads the file (missing file or keys give the defaults). Never fails.
+Settings LoadSettings(const std::string& path);
+// Writes every setting and the presets; erases preset sections beyond the count.
+// Returns false with a message in errorText when the file cannot be written.
+bool SaveSettings(const std::string& path, const Settings& settings, std::string& errorText);

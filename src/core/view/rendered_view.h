@@ -1,0 +1,18 @@
+#pragma once
+// What one rendering of the cue list produces for the view, the grid and the status bar.
+#include <array>
+#include <string>
+#include <vector>
+
+struct GridRow {
+    std::array<std::string, 7> Cells;  // "#", type, begin, end, length, label, note (bytes as stored)
+};
+
+struct RenderedView {
+    // The view text, one entry per line as the view shows it (no line-end characters).
+    std::vector<std::string> Lines;
+    std::vector<GridRow> Rows;       // one per cue
+    std::vector<int> CueFirstLine;   // per cue: index in Lines of its block's first line
+    std::string StatusPanel;         // first status bar panel, e.g. "3 Cues loaded"
+    bool Welcome = false;            // the welcome text shown before the first rendering
+};

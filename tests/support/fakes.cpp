@@ -1,0 +1,114 @@
+#include "fakes.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+MbResult FakeUi::MessageBox(const std::string& text, const std::string& caption, MbIcon icon,
+                            MbButtons buttons)
+{
+    Boxes.push_back({text, caption, icon, buttons});
+    if (!Answers.empty()) {
+        MbResult r = Answers.front();
+        Answers.pop_front();
+        return r;
+    }
+    switch (buttons) {
+    case MbButtons::Ok: return MbResult::Ok;
+    case MbButtons::YesNo:
+    case MbButtons::YesNoCancel: return MbResult::No;
+    case MbButtons::RetryCancel: return MbResult::Cancel;
+    }
+    return MbResult::Cancel;
+}
+
+std::optional<std::string> FakeUi::OpenFileDialog(const FileDialogRequest& req)
+{
+    OpenRequests.push_back(req);
+    if (OpenAnswers.empty())
+        return std::nullopt;
+    auto r = OpenAnswers.front();
+    OpenAnswers.pop_front();
+    return r;
+}
+
+std::optional<std::string> FakeUi::SaveFileDialog(const FileDialogRequest& req)
+{
+    SaveRequests.push_back(req);
+    if (SaveAnswers.empty())
+        return std::nullopt;
+    auto r = SaveAnswers.front();
+    SaveAnswers.pop_front();
+    return r;
+}
+
+template <class T> static bool Answer(std::deque<std::optional<T>>& answers, T& data)
+{
+    if (answers.empty())
+        return false;
+    auto r = answers.front();
+    answers.pop_front();
+    if (!r)
+        return false;
+    data = *r;
+    return true;
+}
+
+bool FakeUi::PrefixDialog(PrefixDialogData& data) { return Answer(PrefixAnswers, data); }
+bool FakeUi::CueSheetDialog(CueSheetDialogData& data)
+{
+    CueSheetShown.push_back(data);
+    return Answer(CueSheetAnswers, data);
+}
+bool FakeUi::BurnDialog(BurnDialogData& data) { return Answer(BurnAnswers, data); }
+
+ShownBox FakeUi::LastBox() const
+{
+    return Boxes.empty() ? ShownBox{"", "", MbIcon::Information, MbButtons::Ok} : Boxes.back();
+}
+
+void FakeLoop::ProcessPendingEvents()
+{
+    while (!Queue.empty()) {
+        auto fn = std::move(Queue.front());
+        Queue.pop_front();
+        fn();
+        ++Processed;
+    }
+}
+
+std::string MakeTempDir()
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "smxtest-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data()))
+        throw std::runtime_error("mkdtemp failed");
+    return buf.data();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TestApp::TestApp(int32_t maxCues) : A(Ui, ShellFake, Loop), Dir(MakeTempDir())
+{
+    WriteFile(Path("sonomark.ini"), "[SETTINGS]\r\nMaxCues=" + std::to_string(maxCues) + "\r\n");
+    A.Start(Path("sonomark.ini"));
+}
+
+TestApp::~TestApp()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(Dir, ec);
+}

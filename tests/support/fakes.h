@@ -1,0 +1,110 @@
+#pragma once
+// Scripted fakes of the ports: answers queued in advance, everything shown recorded.
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "formats/dialog_data.h"
+
+struct ShownBox {
+    std::string Text, Caption;
+    MbIcon Icon;
+    MbButtons Buttons;
+};
+
+class FakeUi : public UiPort {
+public:
+    std::vector<ShownBox> Boxes;
+    std::deque<MbResult> Answers;  // empty: the negative answer, as a closed box
+    std::vector<std::string> Statuses;
+    std::string Title, CountPanel;
+    std::deque<std::optional<std::string>> OpenAnswers, SaveAnswers;
+    std::vector<FileDialogRequest> OpenRequests, SaveRequests;
+    std::vector<std::string> UnavailableAsks;
+    int Renders = 0;
+    CommandStates States;
+    std::string Selection;
+    int CaretLine = 0;
+    std::string ClipPlain, ClipRtf;
+    bool PrinterAvailable = true;
+    int Prints = 0;
+    bool CloseRequestedFlag = false;
+    // Dialog answers: nullopt = cancelled; a value = OK with that data.
+    std::deque<std::optional<PrefixDialogData>> PrefixAnswers;
+    std::deque<std::optional<CueSheetDialogData>> CueSheetAnswers;
+    std::deque<std::optional<BurnDialogData>> BurnAnswers;
+    std::vector<CueSheetDialogData> CueSheetShown;
+
+    MbResult MessageBox(const std::string& text, const std::string& caption, MbIcon icon,
+                        MbButtons buttons) override;
+    void StatusMessage(const std::string& text) override { Statuses.push_back(text); }
+    void CueCountPanel(const std::string& text) override { CountPanel = text; }
+    void WindowTitle(const std::string& title) override { Title = title; }
+    void Unavailable(const std::string& what) override { UnavailableAsks.push_back(what); }
+    std::optional<std::string> OpenFileDialog(const FileDialogRequest& req) override;
+    std::optional<std::string> SaveFileDialog(const FileDialogRequest& req) override;
+    void RequestClose() override { CloseRequestedFlag = true; }
+    void ViewRendered(const RenderedView&, bool) override { ++Renders; }
+    void ApplyCommandStates(const CommandStates& s) override { States = s; }
+    std::string ViewSelectedText() override { return Selection; }
+    int ViewCaretLine() override { return CaretLine; }
+    void SetClipboard(const std::string& plain, const std::string& rtf) override
+    {
+        ClipPlain = plain;
+        ClipRtf = rtf;
+    }
+    bool PrintView(const std::string&) override
+    {
+        ++Prints;
+        return PrinterAvailable;
+    }
+    bool PrefixDialog(PrefixDialogData& data) override;
+    bool CueSheetDialog(CueSheetDialogData& data) override;
+    bool BurnDialog(BurnDialogData& data) override;
+
+    // The last box shown, or an empty one.
+    ShownBox LastBox() const;
+    std::string LastStatus() const { return Statuses.empty() ? std::string() : Statuses.back(); }
+};
+
+class FakeShell : public Shell {
+public:
+    struct Start {
+        std::string Program;
+        std::vector<std::string> Arguments;
+    };
+    std::vector<Start> Started;
+    std::vector<std::string> Opened;
+    void StartProgram(const std::string& program, const std::vector<std::string>& arguments) override
+    {
+        Started.push_back({program, arguments});
+    }
+    void OpenDocument(const std::string& pathOrUrl) override { Opened.push_back(pathOrUrl); }
+};
+
+class FakeLoop : public EventLoop {
+public:
+    std::deque<std::function<void()>> Queue;
+    int Processed = 0;
+    void Post(std::function<void()> fn) override { Queue.push_back(std::move(fn)); }
+    void ProcessPendingEvents() override;
+};
+
+// An App over fakes, started with a settings file of its own in a fresh temporary folder.
+struct TestApp {
+    FakeUi Ui;
+    FakeShell ShellFake;
+    FakeLoop Loop;
+    App A;
+    std::string Dir;  // the temporary folder (removed at destruction)
+    explicit TestApp(int32_t maxCues = 1000);
+    ~TestApp();
+    std::string Path(const std::string& name) const { return Dir + "/" + name; }
+};
+
+// A fresh temporary folder; removed by the caller.
+std::string MakeTempDir();
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
