@@ -1,0 +1,59 @@
+// sonomarkrix-batch: the window program's command line for scripts, without a display.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/program_path.h"
+#include "batch/terminal_ui.h"
+
+namespace {
+const char* const Usage =
+    "Usage: sonomarkrix-batch [--help | --version] [ARGUMENT]...\n"
+    "Processes the arguments from left to right, as the window program sonomarkrix does:\n"
+    "  FILE        a .wav/.wv file is selected; a .smx, .cue or .txt file is imported\n"
+    "              (exported after -e)\n"
+    "  -r          read the cue list from the selected WAV file\n"
+    "  -w          write the cue list into the selected WAV file\n"
+    "  -d NAME     select the display format preset NAME\n"
+    "  -t FILE     save the text of the view to FILE (.rtf: rich text, else plain text)\n"
+    "  -i          import the next file (the default)\n"
+    "  -e          export the cue list to the next file (when the list is not empty)\n"
+    "  -q          export the cue sheet interactively (needs the window program)\n"
+    "  -x          end; the settings are saved when autosave is on\n"
+    "Each file argument makes its folder the working directory. Messages go to standard\n"
+    "error as 'Caption: text', status lines to standard output; questions are answered No.\n"
+    "Exit status: 0 no error, 1 an error was reported, 2 usage error.\n"
+    "The settings file is the window program's (SONOMARKRIX_INI names another).\n";
+}
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0].rfind("--", 0) == 0) {
+        if (args[0] == "--help") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (args[0] == "--version") {
+            ProgramVersion v = ReadProgramVersion();
+            std::printf("Sonomarkrix %d.%d.%d\n", v.Major, v.Minor, v.Release);
+            return 0;
+        }
+        std::fprintf(stderr, "sonomarkrix-batch: unknown option '%s'\n%s", args[0].c_str(), Usage);
+        return 2;
+    }
+
+    TerminalUi ui;
+    TerminalShell shell(ui);
+    TerminalLoop loop;
+    App app(ui, shell, loop);
+    app.Start(SettingsFilePath(ExecutableDir(argc > 0 ? argv[0] : "")));
+    app.ProcessCommandLine(args);
+    loop.ProcessPendingEvents();
+    if (app.CloseRequested && !app.CommandLineAborted && app.CloseQuery())
+        app.Close();
+    return (ui.ErrorShown || app.CommandLineAborted) ? 1 : 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The front end of the batch program: boxes to standard error, status to standard
+// output, every question answered as a closed box answers it.
+#include <deque>
+#include <functional>
+
+#include "ports/event_loop.h"
+#include "ports/shell.h"
+#include "ports/ui_port.h"
+
+class TerminalUi : public UiPort {
+public:
+    bool ErrorShown = false;
+
+    MbResult MessageBox(const std::string& text, const std::string& caption, MbIcon icon,
+                        MbButtons buttons) override;
+    void StatusMessage(const std::string& text) override;
+    void Unavailable(const std::string& what) override;
+};
+
+class TerminalShell : public Shell {
+public:
+    explicit TerminalShell(TerminalUi& ui) : ui_(ui) {}
+    void StartProgram(const std::string& program, const std::vector<std::string>& arguments) override;
+    void OpenDocument(const std::string& pathOrUrl) override;
+
+private:
+    TerminalUi& ui_;
+};
+
+class TerminalLoop : public EventLoop {
+public:
+    void Post(std::function<void()> fn) override { queue_.push_back(std::move(fn)); }
+    void ProcessPendingEvents() override;
+
+private:
+    std::deque<std::function<void()>> queue_;
+};

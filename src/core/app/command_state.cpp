@@ -1,0 +1,25 @@
+#include "app/command_state.h"
+
+#include "app/app.h"
+
+CommandStates ComputeCommandStates(const App& app, bool viewHasSelection)
+{
+    CommandStates s;
+    const bool haveFile = !app.WavFileName.empty();
+    const bool haveCues = app.CueCount > 0;
+    s.Read = haveFile;
+    s.Write = haveFile && haveCues;
+    s.DeleteCueList = haveFile;
+    s.Export = haveCues;
+    s.Offset = haveCues;
+    s.CopySel = viewHasSelection;
+    s.Editor = haveFile;
+    // The player has not been built yet: nothing is playing and nothing can start.
+    s.Play = false;
+    s.PlayDown = false;
+    s.Stop = false;
+    s.Stepper = haveCues;
+    s.StepperMax = app.CueCount;
+    s.TrackBar = app.WavFileValid || haveCues;
+    return s;
+}

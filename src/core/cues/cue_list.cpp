@@ -1,0 +1,52 @@
+#include "cues/cue_list.h"
+
+#include <cstdio>
+
+std::ostream& operator<<(std::ostream& os, const CUEARRAY& c)
+{
+    return os << "{begin " << c.SampleOffset << ", length " << c.NumberOfSamples << ", id " << c.CueId
+              << ", label \"" << c.Label << "\", note \"" << c.Description << "\", type \"" << c.Type << "\"}";
+}
+
+namespace {
+struct TypePair {
+    const char* Code;
+    const char* Name;
+};
+constexpr TypePair CueTypes[] = {{"rgn", "Basic"}, {"beat", "Beat"}, {"trak", "Track"}, {"indx", "Index"}};
+}
+
+std::string CueTypeName(const std::string& code)
+{
+    for (const auto& t : CueTypes)
+        if (code == t.Code)
+            return t.Name;
+    return {};
+}
+
+std::string CueTypeCode(const std::string& name)
+{
+    for (const auto& t : CueTypes)
+        if (name == t.Name)
+            return t.Code;
+    return "rgn";
+}
+
+std::string CueSortKey(const CUEARRAY& c)
+{
+    char numbers[32];
+    std::snprintf(numbers, sizeof numbers, "%010d%010d", static_cast<int>(c.SampleOffset),
+                  static_cast<int>(c.NumberOfSamples));
+    std::string key(numbers);
+    key.reserve(key.size() + c.Label.size() + c.Description.size() + c.Type.size());
+    key += c.Label;
+    key += c.Description;
+    key += c.Type;
+    return key;
+}
+
+bool SameCue(const CUEARRAY& a, const CUEARRAY& b)
+{
+    return a.SampleOffset == b.SampleOffset && a.NumberOfSamples == b.NumberOfSamples && a.Label == b.Label &&
+           a.Description == b.Description && a.Type == b.Type;
+}

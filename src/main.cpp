@@ -1,0 +1,58 @@
+// sonomarkrix: the window program. Builds the ports and the main window, nothing else.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "gui/app/main_window.h"
+
+namespace {
+const char* const NoDisplay =
+    "sonomarkrix: cannot open a display; the window program needs one (use sonomarkrix-batch for scripts)\n";
+
+QtMessageHandler previousHandler = nullptr;
+
+// Qt ends the program with a fatal message when no platform can be opened; say what
+// to use instead, in one line, and end with status 2.
+void MessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(NoDisplay, stderr);
+        std::_Exit(2);
+    }
+    if (previousHandler)
+        previousHandler(type, context, msg);
+}
+
+bool DisplayLikelyAvailable()
+{
+#if defined(__linux__) || defined(__FreeBSD__)
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform && std::string(platform).rfind("xcb", 0) != 0 &&
+        std::string(platform).rfind("wayland", 0) != 0)
+        return true;  // offscreen, vnc, ... need no display
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+#else
+    return true;
+#endif
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (!DisplayLikelyAvailable()) {
+        std::fputs(NoDisplay, stderr);
+        return 2;
+    }
+    previousHandler = qInstallMessageHandler(MessageHandler);
+    QApplication application(argc, argv);
+    qInstallMessageHandler(previousHandler);
+    QApplication::setApplicationName("Sonomarkrix");
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    TForm1 form(arguments);
+    form.show();
+    return QApplication::exec();
+}
