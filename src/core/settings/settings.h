@@ -2,8 +2,12 @@
 // Every setting of the settings file, named by its key, with its default.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+class IniFile;
 
 // One display format: the templates, switches and digit settings of the view.
 struct DISPLAYFORMAT {
@@ -132,14 +136,34 @@ struct Settings {
     std::array<std::string, 10> ExternalApplicationArgs;
     std::array<std::string, 10> ExternalApplicationName;
     int32_t ExternalApplicationDefault = 0;
+
+    bool operator==(const Settings&) const = default;
 };
 
 // Where the settings file lives: SONOMARKRIX_INI when set; beside the executable when
 // the file is there or the folder is writable; else the per-user configuration folder.
 std::string SettingsFilePath(const std::string& executableDir);
+// The same with the environment looked up through `getEnv` (nullopt: not set).
+using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
+std::string SettingsFilePath(const std::string& executableDir, const EnvLookup& getEnv);
 
 // Reads the file (missing file or keys give the defaults). Never fails.
 Settings LoadSettings(const std::string& path);
+// The same, with the defaults of keys that default to the program's current state
+// (window position and size) taken from `defaults`.
+Settings LoadSettings(const std::string& path, const Settings& defaults);
 // Writes every setting and the presets; erases preset sections beyond the count.
 // Returns false with a message in errorText when the file cannot be written.
 bool SaveSettings(const std::string& path, const Settings& settings, std::string& errorText);
+
+// The same over a document in memory (the .ini rules, the order of the keys).
+// Read without RestWinPos, the window keys keep the values of `defaults`.
+Settings SettingsFromIni(const IniFile& ini, const Settings& defaults = Settings{});
+void SettingsToIni(IniFile& ini, const Settings& settings);
+
+// Capacity values that cannot work fall back to their defaults: a maximum of cues of 0
+// or less becomes 1000, fewer than 2 wave buffers become 2, a buffer size below 1024
+// bytes becomes 65536. Loading applies them; so should the settings dialog.
+int32_t CorrectedMaxCues(int32_t value);
+int32_t CorrectedWaveBuffers(int32_t value);
+int32_t CorrectedWaveBufferSize(int32_t value);

@@ -1,0 +1,306 @@
+#include "settings/ini_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/app.h"
+
+namespace fs = std::filesystem;
+
+static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string TrimBlanks(const std::string& text)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+bool ParseInt32(const std::string& text, int32_t& value)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    if (i == text.size())
+        return false;
+    int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > int64_t(INT32_MAX) + 1)
+            return false;
+    }
+    int64_t v = negative ? -magnitude : magnitude;
+    if (v > INT32_MAX)
+        return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+// Line breaks inside a name or value would split the line when written.
+static std::string OneLine(std::string s)
+{
+    for (char& c : s)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return s;
+}
+
+IniFile::IniFile()
+#ifdef _WIN32
+    : LineEnding("\r\n")
+#else
+    : LineEnding("\n")
+#endif
+{
+    Sections.push_back({});
+}
+
+bool IniFile::Load(const std::string& path)
+{
+    // Folders, devices and pipes are not settings files (and a pipe could block).
+    std::error_code ec;
+    std::string text;
+    bool ok = fs::is_regular_file(path, ec);
+    if (ok) {
+        std::ifstream in(path, std::ios::binary);
+        ok = static_cast<bool>(in);
+        if (ok) {
+            std::ostringstream buffer;
+            buffer << in.rdbuf();
+            ok = !in.bad();
+            text = buffer.str();
+        }
+    }
+    Parse(ok ? text : std::string());
+    return ok;
+}
+
+void IniFile::Parse(const std::string& text)
+{
+    Sections.assign(1, Section{});
+    size_t firstBreak = text.find('\n');
+    if (firstBreak != std::string::npos)
+        LineEnding = firstBreak > 0 && text[firstBreak - 1] == '\r' ? "\r\n" : "\n";
+
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        size_t next = end == std::string::npos ? text.size() : end + 1;
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > pos && text[end - 1] == '\r')
+            --end;
+        Line line;
+        line.Text = text.substr(pos, end - pos);
+        pos = next;
+
+        std::string trimmed = TrimBlanks(line.Text);
+        if (!trimmed.empty() && trimmed[0] == '[' && trimmed.find(']') != std::string::npos) {
+            Sections.push_back({TrimBlanks(trimmed.substr(1, trimmed.find(']') - 1)), {}});
+            Sections.back().Lines.push_back(std::move(line));
+            continue;
+        }
+        size_t eq = line.Text.find('=');
+        // Lines before the first section and comments are kept but never matched.
+        if (Sections.size() > 1 && eq != std::string::npos && trimmed[0] != ';') {
+            line.IsEntry = true;
+            line.KeyLower = AsciiLower(TrimBlanks(line.Text.substr(0, eq)));
+            line.ValueStart = eq + 1;
+        }
+        Sections.back().Lines.push_back(std::move(line));
+    }
+    Reindex();
+}
+
+std::string IniFile::Serialize() const
+{
+    std::string out;
+    for (const Section& s : Sections)
+        for (const Line& l : s.Lines) {
+            out += l.Text;
+            out += LineEnding;
+        }
+    return out;
+}
+
+bool IniFile::Save(const std::string& path, std::string& errorText) const
+{
+    std::error_code ec;
+    fs::path target = path;
+    // Write through a link to the file it names, not over the link itself.
+    if (fs::is_symlink(target, ec)) {
+        fs::path resolved = fs::canonical(target, ec);
+        if (!ec)
+            target = resolved;
+    }
+    const std::string text = Serialize();
+    auto writeTo = [&](const fs::path& file) -> bool {
+        std::FILE* f = std::fopen(file.string().c_str(), "wb");
+        if (!f) {
+            errorText = std::strerror(errno);
+            return false;
+        }
+        bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        int writeErrno = errno;
+        if (std::fclose(f) != 0 && ok) {
+            ok = false;
+            writeErrno = errno;
+        }
+        if (!ok)
+            errorText = std::strerror(writeErrno);
+        return ok;
+    };
+
+    fs::path temp = target;
+    temp += ".tmp";
+    if (!writeTo(temp)) {
+        // A folder we may not create files in can still hold a writable file.
+        fs::remove(temp, ec);
+        return writeTo(target);
+    }
+    if (fs::exists(target, ec))
+        fs::permissions(temp, fs::status(target, ec).permissions(), ec);
+    fs::rename(temp, target, ec);
+    if (ec) {
+        errorText = ec.message();
+        fs::remove(temp, ec);
+        return false;
+    }
+    errorText.clear();
+    return true;
+}
+
+void IniFile::Reindex()
+{
+    FirstSectionIndex.clear();
+    for (size_t i = 1; i < Sections.size(); ++i)
+        FirstSectionIndex.emplace(AsciiLower(Sections[i].Name), i);
+}
+
+const IniFile::Section* IniFile::FindSection(const std::string& section) const
+{
+    auto it = FirstSectionIndex.find(AsciiLower(section));
+    return it == FirstSectionIndex.end() ? nullptr : &Sections[it->second];
+}
+
+IniFile::Section* IniFile::FindSection(const std::string& section)
+{
+    return const_cast<Section*>(static_cast<const IniFile*>(this)->FindSection(section));
+}
+
+const IniFile::Line* IniFile::FindLine(const std::string& section, const std::string& key) const
+{
+    const Section* s = FindSection(section);
+    if (!s)
+        return nullptr;
+    std::string keyLower = AsciiLower(key);
+    for (const Line& l : s->Lines)
+        if (l.IsEntry && l.KeyLower == keyLower)
+            return &l;
+    return nullptr;
+}
+
+bool IniFile::HasSection(const std::string& section) const { return FindSection(section) != nullptr; }
+
+bool IniFile::HasKey(const std::string& section, const std::string& key) const
+{
+    return FindLine(section, key) != nullptr;
+}
+
+std::vector<std::string> IniFile::SectionNames() const
+{
+    std::vector<std::string> names;
+    for (size_t i = 1; i < Sections.size(); ++i)
+        names.push_back(Sections[i].Name);
+    return names;
+}
+
+std::string IniFile::GetString(const std::string& section, const std::string& key,
+                               const std::string& defaultValue) const
+{
+    const Line* l = FindLine(section, key);
+    if (!l)
+        return defaultValue;
+    std::string v = TrimBlanks(l->Text.substr(l->ValueStart));
+    if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
+        v = v.substr(1, v.size() - 2);
+    return v;
+}
+
+int32_t IniFile::GetInt(const std::string& section, const std::string& key, int32_t defaultValue) const
+{
+    int32_t v;
+    return ParseInt32(GetString(section, key, {}), v) ? v : defaultValue;
+}
+
+bool IniFile::GetBool(const std::string& section, const std::string& key, bool defaultValue) const
+{
+    return GetInt(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void IniFile::SetString(const std::string& section, const std::string& key, const std::string& value)
+{
+    const std::string name = OneLine(section), k = OneLine(key);
+    Line entry;
+    entry.Text = k + "=" + OneLine(value);
+    entry.IsEntry = true;
+    entry.KeyLower = AsciiLower(TrimBlanks(k));
+    entry.ValueStart = k.size() + 1;
+
+    Section* s = FindSection(name);
+    if (!s) {
+        // A blank line between sections, as people write them.
+        Section& last = Sections.back();
+        if (!last.Lines.empty() && !TrimBlanks(last.Lines.back().Text).empty())
+            last.Lines.push_back({});
+        Line header;
+        header.Text = "[" + name + "]";
+        Sections.push_back({name, {std::move(header)}});
+        Reindex();
+        s = &Sections.back();
+    }
+    for (Line& l : s->Lines)
+        if (l.IsEntry && l.KeyLower == entry.KeyLower) {
+            l = std::move(entry);
+            return;
+        }
+    // New keys go after the last non-blank line, before the blank lines that end the section.
+    size_t at = s->Lines.size();
+    while (at > 1 && TrimBlanks(s->Lines[at - 1].Text).empty())
+        --at;
+    s->Lines.insert(s->Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+}
+
+void IniFile::SetQuotedString(const std::string& section, const std::string& key, const std::string& value)
+{
+    SetString(section, key, "\"" + value + "\"");
+}
+
+void IniFile::SetInt(const std::string& section, const std::string& key, int32_t value)
+{
+    SetString(section, key, std::to_string(value));
+}
+
+void IniFile::SetBool(const std::string& section, const std::string& key, bool value)
+{
+    SetString(section, key, value ? "1" : "0");
+}
+
+void IniFile::EraseSection(const std::string& section)
+{
+    const std::string lower = AsciiLower(section);
+    for (size_t i = Sections.size(); i-- > 1;)
+        if (AsciiLower(Sections[i].Name) == lower)
+            Sections.erase(Sections.begin() + static_cast<std::ptrdiff_t>(i));
+    Reindex();
+}
