@@ -1,0 +1,390 @@
+#include "gui/app/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSlider>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <exception>
+#include <functional>
+
+#include "formats/formats.h"
+#include "gui/settings/about.h"
+#include "gui/view/edit_page.h"
+#include "gui/view/qt_text.h"
+#include "gui/view/view_page.h"
+#include "riff/wav_cues.h"
+#include "settings/help.h"
+#include "view/view_output.h"
+
+namespace {
+// A command that fails by throwing shows the error instead of ending the program.
+void Guarded(QWidget* owner, const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(owner, "Error", QString::fromUtf8(e.what()));
+    }
+}
+}
+
+TForm1::TForm1(const QStringList& arguments, const QString& settingsPath)
+    : arguments_(arguments), settingsPath_(settingsPath), ui_(*this), loop_(this)
+{
+    setObjectName("Form1");
+    setWindowTitle("Sonomarkrix");
+    resize(709, 519);
+    setAcceptDrops(true);
+    app_ = std::make_unique<App>(ui_, shell_, loop_);
+    setWindowTitle(StoredToQString(app_->BaseTitle));
+
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName("PageControl");
+    viewPage_ = new ViewPage(pages_);
+    viewPage_->setObjectName("TabSheetView");
+    editPage_ = new EditPage(pages_);
+    editPage_->setObjectName("TabSheetEdit");
+    pages_->addTab(viewPage_, "View");
+    pages_->addTab(editPage_, "Edit");
+    connect(viewPage_, &ViewPage::selectionChanged, this, [this] { app_->RefreshCommandState(); });
+
+    BuildPanels();
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pages_, 1);
+    layout->addWidget(buttonPanel_);
+    setCentralWidget(central);
+
+    countPanel_ = new QLabel("0 Cues loaded", this);
+    countPanel_->setObjectName("StatusBarPanel0");
+    countPanel_->setMinimumWidth(150);
+    messagePanel_ = new QLabel(this);
+    messagePanel_->setObjectName("StatusBarPanel1");
+    messagePanel_->setMinimumWidth(50);
+    statusBar()->setObjectName("StatusBar");
+    statusBar()->addWidget(countPanel_);
+    statusBar()->addWidget(messagePanel_, 1);
+
+    BuildMenus();
+}
+
+TForm1::~TForm1() = default;
+
+QAction* TForm1::AddAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key)
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (menu)
+        menu->addAction(action);
+    addAction(action);  // shortcuts work even where the menu is hidden
+    return action;
+}
+
+QPushButton* TForm1::AddButton(const char* name, const QString& caption, const QString& hint, int top,
+                               QAction* action)
+{
+    auto* button = new QPushButton(caption, buttonPanel_);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setGeometry(6, top, 75, 25);
+    button->setFocusPolicy(Qt::NoFocus);
+    if (action)
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    return button;
+}
+
+void TForm1::BuildPanels()
+{
+    buttonPanel_ = new QWidget(this);
+    buttonPanel_->setObjectName("PanelButtons");
+    buttonPanel_->setFixedWidth(87);
+}
+
+void TForm1::BuildMenus()
+{
+    App& app = *app_;
+    auto run = [this](std::function<void()> command) {
+        return [this, command] { Guarded(this, command); };
+    };
+    QStyle* st = style();
+    const QIcon importIcon = st->standardIcon(QStyle::SP_ArrowLeft);
+    const QIcon exportIcon = st->standardIcon(QStyle::SP_ArrowRight);
+
+    // ---- File -----------------------------------------------------------------------
+    QMenu* file = menuBar()->addMenu("&File");
+    QAction* menuOpen = AddAction(file, "MenuOpen", "&Open WAV file...", QKeySequence("Ctrl+O"));
+    connect(menuOpen, &QAction::triggered, this, run([&app] { app.OpenAudioFile(""); }));
+    file->addSeparator();
+    QMenu* import = file->addMenu("Import");
+    QAction* menuLoad = AddAction(import, "MenuLoad", "Cue &List file (.smx)...", QKeySequence("Ctrl+L"));
+    connect(menuLoad, &QAction::triggered, this, run([&app] { ImportCueListFile(app, ""); }));
+    QAction* menuLoadCueSheet =
+        AddAction(import, "MenuLoadCueSheet", "Cue &Sheet (.cue)...", QKeySequence("Ctrl+Q"));
+    connect(menuLoadCueSheet, &QAction::triggered, this, run([&app] { ImportCueSheet(app, ""); }));
+    QAction* menuLoadAudacity =
+        AddAction(import, "MenuLoadAudacityLabels", "&Audacity Labels (.txt)...", QKeySequence("Ctrl+I"));
+    connect(menuLoadAudacity, &QAction::triggered, this, run([&app] { ImportAudacityLabels(app, ""); }));
+    QMenu* exportMenu = file->addMenu("Export");
+    menuSave_ = AddAction(exportMenu, "MenuSave", "Cue &List file (.smx)...", QKeySequence("Ctrl+S"));
+    connect(menuSave_, &QAction::triggered, this, run([&app] { ExportCueListFile(app, ""); }));
+    menuSaveCueSheet_ = AddAction(exportMenu, "MenuSaveCueSheet", "Cue &Sheet (.cue)...", QKeySequence("Ctrl+H"));
+    connect(menuSaveCueSheet_, &QAction::triggered, this, run([&app] { ExportCueSheet(app, ""); }));
+    menuSaveAudacityLabels_ =
+        AddAction(exportMenu, "MenuSaveAudacityLabels", "&Audacity Labels (.txt)...", QKeySequence("Ctrl+E"));
+    connect(menuSaveAudacityLabels_, &QAction::triggered, this, run([&app] { ExportAudacityLabels(app, ""); }));
+    file->addSeparator();
+    QAction* menuSaveText = AddAction(file, "MenuSaveTextFile", "Save &text window...", QKeySequence("Ctrl+T"));
+    connect(menuSaveText, &QAction::triggered, this, run([&app] { SaveText(app, ""); }));
+    QAction* menuPrint = AddAction(file, "MenuPrint", "&Print text window", QKeySequence("Ctrl+P"));
+    connect(menuPrint, &QAction::triggered, this, run([&app] { PrintText(app); }));
+    file->addSeparator();
+    QAction* menuExit = AddAction(file, "MenuExit", "&Exit");
+    connect(menuExit, &QAction::triggered, this, &QWidget::close);
+
+    // ---- Edit -----------------------------------------------------------------------
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    menuRead_ = AddAction(edit, "MenuRead", "&Read Cue List from WAV file", QKeySequence("Ctrl+R"));
+    connect(menuRead_, &QAction::triggered, this, run([&app] { ReadCueListFromWav(app, app.WavFileName); }));
+    menuWrite_ = AddAction(edit, "MenuWrite", "&Write Cue List to WAV file", QKeySequence("Ctrl+W"));
+    connect(menuWrite_, &QAction::triggered, this, run([&app] { WriteCueListToWav(app, app.WavFileName); }));
+    edit->addSeparator();
+    menuCopySel_ = AddAction(edit, "MenuCopySel", "&Copy selected text to clipboard", QKeySequence("Ctrl+C"));
+    connect(menuCopySel_, &QAction::triggered, this, run([&app] { CopySelectedText(app); }));
+    QAction* menuCopy = AddAction(edit, "MenuCopy", "Copy text window to clipbo&ard", QKeySequence("Ctrl+A"));
+    connect(menuCopy, &QAction::triggered, this, run([&app] { CopyAllText(app); }));
+    edit->addSeparator();
+    menuEditor_ = AddAction(edit, "MenuEditor", "&Start external application");
+    edit->addSeparator();
+    menuOffset_ = AddAction(edit, "MenuOffset", "Add &offset to Cue markers...");
+    QAction* menuGenCues = AddAction(edit, "MenuGenCues", "&Generate Cues...");
+    menuDeleteCueList_ = AddAction(edit, "MenuDeleteCueList", "&Delete Cue List from WAV file...");
+    connect(menuDeleteCueList_, &QAction::triggered, this,
+            run([&app] { DeleteCueListFromWav(app, app.WavFileName); }));
+
+    // ---- Preferences --------------------------------------------------------------
+    QMenu* prefs = menuBar()->addMenu("&Preferences");
+    QMenu* displayFormat = prefs->addMenu("&Display format");
+    displayFormat->menuAction()->setObjectName("MenuDisplayFormat");
+    QAction* menuSettings = AddAction(prefs, "MenuSettings", "&Settings...");
+
+    // ---- Help -------------------------------------------------------------------------
+    QMenu* help = menuBar()->addMenu("&Help");
+    QAction* menuManual = AddAction(help, "MenuShowTips", "&Manual", QKeySequence("F1"));
+    connect(menuManual, &QAction::triggered, this,
+            run([&app] { OpenManual(app, QCoreApplication::applicationDirPath().toStdString()); }));
+    QAction* menuWeb = AddAction(help, "MenuGotoWebsite", "Go to &Web site / Download");
+    connect(menuWeb, &QAction::triggered, this, run([&app] { OpenWebSite(app); }));
+    help->addSeparator();
+    QAction* menuAbout = AddAction(help, "MenuAbout", "&About Sonomarkrix...");
+    connect(menuAbout, &QAction::triggered, this, [this] { RunAboutBox(this); });
+
+    // ---- (Hidden): shortcuts that work anywhere in the window ---------------------
+    QMenu* hidden = new QMenu("(Hidden)", this);
+    QAction* startStop = AddAction(hidden, "MenuStartStopPlaying", "Start / Stop playing", QKeySequence("Space"));
+    QAction* playNormal = AddAction(hidden, "MenuPlayNormal", "Play cue &normal", QKeySequence("F6"));
+    QAction* playExtended = AddAction(hidden, "MenuPlayExtended", "Play cue e&xtended", QKeySequence("F7"));
+    QAction* addCue = AddAction(hidden, "MenuAddCue", "Add cue", QKeySequence("F8"));
+    QAction* setBegin = AddAction(hidden, "MenuSetBegin", "Set &begin", QKeySequence("F9"));
+    QAction* setEnd = AddAction(hidden, "MenuSetEnd", "Set &end", QKeySequence("F10"));
+
+    // Commands whose operations are not built yet stay visible and disabled.
+    for (QAction* pending : {menuEditor_, menuOffset_, menuGenCues, menuSettings, startStop, playNormal,
+                             playExtended, addCue, setBegin, setEnd})
+        pending->setEnabled(false);
+    displayFormat->setEnabled(false);
+
+    // ---- Button panel -------------------------------------------------------------
+    int top = 8;
+    auto next = [&top] {
+        int t = top;
+        top += 30;
+        return t;
+    };
+    AddButton("ButtonOpen", "WAV", "Open a WAV file (Ctrl+O)", next(), menuOpen)
+        ->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
+    buttonRead_ = AddButton("ButtonRead", "WAV", "Read Cue List from WAV file (Ctrl+R)", next(), menuRead_);
+    buttonRead_->setIcon(importIcon);
+    buttonWrite_ = AddButton("ButtonWrite", "WAV", "Write Cue List to WAV file (Ctrl+W)", next(), menuWrite_);
+    buttonWrite_->setIcon(exportIcon);
+    AddButton("ButtonLoad", "SMX", "Import Cue List file (Ctrl+L)", next(), menuLoad)->setIcon(importIcon);
+    buttonSave_ = AddButton("ButtonSave", "SMX", "Export Cue List file (Ctrl+S)", next(), menuSave_);
+    buttonSave_->setIcon(exportIcon);
+    AddButton("ButtonLoadCueSheet", "CUE", "Import Cue Sheet (Ctrl+Q)", next(), menuLoadCueSheet)
+        ->setIcon(importIcon);
+    buttonSaveCueSheet_ =
+        AddButton("ButtonSaveCueSheet", "CUE", "Export Cue Sheet (Ctrl+H)", next(), menuSaveCueSheet_);
+    buttonSaveCueSheet_->setIcon(exportIcon);
+    AddButton("ButtonLoadAudacityLabels", "TXT", "Import Audacity Labels (Ctrl+I)", next(), menuLoadAudacity)
+        ->setIcon(importIcon);
+    buttonSaveAudacityLabels_ = AddButton("ButtonSaveAudacityLabels", "TXT", "Export Audacity Labels (Ctrl+E)",
+                                          next(), menuSaveAudacityLabels_);
+    buttonSaveAudacityLabels_->setIcon(exportIcon);
+    AddButton("ButtonSaveTextFile", "Text", "Save text from View window (Ctrl+T)", next(), menuSaveText);
+    AddButton("ButtonCopy", "Copy", "Copy text from View window to clipboard (Ctrl+A)", next(), menuCopy);
+    AddButton("ButtonPrint", "Print", "Print text from View window (Ctrl+P)", next(), menuPrint);
+    buttonEditor_ = AddButton("ButtonEditor", "Start", "Start external application", next(), menuEditor_);
+    QPushButton* buttonExit = AddButton("ButtonExit", "Exit", "Exit", next(), menuExit);
+    buttonExit->setVisible(false);
+    top -= 30;
+
+    // The cue player's controls; playback itself arrives later.
+    panelPlay_ = new QLabel("00   00:00.0", buttonPanel_);
+    panelPlay_->setObjectName("PanelPlay");
+    panelPlay_->setToolTip("Cue Player (right-click for settings)");
+    panelPlay_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panelPlay_->setAlignment(Qt::AlignCenter);
+    panelPlay_->setStyleSheet("QLabel { background: black; color: lime; }");
+    panelPlay_->setGeometry(6, top + 4, 75, 22);
+    trackBarPlay_ = new QSlider(Qt::Horizontal, buttonPanel_);
+    trackBarPlay_->setObjectName("TrackBarPlay");
+    trackBarPlay_->setGeometry(6, top + 30, 75, 20);
+    buttonPlay_ = new QPushButton(buttonPanel_);
+    buttonPlay_->setObjectName("ButtonPlay");
+    buttonPlay_->setCheckable(true);
+    buttonPlay_->setToolTip("Start playing");
+    buttonPlay_->setIcon(st->standardIcon(QStyle::SP_MediaPlay));
+    buttonPlay_->setGeometry(6, top + 54, 24, 22);
+    buttonStop_ = new QPushButton(buttonPanel_);
+    buttonStop_->setObjectName("ButtonStop");
+    buttonStop_->setIcon(st->standardIcon(QStyle::SP_MediaStop));
+    buttonStop_->setGeometry(32, top + 54, 24, 22);
+    upDownPrev_ = new QToolButton(buttonPanel_);
+    upDownPrev_->setObjectName("UpDownPlayPrev");
+    upDownPrev_->setArrowType(Qt::LeftArrow);
+    upDownPrev_->setToolTip("Skip to previous/next cue");
+    upDownPrev_->setGeometry(58, top + 54, 11, 22);
+    upDownNext_ = new QToolButton(buttonPanel_);
+    upDownNext_->setObjectName("UpDownPlayNext");
+    upDownNext_->setArrowType(Qt::RightArrow);
+    upDownNext_->setToolTip("Skip to previous/next cue");
+    upDownNext_->setGeometry(70, top + 54, 11, 22);
+    buttonPanel_->setMinimumHeight(top + 80);
+}
+
+void TForm1::ApplyCommandStates(const CommandStates& s)
+{
+    menuRead_->setEnabled(s.Read);
+    buttonRead_->setEnabled(s.Read);
+    menuWrite_->setEnabled(s.Write);
+    buttonWrite_->setEnabled(s.Write);
+    menuDeleteCueList_->setEnabled(s.DeleteCueList);
+    for (QAction* a : {menuSave_, menuSaveCueSheet_, menuSaveAudacityLabels_})
+        a->setEnabled(s.Export);
+    for (QPushButton* b : {buttonSave_, buttonSaveCueSheet_, buttonSaveAudacityLabels_})
+        b->setEnabled(s.Export);
+    menuCopySel_->setEnabled(s.CopySel);
+    // External applications and the offset are not built yet.
+    menuEditor_->setEnabled(false);
+    buttonEditor_->setEnabled(false);
+    menuOffset_->setEnabled(false);
+    buttonPlay_->setEnabled(s.Play);
+    buttonPlay_->setChecked(s.PlayDown);
+    buttonStop_->setEnabled(s.Stop);
+    upDownPrev_->setEnabled(s.Stepper);
+    upDownNext_->setEnabled(s.Stepper);
+    trackBarPlay_->setEnabled(s.TrackBar);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        // Once the event loop runs, so that "-x" really ends the program.
+        QTimer::singleShot(0, this, [this] { FormShow(); });
+    }
+}
+
+void TForm1::FormShow()
+{
+    std::string path = settingsPath_.isEmpty()
+                           ? SettingsFilePath(QCoreApplication::applicationDirPath().toStdString())
+                           : settingsPath_.toStdString();
+    app_->Start(path);
+    ApplyWindowSettings();
+    std::vector<std::string> args;
+    for (const QString& a : arguments_)
+        args.push_back(a.toStdString());
+    app_->ProcessCommandLine(args);
+    if (app_->CloseRequested)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TForm1::ApplyWindowSettings()
+{
+    const Settings& c = app_->Config;
+    if (c.RestWinPos) {
+        if (c.WindowWidth > 0 && c.WindowHeight > 0)
+            resize(c.WindowWidth, c.WindowHeight);
+        if (c.WindowPosLeft != 0 || c.WindowPosTop != 0)
+            move(c.WindowPosLeft, c.WindowPosTop);
+        if (c.WindowState == 1)
+            showMinimized();
+        else if (c.WindowState == 2)
+            showMaximized();
+    }
+    if (c.TabIndexCueList >= 0 && c.TabIndexCueList < pages_->count())
+        pages_->setCurrentIndex(c.TabIndexCueList);
+    editPage_->ApplyColumnWidths(c);
+}
+
+void TForm1::StoreWindowSettings()
+{
+    Settings& c = app_->Config;
+    QRect g = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    c.WindowPosLeft = g.x();
+    c.WindowPosTop = g.y();
+    c.WindowWidth = g.width();
+    c.WindowHeight = g.height();
+    c.WindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    c.TabIndexCueList = pages_->currentIndex();
+    editPage_->StoreColumnWidths(c);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!app_->CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    StoreWindowSettings();
+    app_->Close();
+    event->accept();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths.push_back(QStringToStored(url.toLocalFile()));
+    event->acceptProposedAction();
+    Guarded(this, [this, &paths] { app_->DropFiles(paths); });
+}

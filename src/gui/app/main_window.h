@@ -1,0 +1,77 @@
+#pragma once
+// TForm1: the main window. Menus, buttons, status bar and the two pages; every
+// command goes to the core's App.
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+#include "app/app.h"
+#include "gui/app/qt_platform.h"
+#include "gui/app/qt_ui_port.h"
+
+class QAction;
+class QLabel;
+class QTabWidget;
+class QToolButton;
+class QSlider;
+class QPushButton;
+class ViewPage;
+class EditPage;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // settingsPath empty: the file beside the executable or in the user's folder.
+    explicit TForm1(const QStringList& arguments, const QString& settingsPath = QString());
+    ~TForm1() override;
+
+    App& Document() { return *app_; }
+    ViewPage* View() const { return viewPage_; }
+    EditPage* Edit() const { return editPage_; }
+    QLabel* CountPanel() const { return countPanel_; }
+    QLabel* MessagePanel() const { return messagePanel_; }
+    QTabWidget* Pages() const { return pages_; }
+    // Runs the start-up that needs the shown window: settings, cue array, command line.
+    void FormShow();
+    void ApplyCommandStates(const CommandStates& s);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QAction* AddAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key = {});
+    QPushButton* AddButton(const char* name, const QString& caption, const QString& hint, int top,
+                           QAction* action = nullptr);
+    void BuildMenus();
+    void BuildPanels();
+    void ApplyWindowSettings();
+    void StoreWindowSettings();
+
+    QStringList arguments_;
+    QString settingsPath_;
+    bool shown_ = false;
+    QtUiPort ui_;
+    QtShell shell_;
+    QtEventLoop loop_;
+    std::unique_ptr<App> app_;
+
+    QTabWidget* pages_ = nullptr;
+    ViewPage* viewPage_ = nullptr;
+    EditPage* editPage_ = nullptr;
+    QLabel* countPanel_ = nullptr;
+    QLabel* messagePanel_ = nullptr;
+    QWidget* buttonPanel_ = nullptr;
+
+    QAction *menuRead_ = nullptr, *menuWrite_ = nullptr, *menuDeleteCueList_ = nullptr;
+    QAction *menuSave_ = nullptr, *menuSaveCueSheet_ = nullptr, *menuSaveAudacityLabels_ = nullptr;
+    QAction *menuCopySel_ = nullptr, *menuOffset_ = nullptr, *menuEditor_ = nullptr;
+    QPushButton *buttonRead_ = nullptr, *buttonWrite_ = nullptr, *buttonSave_ = nullptr;
+    QPushButton *buttonSaveCueSheet_ = nullptr, *buttonSaveAudacityLabels_ = nullptr, *buttonEditor_ = nullptr;
+    QPushButton *buttonPlay_ = nullptr, *buttonStop_ = nullptr;
+    QToolButton *upDownPrev_ = nullptr, *upDownNext_ = nullptr;
+    QSlider* trackBarPlay_ = nullptr;
+    QLabel* panelPlay_ = nullptr;
+};

@@ -1,0 +1,36 @@
+#include "gui/app/qt_platform.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+
+#include "gui/view/qt_text.h"
+
+void QtShell::StartProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    QStringList args;
+    for (const auto& a : arguments)
+        args << StoredToQString(a);
+    // Detached and without a shell: the arguments reach the program exactly as split.
+    QProcess::startDetached(StoredToQString(program), args);
+}
+
+void QtShell::OpenDocument(const std::string& pathOrUrl)
+{
+    QString target = StoredToQString(pathOrUrl);
+    QUrl url = QUrl::fromUserInput(target);
+    if (QFileInfo::exists(target))
+        url = QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
+    QDesktopServices::openUrl(url);
+}
+
+void QtEventLoop::Post(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(context_, std::move(fn), Qt::QueuedConnection);
+}
+
+void QtEventLoop::ProcessPendingEvents() { QCoreApplication::processEvents(); }

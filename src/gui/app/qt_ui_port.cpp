@@ -1,0 +1,170 @@
+#include "gui/app/qt_ui_port.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+#include "formats/dialog_data.h"
+#include "gui/app/main_window.h"
+#include "gui/formats/burncd.h"
+#include "gui/formats/cuesheet.h"
+#include "gui/formats/prefix.h"
+#include "gui/view/edit_page.h"
+#include "gui/view/qt_text.h"
+#include "gui/view/view_page.h"
+#include "view/rendered_view.h"
+
+namespace {
+QWidget* Owner(TForm1& form)
+{
+    // A box raised while a dialog is open belongs to that dialog.
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : &form;
+}
+}
+
+QString QtFilterFromPipes(const std::string& filter)
+{
+    QStringList parts = StoredToQString(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        // The description may already show its patterns; Qt wants them once, blank-separated.
+        description.remove(QRegularExpression("\\s*\\([^()]*\\)\\s*$"));
+        QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            p = p.trimmed();
+            if (p == "*.*")
+                p = "*";
+        }
+        out << QString("%1 (%2)").arg(description, patterns.join(' '));
+    }
+    return out.join(";;");
+}
+
+MbResult QtUiPort::MessageBox(const std::string& text, const std::string& caption, MbIcon icon,
+                              MbButtons buttons)
+{
+    QMessageBox box(Owner(form_));
+    box.setWindowTitle(StoredToQString(caption));
+    box.setText(StoredToQString(text));
+    switch (icon) {
+    case MbIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MbIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MbIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MbIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    MbResult negative = MbResult::Ok;
+    switch (buttons) {
+    case MbButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+        break;
+    case MbButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        negative = MbResult::No;
+        break;
+    case MbButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        negative = MbResult::No;
+        break;
+    case MbButtons::RetryCancel:
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        negative = MbResult::Cancel;
+        break;
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    switch (clicked ? box.standardButton(clicked) : QMessageBox::NoButton) {
+    case QMessageBox::Ok: return MbResult::Ok;
+    case QMessageBox::Yes: return MbResult::Yes;
+    case QMessageBox::No: return MbResult::No;
+    case QMessageBox::Retry: return MbResult::Retry;
+    case QMessageBox::Cancel: return buttons == MbButtons::YesNoCancel ? MbResult::Cancel : negative;
+    default: return negative;
+    }
+}
+
+void QtUiPort::StatusMessage(const std::string& text) { form_.MessagePanel()->setText(StoredToQString(text)); }
+
+void QtUiPort::CueCountPanel(const std::string& text) { form_.CountPanel()->setText(StoredToQString(text)); }
+
+void QtUiPort::WindowTitle(const std::string& title)
+{
+    form_.setWindowTitle(StoredToQString(title));
+    QApplication::setApplicationDisplayName(QString());
+}
+
+void QtUiPort::BusyCursor(bool on)
+{
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void QtUiPort::ProcessPendingEvents() { QApplication::processEvents(); }
+
+static std::optional<std::string> RunFileDialog(TForm1& form, const FileDialogRequest& req, bool save)
+{
+    QFileDialog dialog(Owner(form), StoredToQString(req.title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, qEnvironmentVariableIsSet("SMX_PLAIN_DIALOGS"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(QtFilterFromPipes(req.filter));
+    QString ext = StoredToQString(req.defaultExt);
+    ext.remove("*.");
+    ext.remove('.');
+    if (!ext.isEmpty())
+        dialog.setDefaultSuffix(ext);
+    if (!req.fileName.empty())
+        dialog.selectFile(StoredToQString(req.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QStringToStored(dialog.selectedFiles().first());
+}
+
+std::optional<std::string> QtUiPort::OpenFileDialog(const FileDialogRequest& req)
+{
+    return RunFileDialog(form_, req, false);
+}
+
+std::optional<std::string> QtUiPort::SaveFileDialog(const FileDialogRequest& req)
+{
+    return RunFileDialog(form_, req, true);
+}
+
+void QtUiPort::RequestClose()
+{
+    // The window closes once the command line is done (TForm1::FormShow).
+}
+
+void QtUiPort::ViewRendered(const RenderedView& view, bool keepGridPosition)
+{
+    form_.View()->ShowView(view, form_.Document().Config);
+    form_.Edit()->ShowRows(view, keepGridPosition);
+}
+
+void QtUiPort::ApplyCommandStates(const CommandStates& states) { form_.ApplyCommandStates(states); }
+
+std::string QtUiPort::ViewSelectedText() { return form_.View()->SelectedText(); }
+
+int QtUiPort::ViewCaretLine() { return form_.View()->CaretLine(); }
+
+void QtUiPort::SetClipboard(const std::string& plainUtf8, const std::string& rtf) { PutOnClipboard(plainUtf8, rtf); }
+
+bool QtUiPort::PrintView(const std::string& documentName)
+{
+    return PrintViewText(form_.View()->TextEdit(), documentName);
+}
+
+bool QtUiPort::PrefixDialog(PrefixDialogData& data) { return RunPrefixDialog(Owner(form_), data); }
+
+bool QtUiPort::CueSheetDialog(CueSheetDialogData& data) { return RunCueSheetDialog(Owner(form_), data); }
+
+bool QtUiPort::BurnDialog(BurnDialogData& data) { return RunBurnDialog(Owner(form_), data); }

@@ -1,0 +1,37 @@
+#pragma once
+// The window program's answers to the core: Qt message boxes, file dialogs, the
+// status bar, the view and grid pages and the modal dialogs.
+#include "ports/ui_port.h"
+
+class TForm1;
+
+class QtUiPort : public UiPort {
+public:
+    explicit QtUiPort(TForm1& form) : form_(form) {}
+
+    MbResult MessageBox(const std::string& text, const std::string& caption, MbIcon icon,
+                        MbButtons buttons) override;
+    void StatusMessage(const std::string& text) override;
+    void CueCountPanel(const std::string& text) override;
+    void WindowTitle(const std::string& title) override;
+    void BusyCursor(bool on) override;
+    void ProcessPendingEvents() override;
+    std::optional<std::string> OpenFileDialog(const FileDialogRequest& req) override;
+    std::optional<std::string> SaveFileDialog(const FileDialogRequest& req) override;
+    void RequestClose() override;
+    void ViewRendered(const RenderedView& view, bool keepGridPosition) override;
+    void ApplyCommandStates(const CommandStates& states) override;
+    std::string ViewSelectedText() override;
+    int ViewCaretLine() override;
+    void SetClipboard(const std::string& plainUtf8, const std::string& rtf) override;
+    bool PrintView(const std::string& documentName) override;
+    bool PrefixDialog(PrefixDialogData& data) override;
+    bool CueSheetDialog(CueSheetDialogData& data) override;
+    bool BurnDialog(BurnDialogData& data) override;
+
+private:
+    TForm1& form_;
+};
+
+// "Desc (*.a; *.b)|*.a;*.b|All Files (*.*)|*.*" -> Qt's "Desc (*.a *.b);;All Files (*)".
+QString QtFilterFromPipes(const std::string& filter);

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fakes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Keeps the process's working directory across a test that changes it.
+struct CwdGuard {
+    fs::path saved = fs::current_path();
+    ~CwdGuard() { fs::current_path(saved); }
+};
+
+DISPLAYFORMAT Preset(const std::string& name, const std::string& points)
+{
+    DISPLAYFORMAT f;
+    f.FormatName = name;
+    f.FormatPoints = points;
+    return f;
+}
+}
+
+TEST(Startup, EmptyListAndTitleWithoutFile)
+{
+    TestApp t;
+    EXPECT_EQ(t.A.CueCount, 0);
+    EXPECT_EQ(t.A.MaxCues, 1000);
+    EXPECT_EQ(t.A.Cues.size(), 1000u);
+    EXPECT_EQ(t.A.BaseTitle, "Sonomarkrix 1.8.5");
+    EXPECT_EQ(t.A.VersionText, "1.8.5");
+    EXPECT_EQ(t.Ui.Title, " - Sonomarkrix 1.8.5");
+    EXPECT_TRUE(t.Ui.Statuses.empty());
+    EXPECT_FALSE(t.Ui.States.Read);
+    EXPECT_FALSE(t.Ui.States.Export);
+}
+
+TEST(Title, FileNameThenEditedMark)
+{
+    TestApp t;
+    t.A.WavFileName = "/music/take.wav";
+    t.A.SetCueListEdited(true);
+    EXPECT_EQ(t.Ui.Title, "take.wav* - Sonomarkrix 1.8.5");
+    t.A.SetCueListEdited(false);
+    EXPECT_EQ(t.Ui.Title, "take.wav - Sonomarkrix 1.8.5");
+    t.A.WavFileName.clear();
+    t.A.SetCueListEdited(true);
+    EXPECT_EQ(t.Ui.Title, "* - Sonomarkrix 1.8.5");
+}
+
+TEST(ConfirmDiscardEdits, AsksOnlyWhenEditedAndYesClears)
+{
+    TestApp t;
+    EXPECT_TRUE(t.A.ConfirmDiscardEdits());
+    EXPECT_TRUE(t.Ui.Boxes.empty());
+
+    t.A.SetCueListEdited(true);
+    EXPECT_FALSE(t.A.ConfirmDiscardEdits());  // no queued answer: closed box = No
+    ASSERT_EQ(t.Ui.Boxes.size(), 1u);
+    EXPECT_EQ(t.Ui.Boxes[0].Text, "You have edited the Cue List. Discard the changes?");
+    EXPECT_EQ(t.Ui.Boxes[0].Caption, "Warning");
+    EXPECT_EQ(t.Ui.Boxes[0].Buttons, MbButtons::YesNo);
+    EXPECT_TRUE(t.A.CueListEdited);
+
+    t.Ui.Answers.push_back(MbResult::Yes);
+    EXPECT_TRUE(t.A.ConfirmDiscardEdits());
+    EXPECT_FALSE(t.A.CueListEdited);
+}
+
+TEST(DeriveAlbumFromFileName, SplitsAtFirstDash)
+{
+    struct Case {
+        const char* file;
+        const char* performer;
+        const char* title;
+    } cases[] = {
+        {"/m/Artist - My Album.wav", "Artist", "My Album"},
+        {"/m/Concert.wav", "", "Concert"},
+        {"/m/-Intro.wav", "", "Intro"},
+        {"/m/A-B-C.wav", "A", "B-C"},
+        {"/m/ Spaced .wav", "", " Spaced "},
+        {"/m/no.ext.wv", "", "no.ext"},
+    };
+    for (const auto& c : cases) {
+        TestApp t;
+        t.A.AudioFileName = c.file;
+        t.A.DeriveAlbumFromFileName();
+        EXPECT_EQ(t.A.AlbumPerformer, c.performer) << c.file;
+        EXPECT_EQ(t.A.AlbumTitle, c.title) << c.file;
+    }
+    TestApp keep;
+    keep.A.AlbumPerformer = "P";
+    keep.A.AlbumTitle = "T";
+    keep.A.AudioFileName = "/m/.wav";
+    keep.A.DeriveAlbumFromFileName();
+    EXPECT_EQ(keep.A.AlbumPerformer, "P");
+    EXPECT_EQ(keep.A.AlbumTitle, "T");
+}
+
+TEST(OpenAudioFile, SelectsEvenAFileThatIsNoWav)
+{
+    CwdGuard cwd;
+    TestApp t;
+    WriteFile(t.Path("Artist - Album.wav"), "not a wav");
+    t.A.ProcessCommandLine({t.Path("Artist - Album.wav")});
+    EXPECT_EQ(t.A.WavFileName, t.Path("Artist - Album.wav"));
+    EXPECT_FALSE(t.A.WavFileValid);
+    EXPECT_EQ(t.A.WavFileSamples, 0);
+    EXPECT_EQ(t.A.AudioFileName, t.A.WavFileName);
+    EXPECT_EQ(t.A.AlbumPerformer, "Artist");
+    EXPECT_EQ(t.Ui.LastStatus(), "Audio file 'Artist - Album.wav' has been selected");
+    EXPECT_EQ(t.Ui.Title, "Artist - Album.wav - Sonomarkrix 1.8.5");
+    EXPECT_TRUE(t.Ui.States.Read);
+    EXPECT_TRUE(t.Ui.States.DeleteCueList);
+    EXPECT_FALSE(t.Ui.States.Write);
+    EXPECT_TRUE(t.Ui.Boxes.empty());
+    EXPECT_EQ(fs::current_path(), fs::path(t.Dir));
+}
+
+TEST(OpenAudioFile, DialogCancelChangesNothing)
+{
+    TestApp t;
+    t.A.OpenAudioFile("");
+    ASSERT_EQ(t.Ui.OpenRequests.size(), 1u);
+    EXPECT_EQ(t.Ui.OpenRequests[0].title, "Select WAV file...");
+    EXPECT_EQ(t.Ui.OpenRequests[0].filter, "WAV & WavPack Files (*.wav; *.wv)|*.wav;*.wv|All Files (*.*)|*.*");
+    EXPECT_TRUE(t.A.WavFileName.empty());
+    EXPECT_TRUE(t.Ui.Statuses.empty());
+}
+
+TEST(CommandLine, RelativePathWithFolderIsFoundAndCwdMoves)
+{
+    CwdGuard cwd;
+    TestApp t;
+    fs::create_directories(t.Path("sub"));
+    WriteFile(t.Path("sub/song.WAV"), "");
+    fs::current_path(t.Dir);
+    t.A.ProcessCommandLine({"sub/song.WAV"});
+    EXPECT_EQ(t.A.WavFileName, t.Path("sub/song.WAV"));
+    EXPECT_EQ(fs::current_path(), fs::path(t.Path("sub")));
+}
+
+TEST(CommandLine, SwitchesAndPendingArguments)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool closes;
+        const char* format;  // FormatPoints afterwards
+    } cases[] = {
+        {{}, false, "default"},
+        {{"-x"}, true, "default"},
+        {{"-X"}, true, "default"},
+        {{"-d", "-x"}, false, "minus x"},
+        {{"-D", "Short"}, false, "short"},
+        {{"-d", "short"}, false, "default"},  // names compare exactly
+        {{"-x", "-d"}, true, "default"},      // trailing -d does nothing
+        {{"-t"}, false, "default"},
+        {{"-r", "-w", "-e", "-q", "-i", "-y", "noext", "file.unknown", "-x"}, true, "default"},
+    };
+    for (const auto& c : cases) {
+        CwdGuard cwd;
+        TestApp t;
+        t.A.Config.Presets = {Preset("Short", "short"), Preset("-x", "minus x")};
+        t.A.Config.Format.FormatPoints = "default";
+        t.A.ProcessCommandLine(c.args);
+        EXPECT_EQ(t.A.CloseRequested, c.closes) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(t.A.Config.Format.FormatPoints, c.format) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(t.A.Config.Format.FormatName, "");
+        EXPECT_TRUE(t.Ui.Boxes.empty()) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST(CommandLine, FailedTextSaveEndsProcessing)
+{
+    CwdGuard cwd;
+    TestApp t;
+    t.A.ProcessCommandLine({"-t", t.Path("missing-folder/list.txt"), "-x", "-d", "Short"});
+    EXPECT_TRUE(t.A.CommandLineAborted);
+    EXPECT_FALSE(t.A.CloseRequested);
+    ASSERT_FALSE(t.Ui.Boxes.empty());
+    EXPECT_EQ(t.Ui.LastBox().Icon, MbIcon::Error);
+}
+
+TEST(Close, SavesSettingsOnlyWithSaveOnExit)
+{
+    TestApp t;
+    fs::remove(t.Path("sonomark.ini"));
+    t.A.Config.SaveOnExit = false;
+    t.A.Close();
+    EXPECT_FALSE(fs::exists(t.Path("sonomark.ini")));
+    t.A.Config.SaveOnExit = true;
+    t.A.Close();
+    EXPECT_TRUE(fs::exists(t.Path("sonomark.ini")));
+    EXPECT_TRUE(t.Ui.Boxes.empty());
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+
+namespace {
+CUEARRAY Cue(int32_t begin, int32_t length, std::string label = "", std::string note = "", std::string type = "")
+{
+    CUEARRAY c;
+    c.SampleOffset = begin;
+    c.NumberOfSamples = length;
+    c.Label = std::move(label);
+    c.Description = std::move(note);
+    c.Type = std::move(type);
+    return c;
+}
+
+void SetList(App& a, const std::vector<CUEARRAY>& cues)
+{
+    for (size_t i = 0; i < cues.size(); ++i)
+        a.Cues[i] = cues[i];
+    a.CueCount = static_cast<int32_t>(cues.size());
+}
+
+std::vector<CUEARRAY> List(const App& a) { return {a.Cues.begin(), a.Cues.begin() + a.CueCount}; }
+}
+
+TEST(CueTypes, NamesAndCodes)
+{
+    const std::pair<const char*, const char*> table[] = {
+        {"rgn", "Basic"}, {"beat", "Beat"}, {"trak", "Track"}, {"indx", "Index"}};
+    for (auto [code, name] : table) {
+        EXPECT_EQ(CueTypeName(code), name);
+        EXPECT_EQ(CueTypeCode(name), code);
+    }
+    EXPECT_EQ(CueTypeName("rgn "), "");
+    EXPECT_EQ(CueTypeName("RGN"), "");
+    EXPECT_EQ(CueTypeName(""), "");
+    EXPECT_EQ(CueTypeCode("basic"), "rgn");
+    EXPECT_EQ(CueTypeCode("Whatever"), "rgn");
+}
+
+TEST(CueSortKey, PadsNumbersAndJoinsTexts)
+{
+    EXPECT_EQ(CueSortKey(Cue(5, 0, "A", "z", "rgn")), "00000000050000000000Azrgn");
+    EXPECT_EQ(CueSortKey(Cue(-5, 12)), "-0000000050000000012");
+}
+
+TEST(SortCueList, OrdersByBeginLengthThenJoinedText)
+{
+    TestApp t;
+    SetList(t.A, {Cue(100, 50, "b"), Cue(100, 0, "z"), Cue(7, 0), Cue(100, 50, "A", "z"), Cue(100, 50, "Ab"),
+                  Cue(100, 50, "b", "", "x")});
+    // Two identical keys keep their order: tag them through CueId.
+    t.A.Cues[0].CueId = 1;
+    t.A.Cues[5] = Cue(100, 50, "b");
+    t.A.Cues[5].CueId = 2;
+    t.A.SortCueList();
+    std::vector<CUEARRAY> got = List(t.A);
+    ASSERT_EQ(got.size(), 6u);
+    EXPECT_EQ(got[0].SampleOffset, 7);
+    EXPECT_EQ(got[1].NumberOfSamples, 0);  // point before range at the same begin
+    EXPECT_EQ(got[2].Label, "Ab");  // "Ab" + "" sorts before "A" + "z"
+    EXPECT_EQ(got[3].Label, "A");
+    EXPECT_EQ(got[3].Description, "z");
+    EXPECT_EQ(got[4].CueId, 1);
+    EXPECT_EQ(got[5].CueId, 2);
+    EXPECT_EQ(t.Ui.LastStatus(), "Sorting the cue list, please wait...");
+}
+
+TEST(SortCueList, ShortListsAreLeftAloneSilently)
+{
+    for (int n : {0, 1}) {
+        TestApp t;
+        SetList(t.A, std::vector<CUEARRAY>(static_cast<size_t>(n), Cue(3, 0)));
+        t.Ui.Statuses.clear();
+        t.A.SortCueList();
+        EXPECT_TRUE(t.Ui.Statuses.empty());
+    }
+}
+
+TEST(SortCueList, NegativeBeginsSortWithoutCrashing)
+{
+    TestApp t;
+    SetList(t.A, {Cue(10, 0), Cue(-5, 0), Cue(0, 0)});
+    t.A.SortCueList();
+    // Byte order in the C locale: '-' (0x2d) sorts before '0'.
+    EXPECT_EQ(t.A.Cues[0].SampleOffset, -5);
+    EXPECT_EQ(t.A.Cues[1].SampleOffset, 0);
+    EXPECT_EQ(t.A.Cues[2].SampleOffset, 10);
+}
+
+TEST(IsDuplicateCue, ExactMatchOfEverythingButTheId)
+{
+    TestApp t;
+    SetList(t.A, {Cue(1, 2, "L", "N", "rgn"), Cue(1, 2, "L", "N", "rgn"), Cue(1, 2, "l", "N", "rgn")});
+    t.A.Cues[1].CueId = 99;
+    EXPECT_FALSE(t.A.IsDuplicateCue(0));
+    EXPECT_TRUE(t.A.IsDuplicateCue(1));
+    EXPECT_FALSE(t.A.IsDuplicateCue(2));  // differs in case only
+    t.A.Config.DeleteDuplicateCues = false;
+    EXPECT_FALSE(t.A.IsDuplicateCue(1));
+}
+
+TEST(CheckCueCapacity, LastSlotFitsNextIsRefused)
+{
+    TestApp t(3);
+    EXPECT_TRUE(t.A.CheckCueCapacity(2));
+    EXPECT_TRUE(t.Ui.Boxes.empty());
+    EXPECT_FALSE(t.A.CheckCueCapacity(3));
+    ASSERT_EQ(t.Ui.Boxes.size(), 1u);
+    EXPECT_EQ(t.Ui.Boxes[0].Text, "Maximum number of Cues (3) reached - can't proceed!");
+    EXPECT_EQ(t.Ui.Boxes[0].Caption, "Error");
+    EXPECT_EQ(t.Ui.Boxes[0].Icon, MbIcon::Error);
+}
