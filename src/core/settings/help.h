@@ -1,0 +1,14 @@
+#pragma once
+// The manual and the product web site, opened with the desktop's programs.
+#include <string>
+
+class App;
+
+// The product web site; the build may name another with SONOMARKRIX_WEBSITE.
+extern const char* const ProductWebSite;
+
+// The manual installed beside the program: <executableDir>/manual/manual.html.
+std::string ManualPath(const std::string& executableDir);
+// Neither reports anything: a missing manual or site is the desktop's to report.
+void OpenManual(App& app, const std::string& executableDir);
+void OpenWebSite(App& app);

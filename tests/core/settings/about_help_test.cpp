@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "settings/about_texts.h"
+#include "settings/help.h"
+#include "support/fakes.h"
+
+TEST(About, TextsCarryTheBuildVersionAndTheYear)
+{
+    const ProgramVersion v = ReadProgramVersion();
+    EXPECT_EQ(AboutVersionLine(v), "Version 1.8.5");
+    EXPECT_EQ(AboutVersionLine({10, 0, 12, 3}), "Version 10.0.12");
+    EXPECT_NE(AboutRightsLine(2031).find(" 2031 "), std::string::npos);
+    for (int i = 0; i < AboutStatementCount; ++i) {
+        const std::string s = AboutStatement(i);
+        EXPECT_GT(s.size(), 2u);
+        EXPECT_EQ(s.substr(s.size() - 2), " !") << s;
+    }
+    EXPECT_STREQ(AboutStatement(0), "God is good !");
+}
+
+TEST(About, ButtonShowsTheNextStatementThenCloses)
+{
+    AboutSequence about;
+    for (int shown = 0; shown < 2; ++shown) {  // each showing starts afresh
+        about.Start();
+        EXPECT_EQ(about.Statement(), AboutStatement(0));
+        EXPECT_EQ(about.ButtonCaption(), "AMEN!");
+        EXPECT_TRUE(about.Advance());
+        EXPECT_EQ(about.Statement(), AboutStatement(1));
+        EXPECT_EQ(about.ButtonCaption(), "AMEN!!");
+        EXPECT_FALSE(about.Advance());
+    }
+}
+
+TEST(Help, ManualAndWebSiteGoToTheDesktopWithoutMessages)
+{
+    TestApp t;
+    OpenManual(t.A, "/opt/sonomarkrix");
+    OpenWebSite(t.A);
+    EXPECT_EQ(t.ShellFake.Opened,
+              (std::vector<std::string>{"/opt/sonomarkrix/manual/manual.html", ProductWebSite}));
+    EXPECT_EQ(std::string(ProductWebSite).rfind("https://", 0), 0u);
+    EXPECT_TRUE(t.Ui.Boxes.empty());
+    EXPECT_TRUE(t.ShellFake.Started.empty());
+}
