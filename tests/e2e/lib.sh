@@ -1,0 +1,45 @@
+# Shared by the end-to-end tests: a temporary folder with its own settings file,
+# the built programs, and small assertions. Source it first thing.
+set -u
+: "${SMX_BUILD:?SMX_BUILD must name the build folder}"
+BATCH="$SMX_BUILD/sonomarkrix-batch"
+GUI="$SMX_BUILD/sonomarkrix"
+TOOLS="$SMX_BUILD/e2e-tools"
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/smx-e2e-XXXXXX")"
+export SONOMARKRIX_INI="$WORK/sonomark.ini"
+export QT_QPA_PLATFORM=offscreen
+trap 'rm -rf "$WORK"' EXIT
+FAILURES=0
+CHECKS=0
+
+fail() { echo "FAIL: $*" >&2; FAILURES=$((FAILURES + 1)); }
+ok() { CHECKS=$((CHECKS + 1)); }
+# expect_eq WHAT ACTUAL EXPECTED
+expect_eq() { if [ "$2" == "$3" ]; then ok; else fail "$1: got [$2], want [$3]"; fi; }
+# expect_contains WHAT HAYSTACK NEEDLE
+expect_contains() { case "$2" in *"$3"*) ok ;; *) fail "$1: [$2] lacks [$3]" ;; esac; }
+# expect_same_file WHAT ACTUAL EXPECTED: byte for byte; keeps ACTUAL beside as .actual on mismatch
+expect_same_file() {
+  if cmp -s "$2" "$3"; then ok; else
+    fail "$1: $2 differs from $3"; cp "$2" "$3.actual" 2>/dev/null || true
+    diff <(od -c "$3") <(od -c "$2") | head -20 >&2
+  fi
+}
+# run_batch ARGS...: sets OUT, ERR, RC
+run_batch() {
+  OUT="$WORK/.out"; ERR="$WORK/.err"
+  "$BATCH" "$@" >"$OUT" 2>"$ERR" </dev/null; RC=$?
+  OUT="$(cat "$OUT")"; ERR="$(cat "$ERR")"
+}
+# run_gui ARGS...: the window program offscreen, ended by -x in ARGS; sets RC, ERR
+run_gui() {
+  ERR="$WORK/.err"
+  timeout 60 "$GUI" "$@" >/dev/null 2>"$ERR" </dev/null; RC=$?
+  ERR="$(cat "$ERR")"
+}
+have_gui() { [ -x "$GUI" ]; }
+finish() {
+  echo "$CHECKS passed, $FAILURES failed"
+  [ "$FAILURES" -eq 0 ]
+  exit $?
+}
