@@ -43,3 +43,18 @@ finish() {
   [ "$FAILURES" -eq 0 ]
   exit $?
 }
+
+# le32 N: four little-endian bytes; le16 N: two
+le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
+le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
+# make_wav FILE FRAMES [RATE]: a 16-bit stereo PCM file of silence without cues
+make_wav() {
+  local file="$1" frames="$2" rate="${3:-44100}"
+  local data=$((frames * 4))
+  {
+    printf 'RIFF'; le32 $((36 + data)); printf 'WAVEfmt '; le32 16
+    le16 1; le16 2; le32 "$rate"; le32 $((rate * 4)); le16 4; le16 16
+    printf 'data'; le32 "$data"
+    head -c "$data" /dev/zero
+  } >"$file"
+}

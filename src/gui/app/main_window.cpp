@@ -318,6 +318,9 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::FormShow()
 {
+    if (started_)
+        return;
+    started_ = true;
     std::string path = settingsPath_.isEmpty()
                            ? SettingsFilePath(QCoreApplication::applicationDirPath().toStdString())
                            : settingsPath_.toStdString();

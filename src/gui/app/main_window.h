@@ -53,6 +53,7 @@ private:
     QStringList arguments_;
     QString settingsPath_;
     bool shown_ = false;
+    bool started_ = false;
     QtUiPort ui_;
     QtShell shell_;
     QtEventLoop loop_;
