@@ -65,6 +65,8 @@ public:
     // The view window's selection (plain text; empty when none) and caret line.
     virtual std::string ViewSelectedText() { return {}; }
     virtual int ViewCaretLine() { return 0; }
+    // Selects the view window's whole text (the selection stays visible).
+    virtual void ViewSelectAll() {}
 
     // Clipboard with plain text and rich text (RTF) flavours.
     virtual void SetClipboard(const std::string& plainUtf8, const std::string& rtf)

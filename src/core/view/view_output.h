@@ -3,11 +3,20 @@
 #include <string>
 
 class App;
+struct RenderedView;
+struct Settings;
 
-// Saves the view text; an empty path asks with the save dialog. ".rtf" gives rich text,
-// anything else plain text. On failure shows an error box, sets
+// The view text as a plain text file: stored bytes, every line ending in CR LF.
+std::string ViewPlainText(const RenderedView& view);
+// The view text as RTF in the view window's font and colours.
+std::string ViewRichText(const RenderedView& view, const Settings& settings);
+
+// Saves the view text; an empty path asks with the save dialog. ".txt" (any case)
+// gives plain text, anything else rich text. On failure shows an error box, sets
 // App::CommandLineAborted and returns false.
 bool SaveText(App& app, const std::string& path);
 void CopyAllText(App& app);
+// Nothing happens without a selection.
 void CopySelectedText(App& app);
+// Default printer, no dialog; says so in a message box when there is none.
 void PrintText(App& app);

@@ -1,0 +1,132 @@
+#include "view/renderer.h"
+
+#include <cstdint>
+
+#include "app/app.h"
+#include "view/placeholders.h"
+#include "view/time_text.h"
+
+namespace {
+
+// Cue templates: the order matters, values brought in are replaced by later names.
+std::string ExpandCue(std::string text, const std::string& number, const CueTimeTexts& times,
+                      const CUEARRAY& cue, const std::string& type, const std::string& separator)
+{
+    ReplaceAllIgnoreCase(text, "%cue", number);
+    ReplaceAllIgnoreCase(text, "%begin", times.Begin);
+    ReplaceAllIgnoreCase(text, "%end", times.End);
+    ReplaceAllIgnoreCase(text, "%length", times.Length);
+    ReplaceAllIgnoreCase(text, "%label", cue.Label);
+    ReplaceAllIgnoreCase(text, "%note", cue.Description);
+    ReplaceAllIgnoreCase(text, "%type", type);
+    ReplaceAllIgnoreCase(text, "%sep", cue.Description.empty() ? std::string() : separator);
+    ReplaceAllIgnoreCase(text, "%nl", "\n");
+    ReplaceAllIgnoreCase(text, "%tab", "\t");
+    return text;
+}
+
+struct Totals {
+    std::string Cues, Ranges, Points, Time, File, Perf, Title;
+};
+
+std::string ExpandFrame(std::string text, const Totals& t)
+{
+    ReplaceAllIgnoreCase(text, "%cues", t.Cues);
+    ReplaceAllIgnoreCase(text, "%ranges", t.Ranges);
+    ReplaceAllIgnoreCase(text, "%points", t.Points);
+    ReplaceAllIgnoreCase(text, "%time", t.Time);
+    ReplaceAllIgnoreCase(text, "%file", t.File);
+    ReplaceAllIgnoreCase(text, "%perf", t.Perf);
+    ReplaceAllIgnoreCase(text, "%title", t.Title);
+    ReplaceAllIgnoreCase(text, "%nl", "\n");
+    ReplaceAllIgnoreCase(text, "%tab", "\t");
+    return text;
+}
+
+void AppendLines(std::vector<std::string>& lines, const std::string& text)
+{
+    for (auto& line : SplitViewLines(text)) lines.push_back(std::move(line));
+}
+
+}  // namespace
+
+RenderedView RenderView(const App& app)
+{
+    const DISPLAYFORMAT& format = app.Config.Format;
+    RenderedView view;
+    view.StatusPanel = std::to_string(app.CueCount) + " Cues loaded";
+
+    const int32_t count = app.CueCount;
+    view.Rows.reserve(count);
+    view.CueFirstLine.reserve(count);
+    view.Lines.reserve(static_cast<size_t>(count) + 8);
+
+    // The header goes first but needs the totals; its lines are put in front at the end.
+    int ranges = 0, points = 0;
+    int64_t rangeSamples = 0;  // 64 bits: long lists of long ranges pass 2^31
+    for (int32_t i = 0; i < count; ++i) {
+        const CUEARRAY& cue = app.Cues[i];
+        const std::string number = std::to_string(i + 1);
+        const CueTimeTexts times = CueTimes(app, cue);
+        std::string type = CueTypeName(cue.Type);
+        if (type.empty()) type = "unknown: " + cue.Type;
+
+        const bool range = cue.NumberOfSamples > 0;
+        GridRow row;
+        row.Cells = {number, type, times.Begin, range ? times.End : std::string(),
+                     range ? times.Length : std::string(), cue.Label, cue.Description};
+        view.Rows.push_back(std::move(row));
+
+        if (range) {
+            ++ranges;
+            rangeSamples += cue.NumberOfSamples;
+        } else {
+            ++points;
+        }
+        view.CueFirstLine.push_back(static_cast<int>(view.Lines.size()));
+        AppendLines(view.Lines, ExpandCue(range ? format.FormatRanges : format.FormatPoints, number,
+                                          times, cue, type, format.FormatSeparator));
+    }
+
+    if (count > 0) {
+        Totals totals;
+        totals.Cues = std::to_string(count);
+        totals.Ranges = std::to_string(ranges);
+        totals.Points = std::to_string(points);
+        if (app.SampleRate != 0)
+            totals.Time = TimeToText(app, static_cast<long double>(rangeSamples) / app.SampleRate);
+        totals.File = FileNamePart(app.AudioFileName);
+        totals.Perf = app.AlbumPerformer;
+        totals.Title = app.AlbumTitle;
+
+        if (format.FormatHeaderEnabled) {
+            std::vector<std::string> header;
+            AppendLines(header, ExpandFrame(format.FormatHeader, totals));
+            const int shift = static_cast<int>(header.size());
+            view.Lines.insert(view.Lines.begin(), std::make_move_iterator(header.begin()),
+                              std::make_move_iterator(header.end()));
+            for (int& first : view.CueFirstLine) first += shift;
+        }
+        if (format.FormatSummaryEnabled) AppendLines(view.Lines, ExpandFrame(format.FormatSummary, totals));
+    }
+    return view;
+}
+
+RenderedView WelcomeView()
+{
+    RenderedView view;
+    view.Welcome = true;
+    view.Lines = {
+        "Welcome! Open a WAV file (Ctrl+O) and read its cue list (Ctrl+R), or import a cue list, "
+        "a cue sheet or Audacity labels from the File menu. The cues are listed here and can be "
+        "edited on the Edit page. For help press F1 or choose \"Manual\" in the \"Help\" menu.",
+        "",
+        "Willkommen! \xC3\x96" "ffnen Sie eine WAV-Datei (Strg+O) und lesen Sie ihre Cue-Liste "
+        "(Strg+R), oder importieren Sie eine Cue-Liste, ein Cue Sheet oder Audacity-Labels "
+        "\xC3\xBC" "ber das Men\xC3\xBC \"File\". Die Cues werden hier aufgelistet und lassen sich "
+        "auf der Seite \"Edit\" bearbeiten. Hilfe gibt es mit F1 oder unter \"Manual\" im "
+        "Men\xC3\xBC \"Help\".",
+    };
+    view.StatusPanel = "";
+    return view;
+}

@@ -1,0 +1,194 @@
+#include "view/time_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "app/app.h"
+#include "view/placeholders.h"
+
+namespace {
+
+struct Digits {
+    int Leading, Fractional;
+};
+
+Digits DigitsOf(TimeUnit unit, const DISPLAYFORMAT& f)
+{
+    switch (unit) {
+    case TimeUnit::Hours: return {f.FormatTimeLeadingDigitsHrs, f.FormatTimeFractionalDigitsHrs};
+    case TimeUnit::Minutes: return {f.FormatTimeLeadingDigitsMin, f.FormatTimeFractionalDigitsMin};
+    case TimeUnit::Seconds: return {f.FormatTimeLeadingDigitsSec, f.FormatTimeFractionalDigitsSec};
+    case TimeUnit::Frames: return {f.FormatTimeLeadingDigitsFrm, f.FormatTimeFractionalDigitsFrm};
+    case TimeUnit::Samples: break;
+    }
+    return {f.FormatTimeLeadingDigitsSmp, f.FormatTimeFractionalDigitsSmp};
+}
+
+// The settings file may hold anything; the dialog's ranges keep printf sane.
+Digits Clamped(Digits d)
+{
+    if (d.Leading < 1) d.Leading = 1;
+    if (d.Leading > 10) d.Leading = 10;
+    if (d.Fractional < 0) d.Fractional = 0;
+    if (d.Fractional > 10) d.Fractional = 10;
+    return d;
+}
+
+long double Whole(long double v) { return std::trunc(v); }
+
+std::string PrintWhole(long double value, TimeUnit unit, const DISPLAYFORMAT& f)
+{
+    const Digits d = Clamped(DigitsOf(unit, f));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%0*lld", d.Leading, static_cast<long long>(Whole(value)));
+    return buf;
+}
+
+std::string PrintFraction(long double value, TimeUnit unit, const DISPLAYFORMAT& f)
+{
+    const Digits d = Clamped(DigitsOf(unit, f));
+    const int width = d.Fractional == 0 ? d.Leading : d.Leading + d.Fractional + 1;
+    // Values far beyond any audio length would need hundreds of digits.
+    char buf[128];
+    if (!std::isfinite(value) || std::fabs(value) > 1e30L) return "";
+    std::snprintf(buf, sizeof buf, "%0*.*Lf", width, d.Fractional, value);
+    return buf;
+}
+
+bool Present(const std::string& format, char lower)
+{
+    const char upper = static_cast<char>(lower - 'a' + 'A');
+    return format.find(std::string{'%', lower}) != std::string::npos ||
+           format.find(std::string{'%', upper}) != std::string::npos;
+}
+
+}  // namespace
+
+std::string DigitPattern(TimeUnit unit, bool withFraction, const DISPLAYFORMAT& format)
+{
+    const Digits d = Clamped(DigitsOf(unit, format));
+    char buf[32];
+    if (!withFraction)
+        std::snprintf(buf, sizeof buf, "%%0%dd", d.Leading);
+    else if (d.Fractional == 0)
+        std::snprintf(buf, sizeof buf, "%%0%d.0Lf", d.Leading);
+    else
+        std::snprintf(buf, sizeof buf, "%%0%d.%dLf", d.Leading + d.Fractional + 1, d.Fractional);
+    return buf;
+}
+
+bool WrapField(std::string& text, int64_t limit)
+{
+    const size_t dot = text.find('.');
+    const size_t intLen = dot == std::string::npos ? text.size() : dot;
+    // A decimal integer with an optional sign, as the platform's conversion takes it.
+    size_t i = 0;
+    bool negative = false;
+    if (i < intLen && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == intLen) return false;
+    int64_t value = 0;
+    for (; i < intLen; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return false;
+        if (value > (std::numeric_limits<int64_t>::max() - (c - '0')) / 10) return false;
+        value = value * 10 + (c - '0');
+    }
+    if (negative) value = -value;
+    if (value < limit) return false;
+    for (size_t k = 0; k < intLen; ++k) text[k] = '0';
+    return true;
+}
+
+std::string TimeToText(long double t, const DISPLAYFORMAT& format, int32_t samplesRate)
+{
+    long double H = t / 3600.0L, M = t / 60.0L, S = t;
+    const long double R = t * 75.0L;
+    const long double P = t * static_cast<long double>(samplesRate);
+    const long double h0 = Whole(H);
+
+    const std::string& fmt = format.FormatTime;
+    const bool hasH = Present(fmt, 'h'), hasM = Present(fmt, 'm'), hasS = Present(fmt, 's'),
+               hasF = Present(fmt, 'f'), hasP = Present(fmt, 'p');
+    std::string hText, mText, sText, fText, pText;
+    bool carry = false;
+
+    if (hasF) {
+        long double value = R;
+        int64_t limit = 0;
+        if (hasS) { value = R - 75.0L * Whole(S); limit = 75; }
+        else if (hasM) { value = R - 4500.0L * Whole(M); limit = 4500; }
+        else if (hasH) { value = R - 270000.0L * h0; limit = 270000; }
+        fText = PrintFraction(value, TimeUnit::Frames, format);
+        if (limit) carry = WrapField(fText, limit);
+    }
+    if (hasS) {
+        if (carry) S += 1.0L;
+        long double value = S;
+        int64_t limit = 0;
+        if (hasM) { value = S - 60.0L * Whole(M); limit = 60; }
+        else if (hasH) { value = S - 3600.0L * h0; limit = 3600; }
+        sText = hasF ? PrintWhole(value, TimeUnit::Seconds, format)
+                     : PrintFraction(value, TimeUnit::Seconds, format);
+        carry = limit ? WrapField(sText, limit) : false;
+    }
+    if (hasM) {
+        if (carry) M += 1.0L;
+        long double value = M;
+        int64_t limit = 0;
+        if (hasH) { value = M - 60.0L * h0; limit = 60; }
+        mText = (hasS || hasF) ? PrintWhole(value, TimeUnit::Minutes, format)
+                               : PrintFraction(value, TimeUnit::Minutes, format);
+        carry = limit ? WrapField(mText, limit) : false;
+    }
+    if (hasH) {
+        if (carry) H += 1.0L;
+        hText = (hasM || hasS || hasF) ? PrintWhole(H, TimeUnit::Hours, format)
+                                       : PrintFraction(H, TimeUnit::Hours, format);
+    }
+    if (hasP) pText = PrintFraction(P, TimeUnit::Samples, format);
+
+    std::string out = fmt;
+    ReplaceAllIgnoreCase(out, "%h", hText);
+    ReplaceAllIgnoreCase(out, "%m", mText);
+    ReplaceAllIgnoreCase(out, "%s", sText);
+    ReplaceAllIgnoreCase(out, "%f", fText);
+    ReplaceAllIgnoreCase(out, "%p", pText);
+    return out;
+}
+
+std::string TimeToText(const App& app, long double seconds)
+{
+    const int32_t rate = app.WavFileValid ? app.WavFileSampleRate : app.SampleRate;
+    return TimeToText(seconds, app.Config.Format, rate);
+}
+
+CueTimeTexts CueTimes(const App& app, const CUEARRAY& cue)
+{
+    if (app.SampleRate == 0) return {};
+    const long double rate = app.SampleRate;
+    // The end is summed in 64 bits: begin + length can pass 2^31 on long files.
+    const int64_t end = int64_t{cue.SampleOffset} + cue.NumberOfSamples;
+    return {TimeToText(app, cue.SampleOffset / rate), TimeToText(app, end / rate),
+            TimeToText(app, cue.NumberOfSamples / rate)};
+}
+
+StepUnit StepUnitFromName(const std::string& name)
+{
+    if (name == "Samples") return StepUnit::Samples;
+    if (name == "Milliseconds") return StepUnit::Milliseconds;
+    if (name == "Frames") return StepUnit::Frames;
+    return StepUnit::None;
+}
+
+int32_t StepInSamples(int32_t count, StepUnit unit, int32_t sampleRate)
+{
+    // 64-bit product so that a bogus rate from a damaged file cannot wrap to a
+    // negative step; the result is clamped to the 32-bit range the cues use.
+    int64_t step = count;
+    if (unit == StepUnit::Milliseconds) step = int64_t{count} * sampleRate / 1000;
+    else if (unit == StepUnit::Frames) step = int64_t{count} * sampleRate / 75;
+    if (step > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (step < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(step);
+}

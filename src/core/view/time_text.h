@@ -1,0 +1,39 @@
+#pragma once
+// Time texts shaped by the display format, and the size of an editing step.
+#include <cstdint>
+#include <string>
+
+#include "settings/settings.h"
+
+class App;
+struct CUEARRAY;
+
+enum class TimeUnit { Hours = 0, Minutes = 1, Seconds = 2, Frames = 3, Samples = 4 };
+
+// The printf pattern for one unit with the format's digit settings:
+// "%0Ld" without fraction, "%0L.0Lf" with fraction 0, "%0(L+F+1).FLf" otherwise.
+std::string DigitPattern(TimeUnit unit, bool withFraction, const DISPLAYFORMAT& format);
+
+// When the integer part of text (before the first '.') has reached limit, zeroes
+// it in place and returns true (a carry); text whose integer part is no number
+// is left alone.
+bool WrapField(std::string& text, int64_t limit);
+
+// Formats seconds with format.FormatTime; samplesRate converts to the samples unit.
+std::string TimeToText(long double seconds, const DISPLAYFORMAT& format, int32_t samplesRate);
+// The same with the document's current format; samples count at the audio file's
+// own rate when a valid one is selected, else at the cue list's rate.
+std::string TimeToText(const App& app, long double seconds);
+
+// Begin, end and length of one cue as time texts; all empty while SampleRate is 0.
+struct CueTimeTexts {
+    std::string Begin, End, Length;
+};
+CueTimeTexts CueTimes(const App& app, const CUEARRAY& cue);
+
+enum class StepUnit { None, Samples, Milliseconds, Frames };
+// "Samples", "Milliseconds", "Frames"; anything else gives None.
+StepUnit StepUnitFromName(const std::string& name);
+// One editing step in samples: count samples, milliseconds or CD frames at sampleRate,
+// truncated toward zero; with no unit the count itself.
+int32_t StepInSamples(int32_t count, StepUnit unit, int32_t sampleRate);

@@ -1,0 +1,122 @@
+#include "view/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fakes.h"
+
+namespace {
+
+void SetCues(App& a, const std::vector<CUEARRAY>& cues)
+{
+    for (size_t i = 0; i < cues.size(); ++i) a.Cues[i] = cues[i];
+    a.CueCount = static_cast<int32_t>(cues.size());
+}
+
+CUEARRAY Cue(int32_t begin, int32_t length, std::string label, std::string note, std::string type)
+{
+    CUEARRAY c;
+    c.SampleOffset = begin;
+    c.NumberOfSamples = length;
+    c.Label = std::move(label);
+    c.Description = std::move(note);
+    c.Type = std::move(type);
+    return c;
+}
+
+struct RendererTest : ::testing::Test {
+    TestApp t;
+    void SetUp() override
+    {
+        t.A.SampleRate = 44100;
+        t.A.AudioFileName = "/music/live/song.wav";
+        t.A.AlbumPerformer = "Band";
+        t.A.AlbumTitle = "Album";
+    }
+};
+
+}  // namespace
+
+TEST_F(RendererTest, DefaultTemplatesExample)
+{
+    SetCues(t.A, {Cue(44100, 0, "Intro", "", "rgn"), Cue(2 * 44100, 110250, "Solo", "Guitar", "trak")});
+    const RenderedView v = RenderView(t.A);
+    const std::vector<std::string> want = {
+        "File: song.wav",
+        "",
+        "1) Basic: 0:01.000 Intro",
+        "2) Track: 0:02.000 - 0:04.500 Guitar - Solo (0:02.500)",
+        "",
+        "Cue ranges:\t1\t|  CD title:\tAlbum",
+        "Cue points:\t1\t|  Performer:\tBand",
+        "Cues total:\t2\t|  Total time:\t0:02.500",
+    };
+    EXPECT_EQ(v.Lines, want);
+    EXPECT_EQ(v.CueFirstLine, (std::vector<int>{2, 3}));
+    EXPECT_EQ(v.StatusPanel, "2 Cues loaded");
+    ASSERT_EQ(v.Rows.size(), 2u);
+    EXPECT_EQ(v.Rows[0].Cells, (std::array<std::string, 7>{"1", "Basic", "0:01.000", "", "", "Intro", ""}));
+    EXPECT_EQ(v.Rows[1].Cells,
+              (std::array<std::string, 7>{"2", "Track", "0:02.000", "0:04.500", "0:02.500", "Solo", "Guitar"}));
+    EXPECT_FALSE(v.Welcome);
+}
+
+TEST_F(RendererTest, EmptyListShowsNothingEvenWithHeaderAndFooter)
+{
+    const RenderedView v = RenderView(t.A);
+    EXPECT_TRUE(v.Lines.empty());
+    EXPECT_TRUE(v.Rows.empty());
+    EXPECT_EQ(v.StatusPanel, "0 Cues loaded");
+}
+
+TEST_F(RendererTest, ValuesAreSubjectToLaterPlaceholders)
+{
+    DISPLAYFORMAT& f = t.A.Config.Format;
+    f.FormatHeaderEnabled = false;
+    f.FormatSummaryEnabled = false;
+    f.FormatPoints = "%CUES [%Label] {%note}%SEP|%Nl";
+    f.FormatSeparator = "#";
+    SetCues(t.A, {Cue(0, 0, "A%typeB%nlC", "see %label", "beat"), Cue(10, 0, "", "n", "RGN"),
+                  Cue(20, 0, "only label", "", "indx")});
+    const RenderedView v = RenderView(t.A);
+    const std::vector<std::string> want = {
+        "1S [ABeatB", "C] {see %label}#|", "",  // a label's %nl breaks the block
+        "2S [] {n}#|", "",                       // separator shown for a note without label
+        "3S [only label] {}|", "",               // and dropped without a note
+    };
+    EXPECT_EQ(v.Lines, want);
+    EXPECT_EQ(v.CueFirstLine, (std::vector<int>{0, 3, 5}));
+    EXPECT_EQ(v.Rows[1].Cells[1], "unknown: RGN");
+}
+
+TEST_F(RendererTest, HeaderKnowsOnlyItsOwnPlaceholders)
+{
+    DISPLAYFORMAT& f = t.A.Config.Format;
+    f.FormatHeader = "%cue %begin %CUES/%ranges/%points %time%tab%perf%nl%title";
+    f.FormatSummary = "end";
+    f.FormatRanges = "R";
+    f.FormatPoints = "P";
+    t.A.AlbumPerformer = "%title";  // a value brought in meets later names
+    SetCues(t.A, {Cue(0, 1, "", "", "rgn"), Cue(0, 0, "", "", "rgn"), Cue(0, 44100 * 60, "", "", "rgn")});
+    const RenderedView v = RenderView(t.A);
+    const std::vector<std::string> want = {"%cue %begin 3/2/1 1:00.000\tAlbum", "Album", "R", "P", "R", "end"};
+    EXPECT_EQ(v.Lines, want);
+    EXPECT_EQ(v.CueFirstLine, (std::vector<int>{2, 3, 4}));
+}
+
+TEST_F(RendererTest, NoSampleRateGivesEmptyTimes)
+{
+    t.A.SampleRate = 0;
+    t.A.Config.Format.FormatSummary = "[%time]";
+    SetCues(t.A, {Cue(100, 100, "x", "", "rgn")});
+    const RenderedView v = RenderView(t.A);
+    EXPECT_EQ(v.Lines[2], "1) Basic:  -  x ()");
+    EXPECT_EQ(v.Lines.back(), "[]");
+}
+
+TEST(WelcomeView, IsMarkedAndHasText)
+{
+    const RenderedView v = WelcomeView();
+    EXPECT_TRUE(v.Welcome);
+    ASSERT_FALSE(v.Lines.empty());
+    EXPECT_NE(v.Lines[0].find("F1"), std::string::npos);
+}
