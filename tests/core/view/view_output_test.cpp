@@ -1,0 +1,158 @@
+#include "view/view_output.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fakes.h"
+#include "view/rtf_writer.h"
+
+namespace {
+
+struct OutputTest : ::testing::Test {
+    TestApp t;
+    void SetUp() override
+    {
+        t.A.View.Lines = {"File: song.wav", "", "1) Basic: 0:01.000 Intro", "a\tb"};
+    }
+};
+
+const char* const ViewPlain = "File: song.wav\r\n\r\n1) Basic: 0:01.000 Intro\r\na\tb\r\n";
+
+}  // namespace
+
+TEST_F(OutputTest, SaveChoosesPlainTextOnlyForTxt)
+{
+    struct Case { const char* name; bool plain; };
+    const Case cases[] = {{"list.txt", true}, {"LIST.TXT", true}, {"list.rtf", false},
+                          {"list.doc", false}, {"list", false}, {"list.txt.bak", false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SaveText(t.A, t.Path(c.name))) << c.name;
+        const std::string bytes = ReadFile(t.Path(c.name));
+        if (c.plain) EXPECT_EQ(bytes, ViewPlain) << c.name;
+        else EXPECT_EQ(bytes.rfind("{\\rtf1", 0), 0u) << c.name;
+        EXPECT_EQ(t.Ui.LastStatus(), std::string("Text window has been saved to '") + c.name + "'");
+    }
+    EXPECT_TRUE(t.Ui.SaveRequests.empty());
+    EXPECT_FALSE(t.A.CommandLineAborted);
+}
+
+TEST_F(OutputTest, SaveReplacesAnExistingFile)
+{
+    WriteFile(t.Path("old.txt"), std::string(500, 'x'));
+    ASSERT_TRUE(SaveText(t.A, t.Path("old.txt")));
+    EXPECT_EQ(ReadFile(t.Path("old.txt")), ViewPlain);
+}
+
+TEST_F(OutputTest, InteractiveSaveProposesTheAudioFileName)
+{
+    t.A.WavFileName = "/music/song.take2.wav";
+    t.Ui.SaveAnswers.push_back(t.Path("chosen.txt"));
+    ASSERT_TRUE(SaveText(t.A, ""));
+    ASSERT_EQ(t.Ui.SaveRequests.size(), 1u);
+    const FileDialogRequest& req = t.Ui.SaveRequests[0];
+    EXPECT_EQ(req.title, "Save Text file...");
+    EXPECT_EQ(req.filter, "Rich Text (*.rtf)|*.rtf|Rich Text (*.doc)|*.doc|Plain text (*.txt)|*.txt|All files (*.*)|*.*");
+    EXPECT_EQ(req.defaultExt, "rtf");
+    EXPECT_EQ(req.fileName, "song.take2");
+    EXPECT_EQ(ReadFile(t.Path("chosen.txt")), ViewPlain);
+
+    // Cancelled: no file, no message.
+    t.A.WavFileName.clear();
+    const size_t statuses = t.Ui.Statuses.size();
+    EXPECT_FALSE(SaveText(t.A, ""));
+    EXPECT_EQ(t.Ui.SaveRequests.back().fileName, "");
+    EXPECT_EQ(t.Ui.Statuses.size(), statuses);
+    EXPECT_TRUE(t.Ui.Boxes.empty());
+    EXPECT_FALSE(t.A.CommandLineAborted);
+}
+
+TEST_F(OutputTest, UnwritablePathShowsErrorAndEndsCommandLine)
+{
+    const std::string path = t.Path("missing/list.txt");
+    EXPECT_FALSE(SaveText(t.A, path));
+    ASSERT_EQ(t.Ui.Boxes.size(), 1u);
+    EXPECT_EQ(t.Ui.Boxes[0].Caption, "Error");
+    EXPECT_EQ(t.Ui.Boxes[0].Icon, MbIcon::Error);
+    EXPECT_NE(t.Ui.Boxes[0].Text.find("Cannot create file \"" + path + "\""), std::string::npos);
+    EXPECT_TRUE(t.Ui.Statuses.empty() || t.Ui.LastStatus().find("saved") == std::string::npos);
+    EXPECT_TRUE(t.A.CommandLineAborted);
+}
+
+TEST_F(OutputTest, CopyAllOffersPlainAndRichText)
+{
+    t.A.View.Lines.push_back("caf\xE9");  // Windows-1252 byte reaches the clipboard as UTF-8
+    CopyAllText(t.A);
+    EXPECT_EQ(t.Ui.ClipPlain, "File: song.wav\n\n1) Basic: 0:01.000 Intro\na\tb\ncaf\xC3\xA9\n");
+    EXPECT_NE(t.Ui.ClipRtf.find("1) Basic: 0:01.000 Intro\\par"), std::string::npos);
+    EXPECT_NE(t.Ui.ClipRtf.find("caf\\u233\\'e9\\par"), std::string::npos);
+    EXPECT_EQ(t.Ui.LastStatus(), "Contents of text window have been copied to clipboard");
+
+    t.A.View.Lines.clear();
+    CopyAllText(t.A);
+    EXPECT_EQ(t.Ui.ClipPlain, "");
+    EXPECT_EQ(t.Ui.LastStatus(), "Contents of text window have been copied to clipboard");
+}
+
+TEST_F(OutputTest, CopySelectedNeedsASelection)
+{
+    CopySelectedText(t.A);
+    EXPECT_TRUE(t.Ui.Statuses.empty());
+    EXPECT_TRUE(t.Ui.UnavailableAsks.empty());
+
+    t.Ui.Selection = "Basic\nIn";
+    CopySelectedText(t.A);
+    EXPECT_EQ(t.Ui.ClipPlain, "Basic\nIn");
+    EXPECT_NE(t.Ui.ClipRtf.find("Basic\\par\r\nIn}"), std::string::npos);
+    EXPECT_EQ(t.Ui.LastStatus(), "Selected text has been copied to clipboard");
+}
+
+TEST_F(OutputTest, PrintReportsAMissingPrinter)
+{
+    t.A.BaseTitle = "Sonomarkrix 1.8.5";
+    PrintText(t.A);
+    EXPECT_EQ(t.Ui.LastStatus(), "Contents of text window have been sent to default printer");
+    t.Ui.PrinterAvailable = false;
+    const size_t statuses = t.Ui.Statuses.size();
+    PrintText(t.A);
+    EXPECT_EQ(t.Ui.Statuses.size(), statuses);
+    ASSERT_EQ(t.Ui.Boxes.size(), 1u);
+    EXPECT_EQ(t.Ui.Boxes[0].Caption, "Error");
+    EXPECT_NE(t.Ui.Boxes[0].Text.find("No printer"), std::string::npos);
+}
+
+TEST(RtfWriter, EscapesAndStyle)
+{
+    RtfStyle style;
+    style.FontName = "Courier New";
+    style.SizePoints = 12;
+    style.Bold = true;
+    style.TextRgb = 0x000080;
+    style.BackgroundRgb = 0xFFFFE1;
+    const std::string rtf = WriteRtf({"a\\b{c}\td", "\xC3\xA9\xE9\xE2\x82\xAC\xF0\x9F\x8E\xB5", "\x01"}, true, style);
+    EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi", 0), 0u);
+    EXPECT_NE(rtf.find("{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\colortbl ;\\red0\\green0\\blue128;\\red255\\green255\\blue225;}"), std::string::npos);
+    EXPECT_NE(rtf.find("\\fs24\\cf1\\cb2\\chcbpat2\\b "), std::string::npos);
+    EXPECT_NE(rtf.find("a\\\\b\\{c\\}\\tab d\\par"), std::string::npos);
+    // UTF-8 and Windows-1252 é alike, the euro sign, a pair of UTF-16 halves.
+    EXPECT_NE(rtf.find("\\u233\\'e9\\u233\\'e9\\u8364\\'80\\u-10180?\\u-8267?\\par"), std::string::npos);
+    EXPECT_NE(rtf.find("\\'01\\par\r\n}"), std::string::npos);
+    // Every brace that opens is closed.
+    int depth = 0;
+    for (size_t i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\') { ++i; continue; }
+        depth += rtf[i] == '{' ? 1 : rtf[i] == '}' ? -1 : 0;
+        ASSERT_GE(depth, 0);
+    }
+    EXPECT_EQ(depth, 0);
+}
+
+TEST(RtfWriter, StyleFromSettingsResolvesSystemColors)
+{
+    Settings s;  // navy on the system window colour
+    s.FontStyleItalic = true;
+    const RtfStyle style = RtfStyleOf(s);
+    EXPECT_EQ(style.TextRgb, 0x000080u);
+    EXPECT_EQ(style.BackgroundRgb, 0xFFFFFFu);
+    EXPECT_TRUE(style.Italic);
+    EXPECT_EQ(style.FontName, "Arial");
+}
