@@ -4,6 +4,7 @@
 #include <string>
 
 class App;
+class FileSystemPort;
 
 struct WavProbeResult {
     bool Valid = false;      // RIFF, format tag 1 or 3, a data chunk, positive length and rate
@@ -11,8 +12,14 @@ struct WavProbeResult {
     int32_t SampleRate = 0;  // Hz
 };
 WavProbeResult ProbeWavFile(const std::string& path);
+WavProbeResult ProbeWavFile(FileSystemPort& files, const std::string& path);
 
 // Return the number of cues handled, or -1 after a failure already shown.
 int ReadCueListFromWav(App& app, const std::string& path);
 int WriteCueListToWav(App& app, const std::string& path);
 int DeleteCueListFromWav(App& app, const std::string& path);
+
+// The same over another file system (memory, fault injection).
+int ReadCueListFromWav(App& app, FileSystemPort& files, const std::string& path);
+int WriteCueListToWav(App& app, FileSystemPort& files, const std::string& path);
+int DeleteCueListFromWav(App& app, FileSystemPort& files, const std::string& path);

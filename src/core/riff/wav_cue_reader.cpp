@@ -1,0 +1,364 @@
+#include "riff/wav_cue_reader.h"
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+#include <unordered_set>
+
+#include "app/app.h"
+
+namespace {
+
+void ShowError(App& app, const std::string& text)
+{
+    app.Ui.MessageBox(text, "Error", MbIcon::Error, MbButtons::Ok);
+}
+
+// The records of one "cue " chunk: which record belongs to which identifier.
+// The first record with an identifier gets its data; identifier 0 gets none.
+class CueIdIndex {
+public:
+    CueIdIndex(const std::vector<CUEARRAY>& cues, int32_t first, int32_t count)
+    {
+        uint32_t maxId = 0;
+        for (int32_t k = 0; k < count; ++k)
+            maxId = std::max(maxId, uint32_t(cues[size_t(first + k)].CueId));
+        // Writers number their cues densely; a table serves those, a sorted list the rest.
+        if (maxId <= 4 * uint32_t(count) + 64) {
+            table_.assign(size_t(maxId) + 1, -1);
+            for (int32_t k = count - 1; k >= 0; --k)
+                table_[uint32_t(cues[size_t(first + k)].CueId)] = first + k;
+            table_[0] = -1;
+        } else {
+            sorted_.reserve(size_t(count));
+            for (int32_t k = 0; k < count; ++k)
+                if (cues[size_t(first + k)].CueId != 0)
+                    sorted_.emplace_back(uint32_t(cues[size_t(first + k)].CueId), first + k);
+            std::stable_sort(sorted_.begin(), sorted_.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        }
+    }
+    int32_t Find(uint32_t id) const
+    {
+        if (!sorted_.empty() || table_.empty()) {
+            auto it = std::lower_bound(sorted_.begin(), sorted_.end(), id,
+                                       [](const auto& e, uint32_t v) { return e.first < v; });
+            return it != sorted_.end() && it->first == id ? it->second : -1;
+        }
+        return id < table_.size() ? table_[id] : -1;
+    }
+
+private:
+    std::vector<int32_t> table_;
+    std::vector<std::pair<uint32_t, int32_t>> sorted_;
+};
+
+// One pass over the sub-chunks of an adtl list (bytes behind its type) that gives each
+// record its length and type ("ltxt"), label ("labl") and note ("note"). A later record
+// for the same identifier overwrites an earlier one. An empty chunk ends the search for
+// the other two kinds, as a separate search per kind would.
+void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const CueIdIndex& index, const std::string& list,
+                         int64_t limit)
+{
+    enum : unsigned { Ltxt = 1, Labl = 2, Note = 4 };
+    const auto* data = reinterpret_cast<const unsigned char*>(list.data());
+    const int64_t size = int64_t(list.size());
+    ByteCursor cursor{data, size, 0};
+    ChunkWalk<ByteCursor> walk(cursor, limit);
+    unsigned active = Ltxt | Labl | Note;
+    ChunkInfo ck;
+    while (active != 0 && walk.Next(ck)) {
+        unsigned kind = ck.ckid == FourCC("ltxt") ? Ltxt
+                        : ck.ckid == FourCC("labl") ? Labl
+                        : ck.ckid == FourCC("note") ? Note
+                                                    : 0u;
+        if (kind & active) {
+            // Only what the chunk holds; a short record reads as zeros beyond its end.
+            int64_t avail = std::clamp<int64_t>(std::min<int64_t>(ck.cksize, size - ck.dwDataOffset), 0, size);
+            const unsigned char* p = data + std::min(ck.dwDataOffset, size);
+            unsigned char head[20] = {};
+            std::memcpy(head, p, size_t(std::min<int64_t>(avail, 20)));
+            int32_t r = index.Find(LoadU32(head));
+            if (r >= 0) {
+                CUEARRAY& cue = cues[size_t(r)];
+                if (kind == Ltxt) {
+                    cue.NumberOfSamples = int32_t(LoadU32(head + 4));
+                    cue.Type = FourCCToText(LoadU32(head + 8));
+                    if (cue.Type.empty())
+                        cue.Type = "rgn";
+                } else {
+                    std::string_view text;
+                    if (avail > 4) {
+                        text = std::string_view(reinterpret_cast<const char*>(p) + 4, size_t(avail - 4));
+                        text = text.substr(0, text.find('\0'));
+                    }
+                    (kind == Labl ? cue.Label : cue.Description).assign(text);
+                }
+            }
+        }
+        if (ck.cksize == 0)
+            active &= kind;
+        if (!walk.Skip(ck))
+            break;
+    }
+}
+
+// Reads the data of an adtl list behind its type, as far as the file holds it.
+bool ReadListData(RiffFile& file, const ChunkInfo& list, std::string& out)
+{
+    int64_t length = file.Length();
+    int64_t begin = list.dwDataOffset + 4;
+    int64_t want = std::min<int64_t>(int64_t(list.cksize) - 4, length - begin);
+    if (want <= 0 || !file.Seek(begin))
+        return false;
+    out.resize(size_t(want));
+    out.resize(file.Read(out.data(), out.size()));
+    return true;
+}
+
+// Searches from the current position for the first adtl list, stepping over lists of
+// other types (a LIST INFO often stands between the cue chunk and its labels).
+bool FindAdtlList(RiffFile& file, ChunkInfo& list, int64_t limit)
+{
+    ChunkWalk<RiffFile> walk(file, limit);
+    while (walk.Next(list, 12)) {
+        if (IsListId(list.ckid) && list.fccType == FourCC("adtl"))
+            return true;
+        if (list.cksize == 0 || !walk.Skip(list, 12))
+            return false;
+    }
+    return false;
+}
+
+// The "cue " chunks and adtl lists that stand between the RIFF header and the data.
+std::vector<ChunkInfo> ScanFrontChunks(RiffFile& file, const ChunkInfo& riff, const ChunkInfo& data)
+{
+    std::vector<ChunkInfo> found;
+    int64_t begin = riff.dwDataOffset + 4;
+    if (!file.Seek(begin))
+        return found;
+    ChunkWalk<RiffFile> walk(file, data.HeaderPosition() - begin);
+    ChunkInfo ck;
+    while (walk.Next(ck)) {
+        if (ck.ckid == FourCC("cue ")) {
+            found.push_back(ck);
+        } else if (IsListId(ck.ckid) && ck.cksize >= 4) {
+            unsigned char type[4];
+            if (ReadExactly(file, type, 4) && LoadU32(type) == FourCC("adtl")) {
+                ck.fccType = FourCC("adtl");
+                found.push_back(ck);
+            }
+        }
+        if (!walk.Skip(ck))
+            break;
+    }
+    return found;
+}
+
+// A cue chunk: where it is and how many points it says it holds.
+struct CueChunk {
+    ChunkInfo Info;
+    uint32_t Count = 0;
+    bool Present = false;
+};
+
+uint32_t ReadCueCount(RiffFile& file, const ChunkInfo& cue)
+{
+    unsigned char b[4] = {};
+    if (cue.cksize < 4 || !file.Seek(cue.dwDataOffset))
+        return 0;
+    file.Read(b, 4);
+    return LoadU32(b);
+}
+
+// Fills records first .. first+count-1 from the cue points of the chunk; a record cut
+// off by the end of the file reads as zeros.
+void ReadCuePoints(RiffFile& file, const ChunkInfo& cue, std::vector<CUEARRAY>& cues, int32_t first,
+                   int32_t count)
+{
+    std::string raw(size_t(count) * 24, '\0');
+    if (file.Seek(cue.dwDataOffset + 4))
+        file.Read(raw.data(), raw.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+    for (int32_t i = 0; i < count; ++i, p += 24) {
+        CUEARRAY& c = cues[size_t(first + i)];
+        c.SampleOffset = int32_t(LoadU32(p + 20));
+        c.CueId = int32_t(LoadU32(p));
+        c.NumberOfSamples = 0;
+        c.Label.clear();
+        c.Description.clear();
+        c.Type.clear();
+    }
+}
+
+// Labels, notes and lengths for the records of one cue chunk, from its adtl list.
+void ReadLabelsFor(RiffFile& file, const ChunkInfo& list, std::vector<CUEARRAY>& cues, int32_t first,
+                   int32_t count)
+{
+    std::string bytes;
+    if (count <= 0 || !ReadListData(file, list, bytes))
+        return;
+    CueIdIndex index(cues, first, count);
+    ApplyAssociatedData(cues, index, bytes, int64_t(list.cksize) - 4);
+}
+
+void AddOwnerPrefix(App& app, int32_t first, int32_t count)
+{
+    if (!app.Config.UsePrefix || app.Config.Prefix.empty())
+        return;
+    const std::string prefix = "<" + app.Config.Prefix + "> ";
+    for (int32_t i = first; i < first + count; ++i) {
+        std::string& label = app.Cues[size_t(i)].Label;
+        if (label.empty() || label[0] != '<')
+            label.insert(0, prefix);
+    }
+}
+
+size_t HashCue(const CUEARRAY& c)
+{
+    std::hash<std::string_view> h;
+    size_t v = h(c.Label) ^ (h(c.Description) * 31) ^ (h(c.Type) * 131);
+    v ^= (uint64_t(uint32_t(c.SampleOffset)) << 32 | uint32_t(c.NumberOfSamples)) * 0x9E3779B97F4A7C15ull;
+    return v;
+}
+
+// Drops every record read that equals a record before it (the list's own cues
+// included), keeping the order; returns how many are left.
+int32_t DropDuplicates(App& app, int32_t start, int32_t count)
+{
+    if (!app.Config.DeleteDuplicateCues || count == 0)
+        return count;
+    auto& cues = app.Cues;
+    auto hash = [&](int32_t i) { return HashCue(cues[size_t(i)]); };
+    auto same = [&](int32_t a, int32_t b) { return SameCue(cues[size_t(a)], cues[size_t(b)]); };
+    std::unordered_set<int32_t, decltype(hash), decltype(same)> seen(size_t(start + count) * 2, hash, same);
+    for (int32_t i = 0; i < start; ++i)
+        seen.insert(i);
+    int32_t kept = start;
+    for (int32_t i = start; i < start + count; ++i) {
+        if (seen.count(i))
+            continue;
+        if (kept != i)
+            std::swap(cues[size_t(kept)], cues[size_t(i)]);
+        seen.insert(kept++);
+    }
+    return kept - start;
+}
+
+}  // namespace
+
+int ReadWavCues(App& app, FileSystemPort& files, const std::string& path, int32_t start, bool countOnly,
+                WavFileLayout* layout)
+{
+    auto file = files.OpenRead(path);
+    if (!file) {
+        ShowError(app, "Can't open WAV file '" + path + "' for reading.");
+        return -1;
+    }
+    ChunkInfo riff, fmt, data;
+    riff.ckid = FourCC("RIFF");
+    if (FindChunk(*file, riff, nullptr) != 0) {
+        ReportMissingChunk(app.Ui, "RIFF");
+        return -1;
+    }
+    fmt.ckid = FourCC("fmt ");
+    if (FindChunk(*file, fmt, &riff) != 0) {
+        ReportMissingChunk(app.Ui, "fmt");
+        return -1;
+    }
+    WavFormat format = ReadWavFormat(*file, fmt);
+    app.WavFileFormat = int32_t(format.nSamplesPerSec);
+    if (!format.IsPcmOrFloat()) {
+        ShowError(app, "This WAV file is not a standard Windows PCM or IEEE754 32-bit/64-bit (MSVC++ "
+                       "float/double) file.");
+        return -1;
+    }
+    if (LeaveChunk(*file, fmt) != 0) {
+        ReportMissingChunk(app.Ui, "fmt");
+        return -1;
+    }
+    data.ckid = FourCC("data");
+    if (FindChunk(*file, data, &riff) != 0) {
+        ReportMissingChunk(app.Ui, "data");
+        return -1;
+    }
+
+    // Data geometry: a file longer or shorter than its RIFF size says has the difference
+    // counted as sample data. Never in front of the data start, so that a badly truncated
+    // file cannot make the writer put its chunks over the header.
+    const int64_t dataStart = data.dwDataOffset;
+    int64_t fileLength = file->Length();
+    if (fileLength < 0)
+        fileLength = dataStart + data.cksize;
+    int64_t assumed = fileLength + int64_t(data.cksize) - int64_t(riff.cksize) - 8;
+    assumed = std::max<int64_t>(assumed, 0);
+    app.DataSizeCorrection = int64_t(data.cksize) - assumed;
+    app.DataEndPosition = dataStart + assumed;
+
+    std::vector<ChunkInfo> front = ScanFrontChunks(*file, riff, data);
+    if (layout) {
+        layout->Format = format;
+        layout->DataStart = dataStart;
+        layout->FileLength = fileLength;
+        layout->FrontCueChunks = front;
+    }
+
+    CueChunk behind, before;
+    if (file->Seek(app.DataEndPosition)) {
+        behind.Info.ckid = FourCC("cue ");
+        if (FindChunk(*file, behind.Info, &riff) == 0) {
+            behind.Present = true;
+            behind.Count = ReadCueCount(*file, behind.Info);
+        }
+    }
+    const ChunkInfo* frontList = nullptr;
+    for (const ChunkInfo& ck : front) {
+        if (ck.ckid == FourCC("cue ") && !before.Present) {
+            before.Info = ck;
+            before.Present = true;
+            before.Count = ReadCueCount(*file, ck);
+        } else if (ck.ckid != FourCC("cue ") && !frontList) {
+            frontList = &ck;
+        }
+    }
+    const int64_t total = int64_t(behind.Count) + before.Count;
+    if (countOnly)
+        return int(std::min<int64_t>(total, INT32_MAX));
+
+    for (const CueChunk* c : {&behind, &before}) {
+        if (c->Count > 0 && int64_t(c->Count) * 24 + 4 != int64_t(c->Info.cksize)) {
+            ShowError(app, "Number of found Cue points doesn't match size of cue chunk.");
+            return -1;
+        }
+    }
+    if (start > 0 && start + total > app.MaxCues) {
+        ShowError(app, "Maximum number of Cue points (" + std::to_string(app.MaxCues) + ") exceeded by " +
+                           std::to_string(start + total - app.MaxCues) + " - can't proceed!");
+        return -1;
+    }
+
+    const int32_t capacity = std::max(0, std::min(app.MaxCues, int32_t(app.Cues.size())) - start);
+    const int32_t nBehind = int32_t(std::min<int64_t>(behind.Count, capacity));
+    const int32_t nBefore = int32_t(std::min<int64_t>(before.Count, capacity - nBehind));
+    int32_t count = nBehind + nBefore;
+    if (count < total) {
+        app.Ui.MessageBox("Only " + std::to_string(count) + " of " + std::to_string(total) +
+                              " Cue points could be read.",
+                          "Warning", MbIcon::Information, MbButtons::Ok);
+    }
+    if (nBehind > 0) {
+        ReadCuePoints(*file, behind.Info, app.Cues, start, nBehind);
+        ChunkInfo list;
+        if (LeaveChunk(*file, behind.Info) == 0 && FindAdtlList(*file, list, NoChunkLimit))
+            ReadLabelsFor(*file, list, app.Cues, start, nBehind);
+    }
+    if (nBefore > 0) {
+        ReadCuePoints(*file, before.Info, app.Cues, start + nBehind, nBefore);
+        if (frontList)
+            ReadLabelsFor(*file, *frontList, app.Cues, start + nBehind, nBefore);
+    }
+    file->Close();
+
+    AddOwnerPrefix(app, start, count);
+    return DropDuplicates(app, start, count);
+}

@@ -1,0 +1,35 @@
+#include "riff/riff_chunks.h"
+#include "riff/wav_cues.h"
+
+WavProbeResult ProbeWavFile(FileSystemPort& files, const std::string& path)
+{
+    WavProbeResult r;
+    auto file = files.OpenRead(path);
+    if (!file)
+        return r;
+    ChunkInfo riff, fmt, data;
+    riff.ckid = FourCC("RIFF");
+    fmt.ckid = FourCC("fmt ");
+    if (FindChunk(*file, riff, nullptr) != 0 || FindChunk(*file, fmt, &riff) != 0)
+        return r;
+    WavFormat format = ReadWavFormat(*file, fmt);
+    if (!format.IsPcmOrFloat() || LeaveChunk(*file, fmt) != 0)
+        return r;
+    data.ckid = FourCC("data");
+    if (FindChunk(*file, data, &riff) != 0)
+        return r;
+    uint32_t bytesPerFrame = uint32_t(format.wBitsPerSample / 8) * format.nChannels;
+    uint32_t frames = bytesPerFrame > 0 ? data.cksize / bytesPerFrame : 0;
+    // Lengths beyond what the document holds (int32) cannot be shown or played.
+    if (frames > uint32_t(INT32_MAX) || format.nSamplesPerSec > uint32_t(INT32_MAX))
+        return r;
+    r.Samples = int32_t(frames);
+    r.SampleRate = int32_t(format.nSamplesPerSec);
+    r.Valid = r.Samples > 0 && r.SampleRate > 0;
+    return r;
+}
+
+WavProbeResult ProbeWavFile(const std::string& path)
+{
+    return ProbeWavFile(LocalFiles(), path);
+}
