@@ -88,18 +88,19 @@ bool IniFile::Load(const std::string& path)
 void IniFile::Parse(const std::string& text)
 {
     Sections.assign(1, Section{});
-    size_t firstBreak = text.find('\n');
+    // Lines end in LF, CR LF or a lone CR; the first one found is kept for writing.
+    size_t firstBreak = text.find_first_of("\r\n");
     if (firstBreak != std::string::npos)
-        LineEnding = firstBreak > 0 && text[firstBreak - 1] == '\r' ? "\r\n" : "\n";
+        LineEnding = text[firstBreak] == '\n' ? "\n" : text.compare(firstBreak, 2, "\r\n") == 0 ? "\r\n" : "\r";
 
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        size_t next = end == std::string::npos ? text.size() : end + 1;
+        size_t end = text.find_first_of("\r\n", pos);
+        size_t next;
         if (end == std::string::npos)
-            end = text.size();
-        if (end > pos && text[end - 1] == '\r')
-            --end;
+            end = next = text.size();
+        else
+            next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
         Line line;
         line.Text = text.substr(pos, end - pos);
         pos = next;

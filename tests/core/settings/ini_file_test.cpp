@@ -98,6 +98,11 @@ TEST(IniFile, KeepsTheLineEndingsOfTheFileRead)
     EXPECT_EQ(ini.Serialize(), "[S]\r\nA=1\r\nB=2\r\n");
     // A last line without a line break is read as well.
     EXPECT_EQ(Parsed("[S]\nA=x").GetString("S", "A", ""), "x");
+    // A lone CR ends a line too, so no value keeps a stray one.
+    IniFile mac = Parsed("[S]\rA=1 \r\r\nB=2");
+    EXPECT_EQ(mac.GetString("S", "A", ""), "1");
+    EXPECT_EQ(mac.GetString("S", "B", ""), "2");
+    EXPECT_EQ(mac.Serialize(), "[S]\rA=1 \r\rB=2\r");
 }
 
 TEST(IniFile, SavesAndLoadsFiles)
