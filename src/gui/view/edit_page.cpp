@@ -1,0 +1,274 @@
+#include "edit_page.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "cue_grid_model.h"
+#include "qt_text.h"
+#include "settings/settings.h"
+#include "up_down_pair.h"
+#include "view/rendered_view.h"
+
+namespace {
+
+QLineEdit* TimeField(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setToolTip("Increase/decrease (+/-)");
+    // Greyed like a button face, enabled or not: the time is changed by stepping only.
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Button));
+    edit->setPalette(p);
+    return edit;
+}
+
+UpDownPair* Stepper(QWidget* parent, const char* name)
+{
+    auto* pair = new UpDownPair(parent);
+    pair->setObjectName(name);
+    pair->setToolTip("Right-click to set the increment");
+    return pair;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption, const char* hint)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    return button;
+}
+
+}  // namespace
+
+EditPage::EditPage(QWidget* parent) : QWidget(parent)
+{
+    Model = new CueGridModel(this);
+    StringGridCues = new QTableView(this);
+    StringGridCues->setObjectName("StringGridCues");
+    StringGridCues->setModel(Model);
+    StringGridCues->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGridCues->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGridCues->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGridCues->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    StringGridCues->setWordWrap(false);
+    StringGridCues->verticalHeader()->hide();
+    // Fixed row heights keep a model reset of many rows linear and cheap.
+    StringGridCues->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGridCues->verticalHeader()->setDefaultSectionSize(StringGridCues->fontMetrics().height() + 6);
+    StringGridCues->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    StringGridCues->horizontalHeader()->setStretchLastSection(false);
+    StringGridCues->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    BuildPanel();
+    BuildPopupMenu();
+
+    const Settings defaults;
+    ApplyColumnWidths(defaults);
+
+    connect(StringGridCues->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                if (inSelectCell_) return;
+                inSelectCell_ = true;
+                ShowSelectedCue();
+                inSelectCell_ = false;
+                emit selectedCueChanged(current.isValid() && Model->HasCue(current.row()) ? current.row() : -1);
+            });
+    connect(StringGridCues, &QTableView::customContextMenuRequested, this, [this](const QPoint& pos) {
+        // The row under the mouse becomes current, so the menu acts on it.
+        const int row = StringGridCues->rowAt(pos.y());
+        if (row >= 0) SetCurrentRow(row);
+        PopupMenuStringGrid->popup(StringGridCues->viewport()->mapToGlobal(pos));
+    });
+    connect(StringGridCues, &QTableView::doubleClicked, this, [this] { emit gridDoubleClicked(); });
+
+    SetCurrentRow(0);
+    ShowSelectedCue();
+}
+
+void EditPage::BuildPanel()
+{
+    ButtonSetCueBegin = Button(this, "ButtonSetCueBegin", "Begin:", "Set begin to playback position (F9)");
+    EditCueBegin = TimeField(this, "EditCueBegin");
+    UpDownCueBegin = Stepper(this, "UpDownCueBegin");
+    ButtonSetCueEnd = Button(this, "ButtonSetCueEnd", "End:   ", "Set end to playback position (F10)");
+    EditCueEnd = TimeField(this, "EditCueEnd");
+    UpDownCueEnd = Stepper(this, "UpDownCueEnd");
+    EditCueLength = TimeField(this, "EditCueLength");
+    UpDownCueLength = Stepper(this, "UpDownCueLength");
+    EditCueLabel = new QLineEdit(this);
+    EditCueLabel->setObjectName("EditCueLabel");
+    EditCueDescription = new QLineEdit(this);
+    EditCueDescription->setObjectName("EditCueDescription");
+    ComboBoxCueType = new QComboBox(this);
+    ComboBoxCueType->setObjectName("ComboBoxCueType");
+    ComboBoxCueType->setEditable(true);
+    ComboBoxCueType->setInsertPolicy(QComboBox::NoInsert);
+    ComboBoxCueType->addItems({"Basic", "Beat", "Track", "Index"});
+    ComboBoxCueType->setEditText("Basic");
+    ButtonAddCue = Button(this, "ButtonAddCue", "Add", "Add cue at playback position (F8)");
+    ButtonDuplicateCue = Button(this, "ButtonDuplicateCue", "Dup", "Duplicate selected cue (Ins)");
+    ButtonDeleteCue = Button(this, "ButtonDeleteCue", "Del", "Delete selected cue (Del)");
+
+    auto* panel = new QGridLayout;
+    panel->addWidget(ButtonSetCueBegin, 0, 0);
+    panel->addWidget(EditCueBegin, 0, 1);
+    panel->addWidget(UpDownCueBegin, 0, 2);
+    panel->addWidget(ButtonSetCueEnd, 0, 3);
+    panel->addWidget(EditCueEnd, 0, 4);
+    panel->addWidget(UpDownCueEnd, 0, 5);
+    panel->addWidget(new QLabel("Length:", this), 0, 6);
+    panel->addWidget(EditCueLength, 0, 7);
+    panel->addWidget(UpDownCueLength, 0, 8);
+    panel->addWidget(new QLabel("Label:", this), 1, 0);
+    panel->addWidget(EditCueLabel, 1, 1, 1, 5);
+    panel->addWidget(new QLabel("Type:", this), 1, 6);
+    panel->addWidget(ComboBoxCueType, 1, 7, 1, 2);
+    panel->addWidget(new QLabel("Note:", this), 2, 0);
+    panel->addWidget(EditCueDescription, 2, 1, 1, 5);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ButtonAddCue);
+    buttons->addWidget(ButtonDuplicateCue);
+    buttons->addWidget(ButtonDeleteCue);
+    panel->addLayout(buttons, 2, 6, 1, 3);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(StringGridCues, 1);
+    layout->addLayout(panel);
+}
+
+void EditPage::BuildPopupMenu()
+{
+    PopupMenuStringGrid = new QMenu(this);
+    PopupMenuStringGrid->setObjectName("PopupMenuStringGrid");
+    const auto add = [this](const char* name, const char* caption, const QKeySequence& key) {
+        QAction* action = PopupMenuStringGrid->addAction(caption);
+        action->setObjectName(name);
+        action->setShortcut(key);
+        // The keys themselves belong to the window's hidden menu and to the grid.
+        action->setShortcutContext(Qt::WidgetShortcut);
+        return action;
+    };
+    PopupMenuStringGrid_PlayCueNormal = add("PopupMenuStringGrid_PlayCueNormal", "Play cue &normal", Qt::Key_F6);
+    PopupMenuStringGrid_PlayCueExtended =
+        add("PopupMenuStringGrid_PlayCueExtended", "Play cue e&xtended", Qt::Key_F7);
+    PopupMenuStringGrid->addSeparator();
+    PopupMenuStringGrid_AddCue = add("PopupMenuStringGrid_AddCue", "&Add cue", Qt::Key_F8);
+    PopupMenuStringGrid_DuplicateCue = add("PopupMenuStringGrid_DuplicateCue", "Du&plicate cue", Qt::Key_Insert);
+    PopupMenuStringGrid_DeleteCue = add("PopupMenuStringGrid_DeleteCue", "&Delete Cue", Qt::Key_Delete);
+    PopupMenuStringGrid->addSeparator();
+    PopupMenuStringGrid_SetCueBegin = add("PopupMenuStringGrid_SetCueBegin", "Set &begin", Qt::Key_F9);
+    PopupMenuStringGrid_SetCueEnd = add("PopupMenuStringGrid_SetCueEnd", "Set &end", Qt::Key_F10);
+    // Ins and Del act in the grid only: in the text fields they stay editing keys.
+    StringGridCues->addAction(PopupMenuStringGrid_DuplicateCue);
+    StringGridCues->addAction(PopupMenuStringGrid_DeleteCue);
+}
+
+void EditPage::ShowRows(const RenderedView& view, bool keepGridPosition)
+{
+    const int oldRow = CurrentRow();
+    const int oldTop = TopRow();
+    inSelectCell_ = true;
+    Model->SetRows(view.Rows);
+    const int last = Model->rowCount() - 1;
+    int row = 0, top = 0;
+    if (keepGridPosition) {
+        row = std::clamp(oldRow, 0, last);
+        top = std::clamp(oldTop, 0, row);
+    }
+    SetCurrentRow(row);
+    StringGridCues->doItemsLayout();  // the scroll range must know the new rows
+    StringGridCues->verticalScrollBar()->setValue(top);
+    inSelectCell_ = false;
+    ShowSelectedCue();
+    emit selectedCueChanged(SelectedCue());
+}
+
+int EditPage::CurrentRow() const
+{
+    const QModelIndex current = StringGridCues->currentIndex();
+    return current.isValid() ? current.row() : 0;
+}
+
+void EditPage::SetCurrentRow(int row)
+{
+    const QModelIndex index = Model->index(row, 0);
+    StringGridCues->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int EditPage::TopRow() const
+{
+    const int top = StringGridCues->rowAt(0);
+    return top < 0 ? 0 : top;
+}
+
+int EditPage::SelectedCue() const
+{
+    const int row = CurrentRow();
+    return Model->HasCue(row) ? row : -1;
+}
+
+void EditPage::ShowSelectedCue()
+{
+    PanelUpdating = true;
+    const int row = CurrentRow();
+    ComboBoxCueType->setEditText(StoredToQString(Model->Cell(row, CueGridModel::ColType)));
+    EditCueBegin->setText(StoredToQString(Model->Cell(row, CueGridModel::ColBegin)));
+    EditCueEnd->setText(StoredToQString(Model->Cell(row, CueGridModel::ColEnd)));
+    EditCueLength->setText(StoredToQString(Model->Cell(row, CueGridModel::ColLength)));
+    EditCueLabel->setText(StoredToQString(Model->Cell(row, CueGridModel::ColLabel)));
+    EditCueDescription->setText(StoredToQString(Model->Cell(row, CueGridModel::ColNote)));
+    SetEnabledStates();
+    PanelUpdating = false;
+}
+
+void EditPage::SetPanelConditions(bool wavFileValid, bool playEnabled)
+{
+    wavFileValid_ = wavFileValid;
+    playEnabled_ = playEnabled;
+    SetEnabledStates();
+}
+
+void EditPage::SetEnabledStates()
+{
+    const bool selected = SelectedCue() >= 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboBoxCueType, EditCueLabel, EditCueDescription, EditCueBegin,
+                                                       EditCueEnd, EditCueLength, UpDownCueBegin, UpDownCueEnd,
+                                                       UpDownCueLength, ButtonDuplicateCue, ButtonDeleteCue})
+        w->setEnabled(selected);
+    ButtonSetCueBegin->setEnabled(selected && wavFileValid_);
+    ButtonSetCueEnd->setEnabled(selected && wavFileValid_);
+    ButtonAddCue->setEnabled(true);
+    PopupMenuStringGrid_PlayCueNormal->setEnabled(selected && playEnabled_);
+    PopupMenuStringGrid_PlayCueExtended->setEnabled(selected && playEnabled_);
+    PopupMenuStringGrid_SetCueBegin->setEnabled(ButtonSetCueBegin->isEnabled());
+    PopupMenuStringGrid_SetCueEnd->setEnabled(ButtonSetCueEnd->isEnabled());
+    PopupMenuStringGrid_AddCue->setEnabled(ButtonAddCue->isEnabled());
+    PopupMenuStringGrid_DuplicateCue->setEnabled(ButtonDuplicateCue->isEnabled());
+    PopupMenuStringGrid_DeleteCue->setEnabled(ButtonDeleteCue->isEnabled());
+}
+
+void EditPage::ApplyColumnWidths(const Settings& settings)
+{
+    for (int i = 0; i < CueGridModel::ColumnCount; ++i)
+        StringGridCues->setColumnWidth(i, std::max(settings.ColWidth[static_cast<size_t>(i)], 0));
+}
+
+void EditPage::StoreColumnWidths(Settings& settings) const
+{
+    for (int i = 0; i < CueGridModel::ColumnCount; ++i)
+        settings.ColWidth[static_cast<size_t>(i)] = StringGridCues->columnWidth(i);
+}

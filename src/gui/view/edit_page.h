@@ -1,0 +1,84 @@
+#pragma once
+// The page "Edit": the grid of cues and the edit panel under it. The panel shows the
+// selected row; the editing commands are connected to its controls from outside.
+#include <QWidget>
+#include <string>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class CueGridModel;
+class UpDownPair;
+struct RenderedView;
+struct Settings;
+
+class EditPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit EditPage(QWidget* parent = nullptr);
+
+    QTableView* StringGridCues = nullptr;
+    CueGridModel* Model = nullptr;
+
+    QPushButton* ButtonSetCueBegin = nullptr;
+    QLineEdit* EditCueBegin = nullptr;
+    UpDownPair* UpDownCueBegin = nullptr;
+    QPushButton* ButtonSetCueEnd = nullptr;
+    QLineEdit* EditCueEnd = nullptr;
+    UpDownPair* UpDownCueEnd = nullptr;
+    QLineEdit* EditCueLength = nullptr;
+    UpDownPair* UpDownCueLength = nullptr;
+    QLineEdit* EditCueLabel = nullptr;
+    QLineEdit* EditCueDescription = nullptr;
+    QComboBox* ComboBoxCueType = nullptr;
+    QPushButton* ButtonAddCue = nullptr;
+    QPushButton* ButtonDuplicateCue = nullptr;
+    QPushButton* ButtonDeleteCue = nullptr;
+
+    QMenu* PopupMenuStringGrid = nullptr;
+    QAction* PopupMenuStringGrid_PlayCueNormal = nullptr;
+    QAction* PopupMenuStringGrid_PlayCueExtended = nullptr;
+    QAction* PopupMenuStringGrid_AddCue = nullptr;
+    QAction* PopupMenuStringGrid_DuplicateCue = nullptr;
+    QAction* PopupMenuStringGrid_DeleteCue = nullptr;
+    QAction* PopupMenuStringGrid_SetCueBegin = nullptr;
+    QAction* PopupMenuStringGrid_SetCueEnd = nullptr;
+
+    // True while the panel is filled from the grid; change events are then no edits.
+    bool PanelUpdating = false;
+
+    // Rebuilds the grid from the rendered rows. Keeping the position restores the
+    // current row (at most the last row) and the top row (at most the current row);
+    // otherwise the first row is current.
+    void ShowRows(const RenderedView& view, bool keepGridPosition);
+    // Fills the edit panel from the current row and sets the enabled states.
+    void ShowSelectedCue();
+    // What the enabled states depend on beyond the selection.
+    void SetPanelConditions(bool wavFileValid, bool playEnabled);
+
+    // The grid row of the current cue, 0-based (the title row is not counted).
+    int CurrentRow() const;
+    void SetCurrentRow(int row);
+    int TopRow() const;
+    // The selected cue's index, or -1.
+    int SelectedCue() const;
+
+    void ApplyColumnWidths(const Settings& settings);
+    void StoreColumnWidths(Settings& settings) const;
+
+signals:
+    // The grid's current row changed (the panel is already refreshed).
+    void selectedCueChanged(int cueIndex);
+    void gridDoubleClicked();
+
+private:
+    void BuildPanel();
+    void BuildPopupMenu();
+    void SetEnabledStates();
+    bool wavFileValid_ = false;
+    bool playEnabled_ = false;
+    bool inSelectCell_ = false;
+};

@@ -1,0 +1,77 @@
+#include "view_page.h"
+
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "qt_text.h"
+#include "settings/settings.h"
+#include "stored_qcolor.h"
+#include "view/renderer.h"
+
+ViewPage::ViewPage(QWidget* parent) : QWidget(parent)
+{
+    RichEditCueList = new QTextEdit(this);
+    RichEditCueList->setObjectName("RichEditCueList");
+    RichEditCueList->setReadOnly(true);
+    RichEditCueList->setAcceptRichText(false);
+    RichEditCueList->setUndoRedoEnabled(false);
+    RichEditCueList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    RichEditCueList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    RichEditCueList->viewport()->setCursor(Qt::ArrowCursor);
+    // The caret is needed to find the cue under it, so keyboard selection stays on.
+    RichEditCueList->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(RichEditCueList);
+    connect(RichEditCueList, &QTextEdit::selectionChanged, this, &ViewPage::selectionChanged);
+
+    const Settings defaults;
+    ShowView(WelcomeView(), defaults);
+}
+
+void ViewPage::ApplyAppearance(const Settings& s)
+{
+    QFont font(StoredToQString(s.FontName));
+    font.setPointSize(s.FontSize > 0 ? s.FontSize : 10);
+    font.setBold(s.FontStyleBold);
+    font.setItalic(s.FontStyleItalic);
+    font.setUnderline(s.FontStyleUnderline);
+    font.setStrikeOut(s.FontStyleStrikeOut);
+    RichEditCueList->setFont(font);
+    RichEditCueList->document()->setDefaultFont(font);
+
+    QPalette palette = RichEditCueList->palette();
+    const QPalette system = QWidget::palette();
+    palette.setColor(QPalette::Base, StoredToQColor(s.BackgroundColor, system));
+    palette.setColor(QPalette::Text, StoredToQColor(s.FontColor, system));
+    RichEditCueList->setPalette(palette);
+}
+
+void ViewPage::ShowView(const RenderedView& view, const Settings& settings)
+{
+    ApplyAppearance(settings);
+    QString text;
+    qsizetype size = 0;
+    for (const auto& line : view.Lines) size += static_cast<qsizetype>(line.size()) + 1;
+    text.reserve(size);
+    for (size_t i = 0; i < view.Lines.size(); ++i) {
+        if (i) text += QLatin1Char('\n');
+        text += StoredToQString(view.Lines[i]);
+    }
+    RichEditCueList->setLineWrapMode(view.Welcome ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    RichEditCueList->setPlainText(text);
+}
+
+std::string ViewPage::SelectedText() const
+{
+    QString selected = RichEditCueList->textCursor().selectedText();
+    // Qt marks paragraph ends in a selection with U+2029.
+    selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    selected.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return QStringToStored(selected);
+}
+
+int ViewPage::CaretLine() const { return RichEditCueList->textCursor().blockNumber(); }
+
+void ViewPage::SelectAll() { RichEditCueList->selectAll(); }

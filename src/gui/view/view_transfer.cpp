@@ -1,0 +1,32 @@
+#include "view_transfer.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextEdit>
+
+#include "qt_text.h"
+
+void PutOnClipboard(const std::string& plainUtf8, const std::string& rtf)
+{
+    auto* data = new QMimeData;
+    const QString text = QString::fromUtf8(plainUtf8.data(), static_cast<qsizetype>(plainUtf8.size()));
+    data->setText(text);
+    const QByteArray rtfBytes(rtf.data(), static_cast<qsizetype>(rtf.size()));
+    data->setData("text/rtf", rtfBytes);
+    data->setData("application/rtf", rtfBytes);
+    data->setHtml("<pre>" + text.toHtmlEscaped() + "</pre>");
+    QApplication::clipboard()->setMimeData(data);
+}
+
+bool PrintViewText(QTextEdit* view, const std::string& documentName)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) return false;
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(StoredToQString(documentName));
+    view->print(&printer);
+    return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+}
