@@ -1,0 +1,203 @@
+// The View and Edit pages over real renderings, and the clipboard with both flavours.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtTest>
+
+#include "gui/view/cue_grid_model.h"
+#include "gui/view/edit_page.h"
+#include "gui/view/view_page.h"
+#include "support/fakes.h"
+#include "view/renderer.h"
+#include "view/view_output.h"
+
+namespace {
+
+// Forwards the view hooks of the port to a real ViewPage, as the main window does.
+class PageUi : public FakeUi {
+public:
+    explicit PageUi(ViewPage& page) : page_(page) {}
+    std::string ViewSelectedText() override { return page_.SelectedText(); }
+    void ViewSelectAll() override { page_.SelectAll(); }
+    void SetClipboard(const std::string& plain, const std::string& rtf) override { PutOnClipboard(plain, rtf); }
+
+private:
+    ViewPage& page_;
+};
+
+void FillCues(App& a, int count)
+{
+    a.SampleRate = 44100;
+    a.AudioFileName = "/music/song.wav";
+    for (int i = 0; i < count; ++i) {
+        CUEARRAY& c = a.Cues[static_cast<size_t>(i)];
+        c.SampleOffset = 44100 * (i + 1);
+        c.NumberOfSamples = i % 2 ? 22050 : 0;
+        c.Label = "Cue " + std::to_string(i + 1);
+        c.Type = "rgn";
+    }
+    a.CueCount = count;
+}
+
+}  // namespace
+
+class TestViewPages : public QObject {
+    Q_OBJECT
+private slots:
+    void viewShowsLinesAndWelcomeWraps()
+    {
+        ViewPage page;
+        QCOMPARE(page.RichEditCueList->lineWrapMode(), QTextEdit::WidgetWidth);
+        QVERIFY(page.RichEditCueList->toPlainText().contains("F1"));
+        QVERIFY(page.RichEditCueList->isReadOnly());
+
+        RenderedView view;
+        view.Lines = {"File: x", "", "1) caf\xC3\xA9", "2) caf\xE9"};
+        Settings s;
+        page.ShowView(view, s);
+        QCOMPARE(page.RichEditCueList->lineWrapMode(), QTextEdit::NoWrap);
+        QCOMPARE(page.RichEditCueList->document()->blockCount(), 4);
+        QCOMPARE(page.RichEditCueList->toPlainText(), QString::fromUtf8("File: x\n\n1) caf\u00e9\n2) caf\u00e9"));
+        QCOMPARE(page.RichEditCueList->palette().color(QPalette::Text), QColor(0, 0, 128));
+        QCOMPARE(page.RichEditCueList->font().family(), QString("Arial"));
+        QCOMPARE(page.RichEditCueList->font().pointSize(), 10);
+
+        QTextCursor cursor(page.RichEditCueList->document()->findBlockByNumber(2));
+        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+        cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor);
+        page.RichEditCueList->setTextCursor(cursor);
+        QCOMPARE(page.CaretLine(), 3);
+        QCOMPARE(QString::fromStdString(page.SelectedText()), QString::fromUtf8("caf\u00e9\n2) "));
+    }
+
+    void copyPutsPlainAndRichTextOnTheClipboard()
+    {
+        ViewPage page;
+        PageUi ui(page);
+        FakeShell shell;
+        FakeLoop loop;
+        App a(ui, shell, loop);
+        a.Cues.resize(10);
+        FillCues(a, 2);
+        a.Cues[0].Label = "Caf\xC3\xA9";
+        a.View = RenderView(a);
+        page.ShowView(a.View, a.Config);
+
+        CopyAllText(a);
+        QVERIFY(page.RichEditCueList->textCursor().hasSelection());
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        QVERIFY(data->text().startsWith(QString::fromUtf8("File: song.wav\n\n1) Basic: 0:01.000 Caf\u00e9\n")));
+        QVERIFY(data->hasFormat("text/rtf"));
+        const QByteArray rtf = data->data("text/rtf");
+        QVERIFY(rtf.startsWith("{\\rtf1"));
+        QVERIFY(rtf.contains("1) Basic: 0:01.000 Caf\\u233\\'e9\\par"));
+        QCOMPARE(QString::fromStdString(ui.LastStatus()), QString("Contents of text window have been copied to clipboard"));
+
+        QTextCursor cursor(page.RichEditCueList->document()->findBlockByNumber(3));
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        page.RichEditCueList->setTextCursor(cursor);
+        CopySelectedText(a);
+        data = QApplication::clipboard()->mimeData();
+        QCOMPARE(data->text(), QString("2) Basic: 0:02.000 - 0:02.500 Cue 2 (0:00.500)"));
+        QVERIFY(data->data("text/rtf").contains("(0:00.500)}"));
+        QCOMPARE(QString::fromStdString(ui.LastStatus()), QString("Selected text has been copied to clipboard"));
+    }
+
+    void gridShowsRowsAndKeepsPosition()
+    {
+        TestApp t;
+        EditPage page;
+        page.resize(600, 300);
+        page.show();
+        QCOMPARE(page.Model->rowCount(), 1);  // one blank row before any rendering
+        QCOMPARE(page.Model->headerData(5, Qt::Horizontal).toString(), QString("Label"));
+        QCOMPARE(page.StringGridCues->columnWidth(6), 291);
+
+        FillCues(t.A, 40);
+        page.ShowRows(RenderView(t.A), false);
+        QCOMPARE(page.Model->rowCount(), 40);
+        QCOMPARE(page.Model->data(page.Model->index(1, 4)).toString(), QString("0:00.500"));
+        QCOMPARE(page.Model->data(page.Model->index(0, 4)).toString(), QString());  // a point has no length
+        page.SetCurrentRow(30);
+        page.StringGridCues->verticalScrollBar()->setValue(25);
+        QCOMPARE(page.EditCueLabel->text(), QString("Cue 31"));
+
+        page.ShowRows(RenderView(t.A), true);
+        QCOMPARE(page.CurrentRow(), 30);
+        QCOMPARE(page.TopRow(), 25);
+
+        t.A.CueCount = 20;  // rows removed below the current one
+        page.ShowRows(RenderView(t.A), true);
+        QCOMPARE(page.CurrentRow(), 19);
+        QVERIFY(page.TopRow() <= 19);
+        QCOMPARE(page.EditCueLabel->text(), QString("Cue 20"));
+
+        page.ShowRows(RenderView(t.A), false);
+        QCOMPARE(page.CurrentRow(), 0);
+        QCOMPARE(page.TopRow(), 0);
+    }
+
+    void panelFollowsTheSelection()
+    {
+        TestApp t;
+        EditPage page;
+        FillCues(t.A, 3);
+        t.A.Cues[1].Description = "note";
+        t.A.Cues[1].Type = "trak";
+        page.ShowRows(RenderView(t.A), false);
+        page.SetPanelConditions(true, false);
+        page.SetCurrentRow(1);
+        QCOMPARE(page.ComboBoxCueType->currentText(), QString("Track"));
+        QCOMPARE(page.EditCueBegin->text(), QString("0:02.000"));
+        QCOMPARE(page.EditCueEnd->text(), QString("0:02.500"));
+        QCOMPARE(page.EditCueLength->text(), QString("0:00.500"));
+        QCOMPARE(page.EditCueDescription->text(), QString("note"));
+        QVERIFY(page.EditCueLabel->isEnabled());
+        QVERIFY(page.ButtonSetCueBegin->isEnabled());
+        QVERIFY(!page.PopupMenuStringGrid_PlayCueNormal->isEnabled());
+        QVERIFY(!page.PanelUpdating);
+
+        t.A.CueCount = 0;
+        page.ShowRows(RenderView(t.A), true);
+        QCOMPARE(page.Model->rowCount(), 1);
+        QCOMPARE(page.SelectedCue(), -1);
+        QCOMPARE(page.EditCueLabel->text(), QString());
+        QVERIFY(!page.EditCueLabel->isEnabled());
+        QVERIFY(!page.ButtonDeleteCue->isEnabled());
+        QVERIFY(!page.ButtonSetCueBegin->isEnabled());
+        QVERIFY(page.ButtonAddCue->isEnabled());
+        QVERIFY(page.PopupMenuStringGrid_AddCue->isEnabled());
+        QVERIFY(!page.PopupMenuStringGrid_DuplicateCue->isEnabled());
+    }
+
+    void columnWidthsRoundTrip()
+    {
+        EditPage page;
+        Settings s;
+        s.ColWidth = {30, 50, 60, 70, 80, 90, 100};
+        page.ApplyColumnWidths(s);
+        Settings back;
+        page.StoreColumnWidths(back);
+        QCOMPARE(back.ColWidth, s.ColWidth);
+    }
+
+    void printingWithoutPrinterFails()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("a default printer exists here");
+        ViewPage page;
+        QVERIFY(!PrintViewText(page.RichEditCueList, "Sonomarkrix"));
+    }
+};
+
+QTEST_MAIN(TestViewPages)
+#include "test_view_pages.moc"
