@@ -1,0 +1,28 @@
+#pragma once
+// Writing a cue list as a CD cue sheet: tracks and indexes, CD-Text, gaps, a time
+// offset and the INDEX 00 promotion. Pure: the text is returned, nothing is shown.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cues/cue_list.h"
+#include "settings/settings.h"
+
+// Seconds as CD time "mm:ss:ff", 75 frames a second; the frame is rounded to the
+// nearest, halves up, with the carry into seconds and minutes. Times before zero
+// are written as zero (a disc has no earlier position).
+std::string SecondsToMsf(long double seconds);
+
+struct CueSheetExportInput {
+    const std::vector<CUEARRAY>* Cues = nullptr;
+    int32_t CueCount = 0;
+    int32_t SampleRate = 0;
+    std::string AudioFileName;  // with its final extension already chosen
+    std::string FileTypeWord = "WAVE";
+    std::string AlbumPerformer;
+    std::string AlbumTitle;
+    char DecimalSeparator = '.';  // for the three times held as text in the options
+};
+
+// The whole sheet, lines ending in CR LF, from the CueSheet* options of the settings.
+std::string BuildCueSheet(const CueSheetExportInput& in, const Settings& options);

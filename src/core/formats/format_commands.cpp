@@ -1,0 +1,100 @@
+#include "formats/format_commands.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "app/app.h"
+
+std::optional<std::string> ReadFileAsking(App& app, const std::string& path, const std::string& openFailedText)
+{
+    for (;;) {
+        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+            std::string bytes;
+            char buf[65536];
+            size_t got;
+            while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+                bytes.append(buf, got);
+            const bool failed = std::ferror(f) != 0;
+            std::fclose(f);
+            if (!failed)
+                return bytes;
+        }
+        if (app.Ui.MessageBox(openFailedText, "Error", MbIcon::Error, MbButtons::RetryCancel) != MbResult::Retry)
+            return std::nullopt;
+    }
+}
+
+WriteOutcome WriteWholeFile(const std::string& path, const std::string& bytes, std::string& reason)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        reason = std::strerror(errno);
+        return WriteOutcome::OpenFailed;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (!ok)
+        reason = std::strerror(errno);
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        reason = std::strerror(errno);
+    }
+    return ok ? WriteOutcome::Written : WriteOutcome::WriteFailed;
+}
+
+bool WriteFileOrReport(App& app, const std::string& path, const std::string& bytes, const std::string& what)
+{
+    std::string reason;
+    if (WriteWholeFile(path, bytes, reason) == WriteOutcome::Written)
+        return true;
+    app.Ui.MessageBox("Can't write " + what + " '" + path + "':\n" + reason + ".", "Error", MbIcon::Error,
+                      MbButtons::Ok);
+    app.CommandLineAborted = true;
+    return false;
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& ext)
+{
+    return path.substr(0, path.size() - ExtensionOf(path).size()) + ext;
+}
+
+std::string WithoutExtension(const std::string& path) { return ChangeFileExt(path, ""); }
+
+std::string LoadedStatus(int count, const std::string& path)
+{
+    return std::to_string(count) + " Cues have been loaded from '" + FileNamePart(path) + "'";
+}
+
+std::string WrittenStatus(int count, const std::string& path)
+{
+    return std::to_string(count) + " Cues have been written to '" + FileNamePart(path) + "'";
+}
+
+namespace {
+struct FormatsSession {
+    std::string SettingsPath;  // tells a later document at the same address apart
+    std::string CueListDialogFileName;
+    bool OwnerPrefixProposalSet = false;
+};
+
+FormatsSession& Session(App& app)
+{
+    static std::map<const App*, FormatsSession> sessions;
+    FormatsSession& s = sessions[&app];
+    if (s.SettingsPath != app.SettingsPath)
+        s = FormatsSession{app.SettingsPath, {}, false};
+    return s;
+}
+}
+
+std::string& CueListDialogFileName(App& app) { return Session(app).CueListDialogFileName; }
+bool& OwnerPrefixProposalSet(App& app) { return Session(app).OwnerPrefixProposalSet; }
+
+std::string DefaultExportName(App& app)
+{
+    std::string name = FileNamePart(app.WavFileName);
+    if (name.empty())
+        name = FileNamePart(CueListDialogFileName(app));
+    return WithoutExtension(name);
+}
