@@ -20,31 +20,38 @@ std::string LowerAscii(std::string s)
 
 }  // namespace
 
-void ReplaceAllIgnoreCase(std::string& text, const std::string& placeholder, const std::string& value)
+void ReplaceAllIgnoreCase(std::string& text, std::string_view placeholder, const std::string& value)
 {
-    if (placeholder.empty()) return;
-    const std::string needle = LowerAscii(placeholder);
-    std::string out;
-    size_t copied = 0;
-    for (size_t pos = 0; pos + needle.size() <= text.size();) {
-        if (Lower(text[pos]) == needle[0] && MatchesAt(text, pos, needle)) {
-            out.append(text, copied, pos - copied);
-            out += value;
-            pos += needle.size();
-            copied = pos;
-        } else {
+    const size_t n = placeholder.size();
+    if (n == 0) return;
+    const char first = Lower(placeholder[0]);
+    const bool firstIsLetter = first >= 'a' && first <= 'z';
+    // Replaced in place: templates hold each name once or twice, and the text
+    // after the insertion point is short.
+    for (size_t pos = 0; pos + n <= text.size();) {
+        if (!firstIsLetter) {
+            // Names start with '%': jump from one to the next.
+            pos = text.find(first, pos);
+            if (pos == std::string::npos || pos + n > text.size()) return;
+        } else if (Lower(text[pos]) != first) {
             ++pos;
+            continue;
         }
+        size_t k = 1;
+        while (k < n && Lower(text[pos + k]) == Lower(placeholder[k])) ++k;
+        if (k < n) {
+            ++pos;
+            continue;
+        }
+        text.replace(pos, n, value);
+        pos += value.size();
     }
-    if (copied == 0) return;
-    out.append(text, copied, std::string::npos);
-    text.swap(out);
 }
 
-int CountIgnoreCase(const std::string& text, const std::string& placeholder)
+int CountIgnoreCase(const std::string& text, std::string_view placeholder)
 {
     if (placeholder.empty()) return 0;
-    const std::string needle = LowerAscii(placeholder);
+    const std::string needle = LowerAscii(std::string(placeholder));
     int count = 0;
     for (size_t pos = 0; pos + needle.size() <= text.size();) {
         if (MatchesAt(text, pos, needle)) {

@@ -1,6 +1,8 @@
 #include "view/renderer.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include "app/app.h"
 #include "view/placeholders.h"
@@ -8,20 +10,35 @@
 
 namespace {
 
+// Replaces the names in order; once no '%' is left no later name can match.
+void ExpandInOrder(std::string& text, std::initializer_list<std::pair<const char*, const std::string*>> names)
+{
+    for (const auto& [name, value] : names) {
+        if (text.find('%') == std::string::npos) return;
+        ReplaceAllIgnoreCase(text, name, *value);
+    }
+}
+
+const std::string LineFeed = "\n", Tab = "\t", Nothing;
+
 // Cue templates: the order matters, values brought in are replaced by later names.
-std::string ExpandCue(std::string text, const std::string& number, const CueTimeTexts& times,
+std::string ExpandCue(const std::string& cueTemplate, const std::string& number, const CueTimeTexts& times,
                       const CUEARRAY& cue, const std::string& type, const std::string& separator)
 {
-    ReplaceAllIgnoreCase(text, "%cue", number);
-    ReplaceAllIgnoreCase(text, "%begin", times.Begin);
-    ReplaceAllIgnoreCase(text, "%end", times.End);
-    ReplaceAllIgnoreCase(text, "%length", times.Length);
-    ReplaceAllIgnoreCase(text, "%label", cue.Label);
-    ReplaceAllIgnoreCase(text, "%note", cue.Description);
-    ReplaceAllIgnoreCase(text, "%type", type);
-    ReplaceAllIgnoreCase(text, "%sep", cue.Description.empty() ? std::string() : separator);
-    ReplaceAllIgnoreCase(text, "%nl", "\n");
-    ReplaceAllIgnoreCase(text, "%tab", "\t");
+    std::string text;
+    text.reserve(cueTemplate.size() + 3 * times.Begin.size() + cue.Label.size() + cue.Description.size() +
+                 type.size() + separator.size() + number.size());
+    text = cueTemplate;
+    ExpandInOrder(text, {{"%cue", &number},
+                         {"%begin", &times.Begin},
+                         {"%end", &times.End},
+                         {"%length", &times.Length},
+                         {"%label", &cue.Label},
+                         {"%note", &cue.Description},
+                         {"%type", &type},
+                         {"%sep", cue.Description.empty() ? &Nothing : &separator},
+                         {"%nl", &LineFeed},
+                         {"%tab", &Tab}});
     return text;
 }
 
@@ -31,20 +48,24 @@ struct Totals {
 
 std::string ExpandFrame(std::string text, const Totals& t)
 {
-    ReplaceAllIgnoreCase(text, "%cues", t.Cues);
-    ReplaceAllIgnoreCase(text, "%ranges", t.Ranges);
-    ReplaceAllIgnoreCase(text, "%points", t.Points);
-    ReplaceAllIgnoreCase(text, "%time", t.Time);
-    ReplaceAllIgnoreCase(text, "%file", t.File);
-    ReplaceAllIgnoreCase(text, "%perf", t.Perf);
-    ReplaceAllIgnoreCase(text, "%title", t.Title);
-    ReplaceAllIgnoreCase(text, "%nl", "\n");
-    ReplaceAllIgnoreCase(text, "%tab", "\t");
+    ExpandInOrder(text, {{"%cues", &t.Cues},
+                         {"%ranges", &t.Ranges},
+                         {"%points", &t.Points},
+                         {"%time", &t.Time},
+                         {"%file", &t.File},
+                         {"%perf", &t.Perf},
+                         {"%title", &t.Title},
+                         {"%nl", &LineFeed},
+                         {"%tab", &Tab}});
     return text;
 }
 
-void AppendLines(std::vector<std::string>& lines, const std::string& text)
+void AppendLines(std::vector<std::string>& lines, std::string text)
 {
+    if (text.find_first_of("\r\n") == std::string::npos) {
+        lines.push_back(std::move(text));
+        return;
+    }
     for (auto& line : SplitViewLines(text)) lines.push_back(std::move(line));
 }
 
@@ -62,20 +83,19 @@ RenderedView RenderView(const App& app)
     view.Lines.reserve(static_cast<size_t>(count) + 8);
 
     // The header goes first but needs the totals; its lines are put in front at the end.
+    const TimeTextFormatter timeText = FormatterFor(app);
+    // A point shows its end and length only where its template asks for them.
+    const bool pointEnds =
+        CountIgnoreCase(format.FormatPoints, "%end") + CountIgnoreCase(format.FormatPoints, "%length") > 0;
     int ranges = 0, points = 0;
     int64_t rangeSamples = 0;  // 64 bits: long lists of long ranges pass 2^31
     for (int32_t i = 0; i < count; ++i) {
         const CUEARRAY& cue = app.Cues[i];
-        const std::string number = std::to_string(i + 1);
-        const CueTimeTexts times = CueTimes(app, cue);
+        std::string number = std::to_string(i + 1);
+        const bool range = cue.NumberOfSamples > 0;
+        CueTimeTexts times = CueTimes(timeText, app.SampleRate, cue, range || pointEnds);
         std::string type = CueTypeName(cue.Type);
         if (type.empty()) type = "unknown: " + cue.Type;
-
-        const bool range = cue.NumberOfSamples > 0;
-        GridRow row;
-        row.Cells = {number, type, times.Begin, range ? times.End : std::string(),
-                     range ? times.Length : std::string(), cue.Label, cue.Description};
-        view.Rows.push_back(std::move(row));
 
         if (range) {
             ++ranges;
@@ -86,6 +106,12 @@ RenderedView RenderView(const App& app)
         view.CueFirstLine.push_back(static_cast<int>(view.Lines.size()));
         AppendLines(view.Lines, ExpandCue(range ? format.FormatRanges : format.FormatPoints, number,
                                           times, cue, type, format.FormatSeparator));
+
+        GridRow row;
+        row.Cells = {std::move(number), std::move(type), std::move(times.Begin),
+                     range ? std::move(times.End) : std::string(), range ? std::move(times.Length) : std::string(),
+                     cue.Label, cue.Description};
+        view.Rows.push_back(std::move(row));
     }
 
     if (count > 0) {
@@ -94,7 +120,7 @@ RenderedView RenderView(const App& app)
         totals.Ranges = std::to_string(ranges);
         totals.Points = std::to_string(points);
         if (app.SampleRate != 0)
-            totals.Time = TimeToText(app, static_cast<long double>(rangeSamples) / app.SampleRate);
+            totals.Time = timeText(static_cast<long double>(rangeSamples) / app.SampleRate);
         totals.File = FileNamePart(app.AudioFileName);
         totals.Perf = app.AlbumPerformer;
         totals.Title = app.AlbumTitle;

@@ -1,5 +1,6 @@
 #include "view/time_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -39,10 +40,17 @@ long double Whole(long double v) { return std::trunc(v); }
 
 std::string PrintWhole(long double value, TimeUnit unit, const DISPLAYFORMAT& f)
 {
+    // Same text as "%0*lld", without the cost of printf.
     const Digits d = Clamped(DigitsOf(unit, f));
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%0*lld", d.Leading, static_cast<long long>(Whole(value)));
-    return buf;
+    const long long whole = static_cast<long long>(Whole(value));
+    char digits[24];
+    const auto res = std::to_chars(digits, digits + sizeof digits, whole < 0 ? -whole : whole);
+    const int length = static_cast<int>(res.ptr - digits) + (whole < 0 ? 1 : 0);
+    std::string out;
+    if (whole < 0) out += '-';
+    if (length < d.Leading) out.append(static_cast<size_t>(d.Leading - length), '0');
+    out.append(digits, res.ptr);
+    return out;
 }
 
 std::string PrintFraction(long double value, TimeUnit unit, const DISPLAYFORMAT& f)
@@ -100,16 +108,23 @@ bool WrapField(std::string& text, int64_t limit)
     return true;
 }
 
-std::string TimeToText(long double t, const DISPLAYFORMAT& format, int32_t samplesRate)
+TimeTextFormatter::TimeTextFormatter(const DISPLAYFORMAT& format, int32_t samplesRate)
+    : format_(format), samplesRate_(samplesRate), hasH_(Present(format.FormatTime, 'h')),
+      hasM_(Present(format.FormatTime, 'm')), hasS_(Present(format.FormatTime, 's')),
+      hasF_(Present(format.FormatTime, 'f')), hasP_(Present(format.FormatTime, 'p'))
 {
+}
+
+std::string TimeTextFormatter::operator()(long double t) const
+{
+    const DISPLAYFORMAT& format = format_;
+    const bool hasH = hasH_, hasM = hasM_, hasS = hasS_, hasF = hasF_, hasP = hasP_;
     long double H = t / 3600.0L, M = t / 60.0L, S = t;
     const long double R = t * 75.0L;
-    const long double P = t * static_cast<long double>(samplesRate);
+    const long double P = t * static_cast<long double>(samplesRate_);
     const long double h0 = Whole(H);
 
     const std::string& fmt = format.FormatTime;
-    const bool hasH = Present(fmt, 'h'), hasM = Present(fmt, 'm'), hasS = Present(fmt, 's'),
-               hasF = Present(fmt, 'f'), hasP = Present(fmt, 'p');
     std::string hText, mText, sText, fText, pText;
     bool carry = false;
 
@@ -157,20 +172,37 @@ std::string TimeToText(long double t, const DISPLAYFORMAT& format, int32_t sampl
     return out;
 }
 
-std::string TimeToText(const App& app, long double seconds)
+std::string TimeToText(long double t, const DISPLAYFORMAT& format, int32_t samplesRate)
 {
-    const int32_t rate = app.WavFileValid ? app.WavFileSampleRate : app.SampleRate;
-    return TimeToText(seconds, app.Config.Format, rate);
+    return TimeTextFormatter(format, samplesRate)(t);
+}
+
+TimeTextFormatter FormatterFor(const App& app)
+{
+    return TimeTextFormatter(app.Config.Format, app.WavFileValid ? app.WavFileSampleRate : app.SampleRate);
+}
+
+std::string TimeToText(const App& app, long double seconds) { return FormatterFor(app)(seconds); }
+
+CueTimeTexts CueTimes(const TimeTextFormatter& timeText, int32_t sampleRate, const CUEARRAY& cue,
+                      bool withEndAndLength)
+{
+    if (sampleRate == 0) return {};
+    const long double rate = sampleRate;
+    CueTimeTexts texts;
+    texts.Begin = timeText(cue.SampleOffset / rate);
+    if (withEndAndLength) {
+        // The end is summed in 64 bits: begin + length can pass 2^31 on long files.
+        const int64_t end = int64_t{cue.SampleOffset} + cue.NumberOfSamples;
+        texts.End = timeText(end / rate);
+        texts.Length = timeText(cue.NumberOfSamples / rate);
+    }
+    return texts;
 }
 
 CueTimeTexts CueTimes(const App& app, const CUEARRAY& cue)
 {
-    if (app.SampleRate == 0) return {};
-    const long double rate = app.SampleRate;
-    // The end is summed in 64 bits: begin + length can pass 2^31 on long files.
-    const int64_t end = int64_t{cue.SampleOffset} + cue.NumberOfSamples;
-    return {TimeToText(app, cue.SampleOffset / rate), TimeToText(app, end / rate),
-            TimeToText(app, cue.NumberOfSamples / rate)};
+    return CueTimes(FormatterFor(app), app.SampleRate, cue, true);
 }
 
 StepUnit StepUnitFromName(const std::string& name)

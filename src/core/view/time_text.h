@@ -21,6 +21,20 @@ bool WrapField(std::string& text, int64_t limit);
 
 // Formats seconds with format.FormatTime; samplesRate converts to the samples unit.
 std::string TimeToText(long double seconds, const DISPLAYFORMAT& format, int32_t samplesRate);
+
+// The same for many times in one format: which units are present is decided once.
+// Keeps a reference to the format.
+class TimeTextFormatter {
+public:
+    TimeTextFormatter(const DISPLAYFORMAT& format, int32_t samplesRate);
+    std::string operator()(long double seconds) const;
+
+private:
+    const DISPLAYFORMAT& format_;
+    int32_t samplesRate_;
+    bool hasH_, hasM_, hasS_, hasF_, hasP_;
+};
+TimeTextFormatter FormatterFor(const App& app);
 // The same with the document's current format; samples count at the audio file's
 // own rate when a valid one is selected, else at the cue list's rate.
 std::string TimeToText(const App& app, long double seconds);
@@ -30,6 +44,9 @@ struct CueTimeTexts {
     std::string Begin, End, Length;
 };
 CueTimeTexts CueTimes(const App& app, const CUEARRAY& cue);
+// End and length only when asked for (a cue point's grid row shows neither).
+CueTimeTexts CueTimes(const TimeTextFormatter& timeText, int32_t sampleRate, const CUEARRAY& cue,
+                      bool withEndAndLength);
 
 enum class StepUnit { None, Samples, Milliseconds, Frames };
 // "Samples", "Milliseconds", "Frames"; anything else gives None.
