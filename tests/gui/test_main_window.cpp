@@ -126,6 +126,9 @@ private slots:
         auto form = Started();
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(wav)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(form.get(), &drop);
         QCOMPARE(QString::fromStdString(form->Document().WavFileName), wav);

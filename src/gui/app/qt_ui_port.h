@@ -1,6 +1,8 @@
 #pragma once
 // The window program's answers to the core: Qt message boxes, file dialogs, the
 // status bar, the view and grid pages and the modal dialogs.
+#include <QString>
+
 #include "ports/ui_port.h"
 
 class TForm1;
@@ -23,6 +25,7 @@ public:
     void ApplyCommandStates(const CommandStates& states) override;
     std::string ViewSelectedText() override;
     int ViewCaretLine() override;
+    void ViewSelectAll() override;
     void SetClipboard(const std::string& plainUtf8, const std::string& rtf) override;
     bool PrintView(const std::string& documentName) override;
     bool PrefixDialog(PrefixDialogData& data) override;
