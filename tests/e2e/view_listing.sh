@@ -81,6 +81,6 @@ done
 rm -f "$SONOMARKRIX_INI"
 run_batch "$WORK/batch/song.wav" -r -t "$WORK/none/list.txt" -x
 expect_eq "unwritable status" "$RC" 1
-expect_contains "unwritable message" "$ERR" "Cannot create file"
+expect_contains "unwritable message" "$ERR" "$WORK/none/list.txt"
 [ -e "$SONOMARKRIX_INI" ] && fail "-x processed after a failed -t" || ok
 finish

@@ -1,10 +1,7 @@
 #include "view/view_output.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-
 #include "app/app.h"
+#include "formats/format_commands.h"
 #include "view/placeholders.h"
 #include "view/rtf_writer.h"
 #include "view/text_encoding.h"
@@ -22,31 +19,6 @@ std::string JoinUtf8(const std::vector<std::string>& lines, bool breakAfterLast)
         if (i + 1 < lines.size() || breakAfterLast) out += '\n';
     }
     return out;
-}
-
-std::string ProposedTextFileName(const App& app)
-{
-    std::string name = FileNamePart(app.WavFileName);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& error)
-{
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "Cannot create file \"" + path + "\". " + (errno ? std::strerror(errno) : "");
-        return false;
-    }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        error = "Cannot write file \"" + path + "\". " + (errno ? std::strerror(errno) : "");
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -74,19 +46,15 @@ bool SaveText(App& app, const std::string& givenPath)
         req.title = "Save Text file...";
         req.filter = "Rich Text (*.rtf)|*.rtf|Rich Text (*.doc)|*.doc|Plain text (*.txt)|*.txt|All files (*.*)|*.*";
         req.defaultExt = "rtf";
-        req.fileName = ProposedTextFileName(app);
+        req.fileName = DefaultExportName(app);
         const auto chosen = app.Ui.SaveFileDialog(req);
         if (!chosen || chosen->empty()) return false;
         path = *chosen;
     }
     const bool plain = AsciiLower(ExtensionOf(path)) == ".txt";
     const std::string bytes = plain ? ViewPlainText(app.View) : ViewRichText(app.View, app.Config);
-    std::string error;
-    if (!WriteWholeFile(path, bytes, error)) {
-        app.Ui.MessageBox(error, "Error", MbIcon::Error, MbButtons::Ok);
-        app.CommandLineAborted = true;
-        return false;
-    }
+    // Reports a failure with an error box and ends the command line.
+    if (!WriteFileOrReport(app, path, bytes, "text file")) return false;
     app.SetStatusMessage("Text window has been saved to '" + FileNamePart(path) + "'");
     return true;
 }

@@ -72,7 +72,7 @@ TEST_F(OutputTest, UnwritablePathShowsErrorAndEndsCommandLine)
     ASSERT_EQ(t.Ui.Boxes.size(), 1u);
     EXPECT_EQ(t.Ui.Boxes[0].Caption, "Error");
     EXPECT_EQ(t.Ui.Boxes[0].Icon, MbIcon::Error);
-    EXPECT_NE(t.Ui.Boxes[0].Text.find("Cannot create file \"" + path + "\""), std::string::npos);
+    EXPECT_NE(t.Ui.Boxes[0].Text.find("'" + path + "'"), std::string::npos);
     EXPECT_TRUE(t.Ui.Statuses.empty() || t.Ui.LastStatus().find("saved") == std::string::npos);
     EXPECT_TRUE(t.A.CommandLineAborted);
 }
