@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <QStringList>
 
 #include "gui/app/main_window.h"
 
@@ -10,17 +12,18 @@ const char* const NoDisplay =
     "sonomarkrix: cannot open a display; the window program needs one (use sonomarkrix-batch for scripts)\n";
 
 QtMessageHandler previousHandler = nullptr;
+QStringList heldMessages;
 
 // Qt ends the program with a fatal message when no platform can be opened; say what
-// to use instead, in one line, and end with status 2.
-void MessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+// to use instead, in one line, and end with status 2. Other start-up messages are held
+// back until the platform is up, so that this stays the only line.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
 {
     if (type == QtFatalMsg) {
         std::fputs(NoDisplay, stderr);
         std::_Exit(2);
     }
-    if (previousHandler)
-        previousHandler(type, context, msg);
+    heldMessages << qFormatLogMessage(type, context, msg);
 }
 
 bool DisplayLikelyAvailable()
@@ -45,9 +48,11 @@ int main(int argc, char** argv)
         std::fputs(NoDisplay, stderr);
         return 2;
     }
-    previousHandler = qInstallMessageHandler(MessageHandler);
+    previousHandler = qInstallMessageHandler(StartupMessageHandler);
     QApplication application(argc, argv);
     qInstallMessageHandler(previousHandler);
+    for (const QString& held : heldMessages)
+        std::fprintf(stderr, "%s\n", held.toLocal8Bit().constData());
     QApplication::setApplicationName("Sonomarkrix");
 
     QStringList arguments = QApplication::arguments();

@@ -56,5 +56,9 @@ if have_gui; then
   expect_eq "no display status" "$?" 2
   expect_contains "no display message" "$(cat "$ERRF")" "sonomarkrix-batch"
   expect_eq "no display message is one line" "$(wc -l <"$ERRF")" 1
+  # A display that cannot be reached: Qt's own abort is replaced the same way.
+  env -u WAYLAND_DISPLAY DISPLAY=:97 QT_QPA_PLATFORM=xcb timeout 30 "$GUI" -x 2>"$ERRF" >/dev/null </dev/null
+  expect_eq "unreachable display status" "$?" 2
+  expect_eq "unreachable display message is one line" "$(wc -l <"$ERRF")" 1
 fi
 finish
