@@ -46,14 +46,15 @@ TFormAbout::TFormAbout(QWidget* parent)
 
 void TFormAbout::showEvent(QShowEvent* event)
 {
-    if (QWidget* main = parentWidget()) {
-        adjustSize();
-        move(main->x() + (main->width() - width()) / 2, main->y() + (main->height() - height()) / 2);
-    }
     LabelVersion->setText(StoredToQString(AboutVersionLine(ReadProgramVersion())));
     LabelRights->setText(StoredToQString(AboutRightsLine(QDate::currentDate().year())));
     Sequence.Start();
     ShowState();
+    // Centred over the main window, with the size the texts give it.
+    if (QWidget* main = parentWidget()) {
+        adjustSize();
+        move(main->x() + (main->width() - width()) / 2, main->y() + (main->height() - height()) / 2);
+    }
     QDialog::showEvent(event);
 }
 
