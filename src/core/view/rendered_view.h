@@ -13,6 +13,12 @@ struct RenderedView {
     std::vector<std::string> Lines;
     std::vector<GridRow> Rows;       // one per cue
     std::vector<int> CueFirstLine;   // per cue: index in Lines of its block's first line
+    int CueBlocksEnd = 0;            // index in Lines of the first line after the last cue block
     std::string StatusPanel;         // first status bar panel, e.g. "3 Cues loaded"
     bool Welcome = false;            // the welcome text shown before the first rendering
 };
+
+// The cue whose block in the view holds the line (0-based), or -1 for the header,
+// the footer and lines beyond the text. Counts the lines as rendered, so labels and
+// notes that break lines are accounted for.
+int CueAtViewLine(const RenderedView& view, int line);

@@ -1,5 +1,6 @@
 #include "view/renderer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -133,9 +134,17 @@ RenderedView RenderView(const App& app)
                               std::make_move_iterator(header.end()));
             for (int& first : view.CueFirstLine) first += shift;
         }
+        view.CueBlocksEnd = static_cast<int>(view.Lines.size());
         if (format.FormatSummaryEnabled) AppendLines(view.Lines, ExpandFrame(format.FormatSummary, totals));
     }
     return view;
+}
+
+int CueAtViewLine(const RenderedView& view, int line)
+{
+    if (view.CueFirstLine.empty() || line < view.CueFirstLine.front() || line >= view.CueBlocksEnd) return -1;
+    const auto after = std::upper_bound(view.CueFirstLine.begin(), view.CueFirstLine.end(), line);
+    return static_cast<int>(after - view.CueFirstLine.begin()) - 1;
 }
 
 RenderedView WelcomeView()

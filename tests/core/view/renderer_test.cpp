@@ -86,6 +86,9 @@ TEST_F(RendererTest, ValuesAreSubjectToLaterPlaceholders)
     EXPECT_EQ(v.Lines, want);
     EXPECT_EQ(v.CueFirstLine, (std::vector<int>{0, 3, 5}));
     EXPECT_EQ(v.Rows[1].Cells[1], "unknown: RGN");
+    // The line under the caret finds its cue through the lines the label added.
+    const int cueOfLine[] = {0, 0, 0, 1, 1, 2, 2, -1};
+    for (int line = 0; line < 8; ++line) EXPECT_EQ(CueAtViewLine(v, line), cueOfLine[line]) << line;
 }
 
 TEST_F(RendererTest, HeaderKnowsOnlyItsOwnPlaceholders)
@@ -101,6 +104,9 @@ TEST_F(RendererTest, HeaderKnowsOnlyItsOwnPlaceholders)
     const std::vector<std::string> want = {"%cue %begin 3/2/1 1:00.000\tAlbum", "Album", "R", "P", "R", "end"};
     EXPECT_EQ(v.Lines, want);
     EXPECT_EQ(v.CueFirstLine, (std::vector<int>{2, 3, 4}));
+    const int cueOfLine[] = {-1, -1, 0, 1, 2, -1, -1};  // header, blocks, footer, beyond
+    for (int line = 0; line < 7; ++line) EXPECT_EQ(CueAtViewLine(v, line), cueOfLine[line]) << line;
+    EXPECT_EQ(CueAtViewLine(RenderView(TestApp().A), 0), -1);
 }
 
 TEST_F(RendererTest, NoSampleRateGivesEmptyTimes)
