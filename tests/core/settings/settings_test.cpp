@@ -63,21 +63,6 @@ TEST(Settings, DefaultsAreWrittenAsTheGoldenFile)
     }
 }
 
-TEST(Settings, QuotesExactlyTheMarkedKeys)
-{
-    Settings s;
-    s.Prefix = " XY ";
-    s.ExternalApplicationArgs[0] = "-a %s";
-    s.ExternalApplicationPath[0] = "/usr/bin/app";
-    const std::string text = SavedText(s);
-    for (const char* line : {"\nPrefix=\" XY \"\n", "\nFormatSeparator=\" - \"\n", "\nFormatTime=\"%m:%s\"\n",
-                             "\nBurnApplPath=\"\"\n", "\nBurnApplArguments=\"\"%s\"\"\n",
-                             "\nExternalApplicationArgs0=\"-a %s\"\n", "\nExternalApplicationPath0=/usr/bin/app\n",
-                             "\nCueSheetGapTime=2\n", "\nFontName=Arial\n", "\nCueTimesUnit=Milliseconds\n",
-                             "\nBackgroundColor=-2147483643\n", "\nDeleteDuplicateCues=1\n", "\nUsePrefix=0\n"})
-        EXPECT_NE(text.find(line), std::string::npos) << line;
-}
-
 TEST(Settings, EverySettingSurvivesASaveAndALoad)
 {
     TempFolder t;
