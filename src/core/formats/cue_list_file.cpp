@@ -1,84 +1,28 @@
 #include "formats/cue_list_file.h"
 
-#include <unordered_map>
-
-#include "app/app.h"
-
 #include "formats/number_text.h"
 #include "formats/text_lines.h"
+#include "settings/ini_file.h"
 
 namespace {
-std::string TrimBlanks(const std::string& s)
-{
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
-// One section of an INI text with the profile reading rules: names without regard
-// to letter case, blanks around values dropped, one pair of enclosing quotes removed.
-struct IniSection {
-    std::string Name;
-    std::unordered_map<std::string, std::string> Values;  // lower-case key -> value
-
-    std::string Text(const std::string& key, const std::string& def) const
-    {
-        auto it = Values.find(AsciiLower(key));
-        return it == Values.end() ? def : it->second;
-    }
-    int32_t Integer(const std::string& key, int32_t def) const
-    {
-        auto it = Values.find(AsciiLower(key));
-        if (it == Values.end())
-            return def;
-        auto v = TextToInteger(it->second);
-        return v ? *v : def;
-    }
-};
-
-std::vector<IniSection> ParseIni(const std::string& bytes)
-{
-    std::vector<IniSection> sections;
-    for (const std::string& raw : SplitTextLines(bytes, std::string::npos)) {
-        std::string line = TrimBlanks(raw);
-        if (line.empty())
-            continue;
-        if (line[0] == '[') {
-            size_t close = line.find(']');
-            sections.push_back({TrimBlanks(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)), {}});
-            continue;
-        }
-        size_t eq = line.find('=');
-        if (eq == std::string::npos || sections.empty())
-            continue;
-        std::string value = TrimBlanks(line.substr(eq + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-            value = value.substr(1, value.size() - 2);
-        sections.back().Values.emplace(AsciiLower(TrimBlanks(line.substr(0, eq))), value);
-    }
-    return sections;
-}
-
-CueListFileContent ParseCurrentForm(const std::vector<IniSection>& sections, const IniSection& head)
+CueListFileContent ParseCurrentForm(const IniFile& ini, const std::string& head)
 {
     CueListFileContent c;
     c.CurrentForm = true;
-    c.Prefix = head.Text("Prefix", "");
-    c.Rate = head.Integer("SamplesPerSecond", 0);
+    c.Prefix = ini.GetString(head, "Prefix", "");
+    c.Rate = ini.GetInt(head, "SamplesPerSecond", 0);
     c.Valid = c.Rate > 0;
     if (!c.Valid)
         return c;
-    for (const IniSection& s : sections) {
-        if (s.Name.compare(0, 4, "Cue ") != 0)
+    for (const std::string& name : ini.SectionNames()) {
+        if (name.compare(0, 4, "Cue ") != 0)
             continue;
         CUEARRAY cue;
-        cue.SampleOffset = s.Integer("SampleOffset", 0);
-        cue.NumberOfSamples = s.Integer("NumberOfSamples", 0);
-        cue.Label = s.Text("Label", "");
-        cue.Description = s.Text("Description", "");
-        cue.Type = s.Text("Type", "");
+        cue.SampleOffset = ini.GetInt(name, "SampleOffset", 0);
+        cue.NumberOfSamples = ini.GetInt(name, "NumberOfSamples", 0);
+        cue.Label = ini.GetString(name, "Label", "");
+        cue.Description = ini.GetString(name, "Description", "");
+        cue.Type = ini.GetString(name, "Type", "");
         if (cue.Type.empty())
             cue.Type = "rgn";
         c.Records.push_back(std::move(cue));
@@ -116,14 +60,10 @@ CueListFileContent ParseOldForm(const std::string& bytes)
 
 CueListFileContent ParseCueListFile(const std::string& bytes)
 {
-    std::vector<IniSection> sections = ParseIni(bytes);
-    for (const IniSection& s : sections) {
-        if (AsciiLower(s.Name) == "sonomarkrix") {
-            if (!s.Text("Version", "").empty())
-                return ParseCurrentForm(sections, s);
-            break;
-        }
-    }
+    IniFile ini;
+    ini.Parse(bytes);
+    if (!ini.GetString("Sonomarkrix", "Version", "").empty())
+        return ParseCurrentForm(ini, "Sonomarkrix");
     return ParseOldForm(bytes);
 }
 

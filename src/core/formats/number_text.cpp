@@ -1,4 +1,5 @@
 #include "formats/number_text.h"
+#include "settings/ini_file.h"
 
 #include <charconv>
 #include <cmath>
@@ -61,13 +62,8 @@ std::optional<long double> TextToNumber(const std::string& text, char decimalSep
 
 std::optional<int32_t> TextToInteger(const std::string& text)
 {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
-        ++first;
     int32_t value = 0;
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || ptr != last || first == last)
+    if (!ParseInt32(text, value))
         return std::nullopt;
     return value;
 }

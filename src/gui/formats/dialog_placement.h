@@ -1,0 +1,9 @@
+#pragma once
+// Where the format dialogs appear and how they look: centred over the main window,
+// fixed size, left only through their buttons.
+#include <QDialog>
+
+constexpr Qt::WindowFlags FixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
+// left = main left + (main width - dialog width) / 2, top likewise.
+void CentreOverParent(QDialog* dialog);

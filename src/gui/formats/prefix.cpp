@@ -1,0 +1,60 @@
+#include "gui/formats/prefix.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "gui/formats/dialog_placement.h"
+#include "gui/view/qt_text.h"
+
+TFormPrefix::TFormPrefix(QWidget* parent) : QDialog(parent, FixedDialogFlags)
+{
+    setObjectName("FormPrefix");
+    setWindowTitle("Sonomarkrix");
+    auto* label1 = new QLabel("Please enter a prefix", this);
+    auto* label2 = new QLabel("(e.g. the initials of your name):", this);
+    EditPrefix = new QLineEdit(this);
+    EditPrefix->setObjectName("EditPrefix");
+    ButtonOK = new QPushButton("&OK", this);
+    ButtonOK->setObjectName("ButtonOK");
+    ButtonOK->setDefault(true);
+    ButtonCancel = new QPushButton("&Cancel", this);
+    ButtonCancel->setObjectName("ButtonCancel");
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ButtonOK);
+    buttons->addWidget(ButtonCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label1);
+    layout->addWidget(label2);
+    layout->addWidget(EditPrefix);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormPrefix::showEvent(QShowEvent* event)
+{
+    CentreOverParent(this);
+    QDialog::showEvent(event);
+    EditPrefix->setFocus();
+}
+
+bool RunPrefixDialog(QWidget* parent, PrefixDialogData& data)
+{
+    // Created once; it keeps no state of its own between uses.
+    static QPointer<TFormPrefix> form;
+    if (!form)
+        form = new TFormPrefix(parent);
+    form->EditPrefix->setText(StoredToQString(data.Prefix));
+    if (form->exec() != QDialog::Accepted)
+        return false;
+    data.Prefix = QStringToStored(form->EditPrefix->text());
+    return true;
+}
