@@ -162,6 +162,15 @@ bool IniFile::Save(const std::string& path, std::string& errorText) const
         return ok;
     };
 
+    // A file the user made read-only stays as it is, though its folder may allow a rename.
+    if (fs::exists(target, ec)) {
+        std::FILE* f = std::fopen(target.string().c_str(), "ab");
+        if (!f) {
+            errorText = std::strerror(errno);
+            return false;
+        }
+        std::fclose(f);
+    }
     fs::path temp = target;
     temp += ".tmp";
     if (!writeTo(temp)) {

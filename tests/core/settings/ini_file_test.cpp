@@ -129,6 +129,17 @@ TEST(IniFile, SavesAndLoadsFiles)
     EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link.ini"));
     EXPECT_EQ(ReadFile(path), "[S]\nK=w\n");
 
+    // A read-only file is not replaced (unless the super-user writes anyway).
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    if (std::FILE* probe = std::fopen(path.c_str(), "ab"); probe)
+        std::fclose(probe);
+    else {
+        ini.SetString("S", "K", "x");
+        EXPECT_FALSE(ini.Save(path, error));
+        EXPECT_EQ(ReadFile(path), "[S]\nK=w\n");
+    }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+
     // A folder in place of the file: the write fails with a reason.
     std::filesystem::create_directory(dir + "/taken.ini");
     EXPECT_FALSE(ini.Save(dir + "/taken.ini", error));
