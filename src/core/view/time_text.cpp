@@ -42,6 +42,7 @@ std::string PrintWhole(long double value, TimeUnit unit, const DISPLAYFORMAT& f)
 {
     // Same text as "%0*lld", without the cost of printf.
     const Digits d = Clamped(DigitsOf(unit, f));
+    if (!std::isfinite(value) || std::fabs(value) > 9e18L) return "";
     const long long whole = static_cast<long long>(Whole(value));
     char digits[24];
     const auto res = std::to_chars(digits, digits + sizeof digits, whole < 0 ? -whole : whole);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "support/fakes.h"
 
@@ -45,6 +46,8 @@ TEST(TimeToText, ResultsWithDefaultDigits)
         // glibc rounds an exact binary tie to even.
         {"%s", 1.0625L, "01.062"},
         {"%s", 1.1875L, "01.188"},
+        // A time no audio has is shown empty rather than as overflowed digits.
+        {"%m:%s", HUGE_VALL, ":"},
     };
     for (const auto& c : cases) EXPECT_EQ(Format(c.format, c.t), c.want) << c.format << " " << double(c.t);
 }
