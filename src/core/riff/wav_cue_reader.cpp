@@ -284,20 +284,20 @@ int ReadWavCues(App& app, FileSystemPort& files, const std::string& path, int32_
     }
 
     // Data geometry: a file longer or shorter than its RIFF size says has the difference
-    // counted as sample data. Never in front of the data start, so that a badly truncated
-    // file cannot make the writer put its chunks over the header.
+    // counted as sample data. The data never ends in front of its start (the writer would
+    // overwrite the header) nor behind the end of the file (it would write far past it).
     const int64_t dataStart = data.dwDataOffset;
-    int64_t fileLength = file->Length();
-    if (fileLength < 0)
-        fileLength = dataStart + data.cksize;
-    int64_t assumed = fileLength + int64_t(data.cksize) - int64_t(riff.cksize) - 8;
-    assumed = std::max<int64_t>(assumed, 0);
+    int64_t fileLength = std::max(file->Length(), dataStart);
+    const int64_t riffStart = riff.HeaderPosition();
+    int64_t assumed = fileLength - riffStart + int64_t(data.cksize) - int64_t(riff.cksize) - 8;
+    assumed = std::clamp<int64_t>(assumed, 0, fileLength - dataStart);
     app.DataSizeCorrection = int64_t(data.cksize) - assumed;
     app.DataEndPosition = dataStart + assumed;
 
     std::vector<ChunkInfo> front = ScanFrontChunks(*file, riff, data);
     if (layout) {
         layout->Format = format;
+        layout->RiffSizePosition = riff.dwDataOffset - 4;
         layout->DataStart = dataStart;
         layout->FileLength = fileLength;
         layout->FrontCueChunks = front;

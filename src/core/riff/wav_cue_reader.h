@@ -11,6 +11,7 @@ class App;
 // What a read learnt about the file beyond the members of App; the writer needs it.
 struct WavFileLayout {
     WavFormat Format;
+    int64_t RiffSizePosition = 4;  // the RIFF chunk need not begin the file
     int64_t DataStart = 0;
     int64_t FileLength = 0;
     // "cue " chunks and adtl lists in front of the sample data, where some libraries put them.

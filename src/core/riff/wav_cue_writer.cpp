@@ -36,6 +36,7 @@ int32_t FindUnwritableCue(const App& app, uint32_t fileRate, std::string& what)
 struct Backup {
     int64_t DataEnd = 0;
     int64_t Length = 0;
+    int64_t RiffSizeAt = 4;
     std::string Tail;        // everything behind the sample data
     unsigned char RiffSize[4] = {};
     std::vector<ChunkInfo> Renamed;  // front chunks, with their old identifiers
@@ -58,7 +59,7 @@ void Restore(App& app, FileSystemPort& files, const std::string& path, const Bac
     bool ok = false;
     if (auto file = files.OpenReadWrite(path)) {
         ok = WriteAt(*file, old.DataEnd, old.Tail.data(), old.Tail.size()) &&
-             WriteAt(*file, 4, old.RiffSize, 4);
+             WriteAt(*file, old.RiffSizeAt, old.RiffSize, 4);
         for (const ChunkInfo& ck : old.Renamed)
             ok = ok && WriteIdAt(*file, ck.HeaderPosition(), ck.ckid);
         ok = ok && file->Flush();
@@ -126,9 +127,10 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
 
     Backup old;
     old.DataEnd = app.DataEndPosition;
+    old.RiffSizeAt = layout.RiffSizePosition;
     old.Length = file->Length();
     old.Tail.resize(size_t(std::max<int64_t>(old.Length - old.DataEnd, 0)));
-    if (old.Length < 0 || !ReadExactly(*file, old.Tail.data(), old.Tail.size()) || !file->Seek(4) ||
+    if (old.Length < 0 || !ReadExactly(*file, old.Tail.data(), old.Tail.size()) || !file->Seek(old.RiffSizeAt) ||
         !ReadExactly(*file, old.RiffSize, 4)) {
         file->Close();
         ShowError(app, "Can't read the end of WAV file '" + path + "'. Nothing has been written.");
@@ -146,12 +148,12 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
     req.PadFirst = (app.DataEndPosition - layout.DataStart) % 2 != 0;
     std::string tail = BuildCueChunks(req) + OtherTailChunks(old.Tail);
     const int64_t end = app.DataEndPosition + int64_t(tail.size());
-    const int64_t riffSize = end - 8 + app.DataSizeCorrection;
+    const int64_t riffSize = end - (old.RiffSizeAt + 4) + app.DataSizeCorrection;
     if (riffSize > int64_t(UINT32_MAX) || riffSize < 0) {
         file->Close();
         ShowError(app, "Can't write the Cue List to WAV file '" + path +
-                           "': the file would grow beyond the 4 GiB that a WAV file can hold. Nothing has "
-                           "been written.");
+                           "': its RIFF size would exceed the 4 GiB limit of WAV files. Nothing has been "
+                           "written.");
         return -1;
     }
     const unsigned char riffBytes[4] = {uint8_t(riffSize), uint8_t(riffSize >> 8), uint8_t(riffSize >> 16),
@@ -159,7 +161,8 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
 
     // Behind the data first; the cue chunks in front of it are renamed only when all
     // of that has succeeded, so a failure never leaves the file without its cues.
-    bool ok = WriteAt(*file, app.DataEndPosition, tail.data(), tail.size()) && WriteAt(*file, 4, riffBytes, 4) &&
+    bool ok = WriteAt(*file, app.DataEndPosition, tail.data(), tail.size()) &&
+              WriteAt(*file, old.RiffSizeAt, riffBytes, 4) &&
               file->Flush();
     for (const ChunkInfo& ck : layout.FrontCueChunks)
         ok = ok && WriteIdAt(*file, ck.HeaderPosition(), FourCC("JUNK"));

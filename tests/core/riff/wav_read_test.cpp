@@ -210,6 +210,18 @@ TEST(ReadWav, FileLongerOrShorterThanItsRiffSize)
     f.Put(wav.substr(0, 60));
     EXPECT_EQ(f.Read(), 0);
     EXPECT_EQ(f.A.DataEndPosition, 44);
+    // A data chunk that says it is larger than the file (a recording cut off, or a
+    // size left at its placeholder) ends with the file.
+    // Its RIFF size, which keeps the data chunk's claim, cannot hold a cue list.
+    std::string cutOff = Riff(FmtChunk() + ChunkWithSize("data", 0xFFFFFFF0u, SampleBytes(100)));
+    f.Put(cutOff);
+    EXPECT_EQ(f.Read(), 0);
+    EXPECT_EQ(f.A.DataEndPosition, 144);
+    f.SetList({Cue(1, 0, "a")});
+    EXPECT_EQ(f.Write(), -1);
+    EXPECT_EQ(f.LastText(), "Can't write the Cue List to WAV file '/music/song.wav': its RIFF size would exceed "
+                            "the 4 GiB limit of WAV files. Nothing has been written.");
+    EXPECT_TRUE(f.File() == cutOff);
 }
 
 }  // namespace

@@ -216,3 +216,22 @@ TEST(WriteWav, KeepsTheDifferenceOfAFileLongerThanItsRiffSize)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WriteWav, RiffSizeIsWrittenWhereTheRiffChunkIs)
+{
+    // Bytes in front of the RIFF chunk are stepped over by the walk; the writer must
+    // update the RIFF chunk's own size field, not the bytes at offset 4.
+    WavFixture f;
+    const std::string lead = "abcd" + U32(4) + "xxxx";
+    f.Put(lead + Audio);
+    f.SetList({Cue(1, 0, "a")});
+    EXPECT_EQ(f.Write(), 1);
+    std::string file = f.File();
+    EXPECT_EQ(file.substr(0, 12), lead);
+    EXPECT_EQ(LoadU32(reinterpret_cast<const unsigned char*>(file.data()) + 16), file.size() - 12 - 8);
+    EXPECT_EQ(f.Read(), 1);
+}
+
+}  // namespace
