@@ -7,27 +7,7 @@
 #include "riff/memory_files.h"
 #include "riff/wav_cue_reader.h"
 #include "riff/wav_cue_writer.h"
-
-namespace {
-class QuietUi : public UiPort {
-public:
-    MbResult MessageBox(const std::string&, const std::string&, MbIcon, MbButtons buttons) override
-    {
-        return buttons == MbButtons::Ok ? MbResult::Ok : MbResult::Yes;
-    }
-    void StatusMessage(const std::string&) override {}
-};
-class NoShell : public Shell {
-public:
-    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
-    void OpenDocument(const std::string&) override {}
-};
-class NoLoop : public EventLoop {
-public:
-    void Post(std::function<void()>) override {}
-    void ProcessPendingEvents() override {}
-};
-}  // namespace
+#include "quiet_ports.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -11,13 +11,10 @@ uint32_t MakeFourCC(const std::string& text)
 
 std::string FourCCToText(uint32_t code)
 {
-    char c[4];
+    unsigned char c[4];
     for (int i = 0; i < 4; ++i)
-        c[i] = char((code >> (8 * i)) & 0xFF);
-    size_t n = 4;
-    while (n > 0 && uint8_t(c[n - 1]) <= 32)
-        --n;
-    return std::string(c, n);
+        c[i] = uint8_t(code >> (8 * i));
+    return std::string(reinterpret_cast<const char*>(c), FourCCTextLength(c));
 }
 
 int FindChunk(RiffFile& file, ChunkInfo& ck, const ChunkInfo* parent)

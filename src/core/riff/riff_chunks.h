@@ -13,12 +13,30 @@ class UiPort;
 uint32_t MakeFourCC(const std::string& text);
 // The four characters with trailing blanks, control characters and zeros removed.
 std::string FourCCToText(uint32_t code);
+// How many of the four characters at p FourCCToText keeps.
+inline size_t FourCCTextLength(const unsigned char* p)
+{
+    size_t n = 4;
+    while (n > 0 && p[n - 1] <= 32)
+        --n;
+    return n;
+}
 
 inline uint32_t LoadU32(const unsigned char* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 inline uint16_t LoadU16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+// The 32-bit number at `at` of a record that holds `avail` bytes; missing bytes read as 0.
+inline uint32_t LoadU32Within(const unsigned char* p, int64_t avail, int64_t at)
+{
+    if (at + 4 <= avail)
+        return LoadU32(p + at);
+    uint32_t v = 0;
+    for (int64_t i = 0; i < 4 && at + i < avail; ++i)
+        v |= uint32_t(p[at + i]) << (8 * i);
+    return v;
+}
 
 // The search record, one per chunk.
 struct ChunkInfo {
@@ -95,6 +113,11 @@ struct ByteCursor {
     int64_t Pos = 0;
     size_t Read(void* out, size_t n)
     {
+        if (n == 8 && Size - Pos >= 8) {  // a chunk header: the common case, kept cheap
+            std::memcpy(out, Data + Pos, 8);
+            Pos += 8;
+            return 8;
+        }
         if (Pos >= Size)
             return 0;
         size_t got = size_t(Size - Pos) < n ? size_t(Size - Pos) : n;

@@ -1,9 +1,8 @@
 #include "riff/wav_cue_reader.h"
 
 #include <algorithm>
-#include <functional>
+#include <memory>
 #include <string_view>
-#include <unordered_set>
 
 #include "app/app.h"
 
@@ -53,16 +52,20 @@ private:
     std::vector<std::pair<uint32_t, int32_t>> sorted_;
 };
 
+struct Bytes {
+    std::unique_ptr<unsigned char[]> Data;
+    int64_t Size = 0;
+};
+
 // One pass over the sub-chunks of an adtl list (bytes behind its type) that gives each
 // record its length and type ("ltxt"), label ("labl") and note ("note"). A later record
 // for the same identifier overwrites an earlier one. An empty chunk ends the search for
 // the other two kinds, as a separate search per kind would.
-void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const CueIdIndex& index, const std::string& list,
-                         int64_t limit)
+void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const CueIdIndex& index, const Bytes& list, int64_t limit)
 {
     enum : unsigned { Ltxt = 1, Labl = 2, Note = 4 };
-    const auto* data = reinterpret_cast<const unsigned char*>(list.data());
-    const int64_t size = int64_t(list.size());
+    const unsigned char* data = list.Data.get();
+    const int64_t size = list.Size;
     ByteCursor cursor{data, size, 0};
     ChunkWalk<ByteCursor> walk(cursor, limit);
     unsigned active = Ltxt | Labl | Note;
@@ -76,23 +79,28 @@ void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const CueIdIndex& index, c
             // Only what the chunk holds; a short record reads as zeros beyond its end.
             int64_t avail = std::clamp<int64_t>(std::min<int64_t>(ck.cksize, size - ck.dwDataOffset), 0, size);
             const unsigned char* p = data + std::min(ck.dwDataOffset, size);
-            unsigned char head[20] = {};
-            std::memcpy(head, p, size_t(std::min<int64_t>(avail, 20)));
-            int32_t r = index.Find(LoadU32(head));
+            int32_t r = index.Find(LoadU32Within(p, avail, 0));
             if (r >= 0) {
                 CUEARRAY& cue = cues[size_t(r)];
                 if (kind == Ltxt) {
-                    cue.NumberOfSamples = int32_t(LoadU32(head + 4));
-                    cue.Type = FourCCToText(LoadU32(head + 8));
-                    if (cue.Type.empty())
-                        cue.Type = "rgn";
+                    cue.NumberOfSamples = int32_t(LoadU32Within(p, avail, 4));
+                    uint32_t purpose = LoadU32Within(p, avail, 8);
+                    unsigned char code[4] = {uint8_t(purpose), uint8_t(purpose >> 8), uint8_t(purpose >> 16),
+                                             uint8_t(purpose >> 24)};
+                    size_t n = FourCCTextLength(code);
+                    cue.Type.clear();
+                    if (n == 0)
+                        cue.Type.append("rgn", 3);
+                    else
+                        cue.Type.append(reinterpret_cast<const char*>(code), n);
                 } else {
-                    std::string_view text;
-                    if (avail > 4) {
-                        text = std::string_view(reinterpret_cast<const char*>(p) + 4, size_t(avail - 4));
-                        text = text.substr(0, text.find('\0'));
-                    }
-                    (kind == Labl ? cue.Label : cue.Description).assign(text);
+                    const char* text = reinterpret_cast<const char*>(p) + 4;
+                    size_t n = avail > 4 ? size_t(avail - 4) : 0;
+                    if (const void* zero = std::memchr(text, 0, n))
+                        n = size_t(static_cast<const char*>(zero) - text);
+                    std::string& target = kind == Labl ? cue.Label : cue.Description;
+                    target.clear();
+                    target.append(text, n);
                 }
             }
         }
@@ -104,15 +112,15 @@ void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const CueIdIndex& index, c
 }
 
 // Reads the data of an adtl list behind its type, as far as the file holds it.
-bool ReadListData(RiffFile& file, const ChunkInfo& list, std::string& out)
+bool ReadListData(RiffFile& file, const ChunkInfo& list, Bytes& out)
 {
     int64_t length = file.Length();
     int64_t begin = list.dwDataOffset + 4;
     int64_t want = std::min<int64_t>(int64_t(list.cksize) - 4, length - begin);
     if (want <= 0 || !file.Seek(begin))
         return false;
-    out.resize(size_t(want));
-    out.resize(file.Read(out.data(), out.size()));
+    out.Data = std::make_unique_for_overwrite<unsigned char[]>(size_t(want));
+    out.Size = int64_t(file.Read(out.Data.get(), size_t(want)));
     return true;
 }
 
@@ -176,10 +184,11 @@ uint32_t ReadCueCount(RiffFile& file, const ChunkInfo& cue)
 void ReadCuePoints(RiffFile& file, const ChunkInfo& cue, std::vector<CUEARRAY>& cues, int32_t first,
                    int32_t count)
 {
-    std::string raw(size_t(count) * 24, '\0');
-    if (file.Seek(cue.dwDataOffset + 4))
-        file.Read(raw.data(), raw.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+    const size_t bytes = size_t(count) * 24;
+    auto raw = std::make_unique_for_overwrite<unsigned char[]>(bytes);
+    size_t got = file.Seek(cue.dwDataOffset + 4) ? file.Read(raw.get(), bytes) : 0;
+    std::memset(raw.get() + got, 0, bytes - got);
+    const unsigned char* p = raw.get();
     for (int32_t i = 0; i < count; ++i, p += 24) {
         CUEARRAY& c = cues[size_t(first + i)];
         c.SampleOffset = int32_t(LoadU32(p + 20));
@@ -195,7 +204,7 @@ void ReadCuePoints(RiffFile& file, const ChunkInfo& cue, std::vector<CUEARRAY>& 
 void ReadLabelsFor(RiffFile& file, const ChunkInfo& list, std::vector<CUEARRAY>& cues, int32_t first,
                    int32_t count)
 {
-    std::string bytes;
+    Bytes bytes;
     if (count <= 0 || !ReadListData(file, list, bytes))
         return;
     CueIdIndex index(cues, first, count);
@@ -214,33 +223,77 @@ void AddOwnerPrefix(App& app, int32_t first, int32_t count)
     }
 }
 
-size_t HashCue(const CUEARRAY& c)
+uint64_t Mix(uint64_t h, uint64_t v)
 {
-    std::hash<std::string_view> h;
-    size_t v = h(c.Label) ^ (h(c.Description) * 31) ^ (h(c.Type) * 131);
-    v ^= (uint64_t(uint32_t(c.SampleOffset)) << 32 | uint32_t(c.NumberOfSamples)) * 0x9E3779B97F4A7C15ull;
-    return v;
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+// Eight bytes at a time, with the length mixed in so that the texts cannot slide into
+// each other.
+uint64_t HashText(uint64_t h, const std::string& s)
+{
+    const char* p = s.data();
+    const size_t size = s.size();
+    uint64_t w = 0;
+    if (size >= 8) {
+        for (size_t i = 0; i + 8 < size; i += 8) {
+            std::memcpy(&w, p + i, 8);
+            h = Mix(h, w);
+        }
+        std::memcpy(&w, p + size - 8, 8);  // the last eight, overlapping the word before
+    } else {
+        for (size_t i = 0; i < size; ++i)
+            w |= uint64_t(uint8_t(p[i])) << (8 * i);
+    }
+    return Mix(Mix(h, w), size);
+}
+
+uint64_t HashCue(const CUEARRAY& c)
+{
+    uint64_t h = Mix(0xCBF29CE484222325ull, uint64_t(uint32_t(c.SampleOffset)) << 32 | uint32_t(c.NumberOfSamples));
+    // Notes and types count by their length only: equal cues still hash alike, and the
+    // label and position already tell nearly all cues apart.
+    return Mix(HashText(h, c.Label), uint64_t(c.Description.size()) << 32 | c.Type.size());
 }
 
 // Drops every record read that equals a record before it (the list's own cues
-// included), keeping the order; returns how many are left.
+// included), keeping the order; returns how many are left. One hash per record and
+// an open-addressed table of the kept records, instead of a comparison with each.
 int32_t DropDuplicates(App& app, int32_t start, int32_t count)
 {
     if (!app.Config.DeleteDuplicateCues || count == 0)
         return count;
     auto& cues = app.Cues;
-    auto hash = [&](int32_t i) { return HashCue(cues[size_t(i)]); };
-    auto same = [&](int32_t a, int32_t b) { return SameCue(cues[size_t(a)], cues[size_t(b)]); };
-    std::unordered_set<int32_t, decltype(hash), decltype(same)> seen(size_t(start + count) * 2, hash, same);
+    size_t slots = 16;
+    while (slots < size_t(start + count) * 3 / 2)
+        slots *= 2;
+    struct Slot {
+        uint64_t Hash;
+        int32_t Index;  // -1 = empty
+    };
+    std::vector<Slot> table(slots, Slot{0, -1});
+    // Finds an equal kept record, or inserts `index` when there is none.
+    auto findOrInsert = [&](int32_t index, uint64_t hash) {
+        for (size_t i = size_t(hash) & (slots - 1);; i = (i + 1) & (slots - 1)) {
+            Slot& s = table[i];
+            if (s.Index < 0) {
+                s = Slot{hash, index};
+                return false;
+            }
+            if (s.Hash == hash && SameCue(cues[size_t(s.Index)], cues[size_t(index)]))
+                return true;
+        }
+    };
     for (int32_t i = 0; i < start; ++i)
-        seen.insert(i);
+        findOrInsert(i, HashCue(cues[size_t(i)]));
     int32_t kept = start;
     for (int32_t i = start; i < start + count; ++i) {
-        if (seen.count(i))
-            continue;
+        uint64_t hash = HashCue(cues[size_t(i)]);
         if (kept != i)
             std::swap(cues[size_t(kept)], cues[size_t(i)]);
-        seen.insert(kept++);
+        if (!findOrInsert(kept, hash))
+            ++kept;
     }
     return kept - start;
 }

@@ -1,0 +1,149 @@
+// Reading and writing the cue list of a 2 GiB WAV file (sparse) with 10 000 cues, each
+// with ltxt and labl, every third with a note. Only the bytes behind the sample data
+// should be touched, so the size of the audio must not show in the cost.
+// Instruction counts: valgrind --tool=callgrind --toggle-collect='ReadWavCues*'
+//   bench_wav_cues --benchmark_filter=Callgrind_Read_1 (and _6; likewise WriteWavCues*
+//   with Callgrind_Write_*, and '*BM_BareTailWrite*' with Callgrind_Bare_*).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "../fuzz/wav_cues/quiet_ports.h"
+#include "app/app.h"
+#include "riff/riff_file.h"
+#include "riff/wav_cue_layout.h"
+#include "riff/wav_cue_reader.h"
+#include "riff/wav_cue_writer.h"
+
+namespace {
+
+constexpr int32_t CueTotal = 10000;
+constexpr uint32_t DataBytes = 2u << 30;
+
+std::vector<CUEARRAY> MakeCues()
+{
+    std::vector<CUEARRAY> cues(CueTotal);
+    for (int32_t i = 0; i < CueTotal; ++i) {
+        cues[size_t(i)].SampleOffset = i * 4410;
+        cues[size_t(i)].NumberOfSamples = 2205;
+        cues[size_t(i)].Label = "Marker " + std::to_string(i + 1);
+        if (i % 3 == 0)
+            cues[size_t(i)].Description = "Note for cue " + std::to_string(i + 1);
+        cues[size_t(i)].Type = "rgn";
+    }
+    return cues;
+}
+
+void PutU32(std::string& s, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s.push_back(char(v >> (8 * i)));
+}
+
+// A 2 GiB file with a hole in place of the samples and the cues behind them.
+std::string MakeFile(const std::string& path)
+{
+    std::string head = "RIFF";
+    PutU32(head, 0);
+    head += "WAVEfmt ";
+    for (uint32_t v : {16u, 0x00020001u, 48000u, 192000u, 0x00100004u})
+        PutU32(head, v);
+    head += "data";
+    PutU32(head, DataBytes);
+    std::vector<CUEARRAY> cues = MakeCues();
+    CueTailRequest req;
+    req.Cues = &cues;
+    req.Count = CueTotal;
+    req.ListCount = CueTotal;
+    std::string tail = BuildCueChunks(req);
+    uint32_t riff = uint32_t(head.size() - 8 + DataBytes + tail.size());
+    for (int i = 0; i < 4; ++i)
+        head[size_t(4 + i)] = char(riff >> (8 * i));
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(head.data(), std::streamsize(head.size()));
+    }
+    std::filesystem::resize_file(path, head.size() + DataBytes);
+    std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(std::streamoff(head.size()) + DataBytes);
+    out.write(tail.data(), std::streamsize(tail.size()));
+    return path;
+}
+
+struct BenchApp {
+    QuietUi Ui;
+    NoShell ShellPort;
+    NoLoop Loop;
+    App A{Ui, ShellPort, Loop};
+    std::string Path;
+    BenchApp()
+    {
+        A.MaxCues = 2 * CueTotal;
+        A.Cues.assign(size_t(A.MaxCues), CUEARRAY());
+        A.Config.DeleteDuplicateCues = true;
+        Path = (std::filesystem::temp_directory_path() / "smx_bench_wav_cues.wav").string();
+        MakeFile(Path);
+    }
+    ~BenchApp() { std::filesystem::remove(Path); }
+};
+
+void BM_ReadWavCues(benchmark::State& state)
+{
+    BenchApp b;
+    for (auto _ : state) {
+        int n = ReadWavCues(b.A, LocalFiles(), b.Path, 0, false);
+        if (n != CueTotal)
+            state.SkipWithError("wrong count");
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_ReadWavCues)->Unit(benchmark::kMillisecond);
+// Fixed counts for callgrind: (count of 6 - count of 1) / 5 is the cost of a warm read.
+BENCHMARK(BM_ReadWavCues)->Name("Callgrind_Read_1")->Iterations(1);
+BENCHMARK(BM_ReadWavCues)->Name("Callgrind_Read_6")->Iterations(6);
+
+// The Write command: the file's 10 000 cues are merged (all equal to the list's, so
+// dropped) and everything behind the data is written again.
+void BM_WriteWavCues(benchmark::State& state)
+{
+    BenchApp b;
+    std::vector<CUEARRAY> cues = MakeCues();
+    std::copy(cues.begin(), cues.end(), b.A.Cues.begin());
+    b.A.CueCount = CueTotal;
+    b.A.SampleRate = 48000;
+    for (auto _ : state) {
+        int n = WriteWavCues(b.A, LocalFiles(), b.Path, false);
+        if (n != CueTotal)
+            state.SkipWithError("wrong count");
+    }
+}
+BENCHMARK(BM_WriteWavCues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteWavCues)->Name("Callgrind_Write_1")->Iterations(1);
+BENCHMARK(BM_WriteWavCues)->Name("Callgrind_Write_6")->Iterations(6);
+
+// What a bare tail write needs: lay out the chunks and write them behind the data.
+void BM_BareTailWrite(benchmark::State& state)
+{
+    BenchApp b;
+    std::vector<CUEARRAY> cues = MakeCues();
+    CueTailRequest req;
+    req.Cues = &cues;
+    req.Count = CueTotal;
+    req.ListCount = CueTotal;
+    for (auto _ : state) {
+        std::string tail = BuildCueChunks(req);
+        auto file = LocalFiles().OpenReadWrite(b.Path);
+        file->Seek(44 + int64_t(DataBytes));
+        file->Write(tail.data(), tail.size());
+        file->Close();
+    }
+}
+BENCHMARK(BM_BareTailWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareTailWrite)->Name("Callgrind_Bare_1")->Iterations(1);
+BENCHMARK(BM_BareTailWrite)->Name("Callgrind_Bare_6")->Iterations(6);
+
+}  // namespace
+
+BENCHMARK_MAIN();
