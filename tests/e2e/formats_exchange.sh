@@ -70,7 +70,7 @@ expect_contains "syntax error" "$ERR" "Syntax error in line 3 of Cue Sheet"
 # The window program writes the same files.
 if have_gui; then
   mkdir gui && cp song.wav gui/
-  run_gui gui/song.wav -r -e gui/out.cue -e gui/out.txt -x
+  run_gui "$WORK/gui/song.wav" -r -e "$WORK/gui/out.cue" -e "$WORK/gui/out.txt" -x
   expect_eq "window program rc" "$RC" 0
   expect_same_file "window program cue sheet" gui/out.cue "$EXPECTED/formats_song.cue"
   expect_same_file "window program labels" gui/out.txt "$EXPECTED/formats_song.txt"
