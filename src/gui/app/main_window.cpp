@@ -304,6 +304,7 @@ void TForm1::ApplyCommandStates(const CommandStates& s)
     upDownPrev_->setEnabled(s.Stepper);
     upDownNext_->setEnabled(s.Stepper);
     trackBarPlay_->setEnabled(s.TrackBar);
+    editPage_->SetPanelConditions(app_->WavFileValid, s.Play);
 }
 
 void TForm1::showEvent(QShowEvent* event)

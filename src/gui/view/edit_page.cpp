@@ -263,6 +263,8 @@ void EditPage::SetEnabledStates()
 
 void EditPage::ApplyColumnWidths(const Settings& settings)
 {
+    // The style's minimum would widen the narrow number column behind the user's back.
+    StringGridCues->horizontalHeader()->setMinimumSectionSize(0);
     for (int i = 0; i < CueGridModel::ColumnCount; ++i)
         StringGridCues->setColumnWidth(i, std::max(settings.ColWidth[static_cast<size_t>(i)], 0));
 }
