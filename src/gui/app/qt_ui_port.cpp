@@ -8,12 +8,9 @@
 
 #include "formats/dialog_data.h"
 #include "gui/app/main_window.h"
-#if __has_include("gui/formats/prefix.h")
 #include "gui/formats/burncd.h"
 #include "gui/formats/cuesheet.h"
 #include "gui/formats/prefix.h"
-#define SMX_HAVE_FORMAT_DIALOGS 1
-#endif
 #include "gui/view/edit_page.h"
 #include "gui/view/qt_text.h"
 #include "gui/view/view_page.h"
@@ -169,14 +166,9 @@ bool QtUiPort::PrintView(const std::string& documentName)
 
 void QtUiPort::ViewSelectAll() { form_.View()->SelectAll(); }
 
-#ifdef SMX_HAVE_FORMAT_DIALOGS
 bool QtUiPort::PrefixDialog(PrefixDialogData& data) { return RunPrefixDialog(Owner(form_), data); }
 
 bool QtUiPort::CueSheetDialog(CueSheetDialogData& data) { return RunCueSheetDialog(Owner(form_), data); }
 
 bool QtUiPort::BurnDialog(BurnDialogData& data) { return RunBurnDialog(Owner(form_), data); }
-#else
-bool QtUiPort::PrefixDialog(PrefixDialogData& data) { return UiPort::PrefixDialog(data); }
-bool QtUiPort::CueSheetDialog(CueSheetDialogData& data) { return UiPort::CueSheetDialog(data); }
-bool QtUiPort::BurnDialog(BurnDialogData& data) { return UiPort::BurnDialog(data); }
-#endif
+
