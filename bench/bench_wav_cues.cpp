@@ -57,8 +57,8 @@ std::string MakeFile(const std::string& path)
     req.Cues = &cues;
     req.Count = CueTotal;
     req.ListCount = CueTotal;
-    std::string tail = BuildCueChunks(req);
-    uint32_t riff = uint32_t(head.size() - 8 + DataBytes + tail.size());
+    ByteBlock tail = BuildCueChunks(req);
+    uint32_t riff = uint32_t(head.size() - 8 + DataBytes + tail.Size);
     for (int i = 0; i < 4; ++i)
         head[size_t(4 + i)] = char(riff >> (8 * i));
     {
@@ -68,7 +68,7 @@ std::string MakeFile(const std::string& path)
     std::filesystem::resize_file(path, head.size() + DataBytes);
     std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out);
     out.seekp(std::streamoff(head.size()) + DataBytes);
-    out.write(tail.data(), std::streamsize(tail.size()));
+    out.write(tail.Data.get(), std::streamsize(tail.Size));
     return path;
 }
 
@@ -133,10 +133,10 @@ void BM_BareTailWrite(benchmark::State& state)
     req.Count = CueTotal;
     req.ListCount = CueTotal;
     for (auto _ : state) {
-        std::string tail = BuildCueChunks(req);
+        ByteBlock tail = BuildCueChunks(req);
         auto file = LocalFiles().OpenReadWrite(b.Path);
         file->Seek(44 + int64_t(DataBytes));
-        file->Write(tail.data(), tail.size());
+        file->Write(tail.Data.get(), tail.Size);
         file->Close();
     }
 }

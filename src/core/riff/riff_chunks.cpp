@@ -4,9 +4,10 @@
 
 uint32_t MakeFourCC(const std::string& text)
 {
-    std::string padded = text + "    ";
-    return uint32_t(uint8_t(padded[0])) | uint32_t(uint8_t(padded[1])) << 8 | uint32_t(uint8_t(padded[2])) << 16 |
-           uint32_t(uint8_t(padded[3])) << 24;
+    uint32_t code = 0;
+    for (size_t i = 0; i < 4; ++i)
+        code |= uint32_t(i < text.size() ? uint8_t(text[i]) : uint8_t(' ')) << (8 * i);
+    return code;
 }
 
 std::string FourCCToText(uint32_t code)

@@ -1,34 +1,46 @@
 #include "riff/wav_cue_layout.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "riff/riff_chunks.h"
 #include "riff/wav_cue_reader.h"
 
 namespace {
 
-void PutU32(std::string& out, uint32_t v)
-{
-    char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-    out.append(b, 4);
-}
+// Writes little-endian numbers and texts into a buffer sized beforehand.
+struct Out {
+    char* P;
+    void U32(uint32_t v)
+    {
+        const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        std::memcpy(P, b, 4);
+        P += 4;
+    }
+    void Bytes(const char* s, size_t n)
+    {
+        std::memcpy(P, s, n);
+        P += n;
+    }
+    void Zeros(size_t n)
+    {
+        std::memset(P, 0, n);
+        P += n;
+    }
+};
 
-void PutId(std::string& out, uint32_t fourcc) { PutU32(out, fourcc); }
-
-void SetU32(std::string& out, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out[at + size_t(i)] = char(v >> (8 * i));
-}
+// Size of the text in a "labl" or "note": the text, its zero byte, even.
+size_t TextSize(size_t length) { return (length + 2) & ~size_t(1); }
 
 // "labl" or "note": identifier, text, zero byte, zero fill to an even size.
-void PutText(std::string& out, uint32_t id, uint32_t name, const std::string& text, size_t maxLength)
+void PutText(Out& out, uint32_t id, uint32_t name, const char* text, size_t length)
 {
-    size_t length = std::min(text.size(), maxLength);
-    size_t t = (length + 2) & ~size_t(1);
-    PutId(out, id);
-    PutU32(out, uint32_t(t + 4));
-    PutU32(out, name);
-    out.append(text, 0, length);
-    out.append(t - length, '\0');
+    size_t t = TextSize(length);
+    out.U32(id);
+    out.U32(uint32_t(t + 4));
+    out.U32(name);
+    out.Bytes(text, length);
+    out.Zeros(t - length);
 }
 
 bool IsChunkId(uint32_t id)
@@ -50,58 +62,70 @@ int64_t ToFileRate(int64_t value, int32_t listRate, uint32_t fileRate)
     return value * int64_t(fileRate) / listRate;
 }
 
-std::string BuildCueChunks(const CueTailRequest& req)
+ByteBlock BuildCueChunks(const CueTailRequest& req, std::string_view following)
 {
     const auto& cues = *req.Cues;
     const uint32_t n = uint32_t(req.Count);
-    std::string out;
-    out.reserve(size_t(n) * 80 + 32);
-    if (req.PadFirst)
-        out.push_back('\0');
+    // The list's own texts are cut as they always were; what another program stored in
+    // the file is written back whole. An empty label is written as "Cue <number>".
+    auto maxText = [&](uint32_t j) { return j < uint32_t(req.ListCount) ? size_t(255) : std::string::npos; };
+    std::vector<std::string> madeLabels(n);
+    size_t listSize = 4;
+    for (uint32_t j = 0; j < n; ++j) {
+        const CUEARRAY& c = cues[j];
+        if (c.Label.empty())
+            madeLabels[j] = "Cue " + std::to_string(j + 1);
+        const std::string& label = c.Label.empty() ? madeLabels[j] : c.Label;
+        listSize += 28 + 12 + TextSize(std::min(label.size(), maxText(j)));
+        if (!c.Description.empty())
+            listSize += 12 + TextSize(std::min(c.Description.size(), maxText(j)));
+    }
 
-    PutId(out, FourCC("cue "));
-    PutU32(out, n * 24 + 4);
-    PutU32(out, n);
+    ByteBlock block;
+    block.Size = (req.PadFirst ? 1 : 0) + 12 + size_t(n) * 24 + 8 + listSize + following.size();
+    block.Data = std::make_unique_for_overwrite<char[]>(block.Size);
+    Out out{block.Data.get()};
+    if (req.PadFirst)
+        out.Zeros(1);
+    out.U32(FourCC("cue "));
+    out.U32(n * 24 + 4);
+    out.U32(n);
     for (uint32_t i = 0; i < n; ++i) {
         const CUEARRAY& c = cues[i];
         uint32_t pos = i < uint32_t(req.ListCount) ? uint32_t(ToFileRate(c.SampleOffset, req.ListRate, req.FileRate))
                                                    : uint32_t(c.SampleOffset);
-        PutU32(out, i + 1);
-        PutU32(out, pos);
-        PutId(out, FourCC("data"));
-        PutU32(out, 0);
-        PutU32(out, 0);
-        PutU32(out, pos);
+        out.U32(i + 1);
+        out.U32(pos);
+        out.U32(FourCC("data"));
+        out.U32(0);
+        out.U32(0);
+        out.U32(pos);
     }
-
-    const size_t list = out.size();
-    PutId(out, FourCC("LIST"));
-    PutU32(out, 0);  // set below, from what was written
-    PutId(out, FourCC("adtl"));
+    out.U32(FourCC("LIST"));
+    out.U32(uint32_t(listSize));
+    out.U32(FourCC("adtl"));
     for (uint32_t j = 0; j < n; ++j) {
         const CUEARRAY& c = cues[j];
-        const bool own = j < uint32_t(req.ListCount);
-        uint32_t length = own ? uint32_t(ToFileRate(c.NumberOfSamples, req.ListRate, req.FileRate))
+        uint32_t length = j < uint32_t(req.ListCount)
+                              ? uint32_t(ToFileRate(c.NumberOfSamples, req.ListRate, req.FileRate))
                               : uint32_t(c.NumberOfSamples);
-        PutId(out, FourCC("ltxt"));
-        PutU32(out, 20);
-        PutU32(out, j + 1);
-        PutU32(out, length);
-        PutU32(out, MakeFourCC(c.Type));
-        PutU32(out, 0);
-        PutU32(out, 0);
-        // The list's own texts are cut as they always were; what another program stored
-        // in the file is written back whole.
-        const size_t maxText = own ? 255 : std::string::npos;
-        PutText(out, FourCC("labl"), j + 1, c.Label.empty() ? "Cue " + std::to_string(j + 1) : c.Label, maxText);
+        out.U32(FourCC("ltxt"));
+        out.U32(20);
+        out.U32(j + 1);
+        out.U32(length);
+        out.U32(MakeFourCC(c.Type));
+        out.U32(0);
+        out.U32(0);
+        const std::string& label = c.Label.empty() ? madeLabels[j] : c.Label;
+        PutText(out, FourCC("labl"), j + 1, label.data(), std::min(label.size(), maxText(j)));
         if (!c.Description.empty())
-            PutText(out, FourCC("note"), j + 1, c.Description, maxText);
+            PutText(out, FourCC("note"), j + 1, c.Description.data(), std::min(c.Description.size(), maxText(j)));
     }
-    SetU32(out, list + 4, uint32_t(out.size() - list - 8));
-    return out;
+    out.Bytes(following.data(), following.size());
+    return block;
 }
 
-std::string OtherTailChunks(const std::string& oldTail)
+std::string OtherTailChunks(std::string_view oldTail)
 {
     std::string kept;
     ByteCursor cursor{reinterpret_cast<const unsigned char*>(oldTail.data()), int64_t(oldTail.size()), 0};
@@ -113,7 +137,7 @@ std::string OtherTailChunks(const std::string& oldTail)
         bool adtl = IsListId(ck.ckid) && ck.cksize >= 4 &&
                     LoadU32(cursor.Data + ck.dwDataOffset) == FourCC("adtl");
         if (ck.ckid != FourCC("cue ") && !adtl) {
-            kept.append(oldTail, size_t(ck.HeaderPosition()), size_t(ck.cksize) + 8);
+            kept.append(oldTail.substr(size_t(ck.HeaderPosition()), size_t(ck.cksize) + 8));
             if (ck.cksize % 2)
                 kept.push_back('\0');
         }

@@ -1,7 +1,9 @@
 #pragma once
 // The byte layout of what the writer puts behind the sample data, defined once.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cues/cue_list.h"
@@ -19,10 +21,17 @@ struct CueTailRequest {
 // when either rate is unknown (0).
 int64_t ToFileRate(int64_t value, int32_t listRate, uint32_t fileRate);
 
-// Pad byte, "cue " chunk and "LIST" "adtl" chunk.
-std::string BuildCueChunks(const CueTailRequest& req);
+// Bytes laid out once, without a copy or a fill before they are written.
+struct ByteBlock {
+    std::unique_ptr<char[]> Data;
+    size_t Size = 0;
+    std::string_view View() const { return {Data.get(), Size}; }
+};
+
+// Pad byte, "cue " chunk, "LIST" "adtl" chunk, then `following` as it is.
+ByteBlock BuildCueChunks(const CueTailRequest& req, std::string_view following = {});
 
 // The chunks of an old tail that are neither a "cue " chunk nor an adtl list, byte for
 // byte and in order, each followed by its pad byte when odd. The walk ends at bytes
 // that form no chunk (zero fill, a chunk cut off by the end).
-std::string OtherTailChunks(const std::string& oldTail);
+std::string OtherTailChunks(std::string_view oldTail);

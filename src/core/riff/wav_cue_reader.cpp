@@ -273,27 +273,29 @@ int32_t DropDuplicates(App& app, int32_t start, int32_t count)
         int32_t Index;  // -1 = empty
     };
     std::vector<Slot> table(slots, Slot{0, -1});
-    // Finds an equal kept record, or inserts `index` when there is none.
-    auto findOrInsert = [&](int32_t index, uint64_t hash) {
-        for (size_t i = size_t(hash) & (slots - 1);; i = (i + 1) & (slots - 1)) {
-            Slot& s = table[i];
-            if (s.Index < 0) {
-                s = Slot{hash, index};
-                return false;
-            }
-            if (s.Hash == hash && SameCue(cues[size_t(s.Index)], cues[size_t(index)]))
-                return true;
-        }
+    // The slot of a kept record equal to record `index`, or of the empty slot where it goes.
+    auto probe = [&](int32_t index, uint64_t hash) {
+        size_t i = size_t(hash) & (slots - 1);
+        while (table[i].Index >= 0 &&
+               !(table[i].Hash == hash && SameCue(cues[size_t(table[i].Index)], cues[size_t(index)])))
+            i = (i + 1) & (slots - 1);
+        return i;
     };
-    for (int32_t i = 0; i < start; ++i)
-        findOrInsert(i, HashCue(cues[size_t(i)]));
+    for (int32_t i = 0; i < start; ++i) {
+        uint64_t hash = HashCue(cues[size_t(i)]);
+        Slot& s = table[probe(i, hash)];
+        if (s.Index < 0)
+            s = Slot{hash, i};
+    }
     int32_t kept = start;
     for (int32_t i = start; i < start + count; ++i) {
         uint64_t hash = HashCue(cues[size_t(i)]);
+        Slot& s = table[probe(i, hash)];
+        if (s.Index >= 0)
+            continue;  // a duplicate: left behind the kept records
         if (kept != i)
             std::swap(cues[size_t(kept)], cues[size_t(i)]);
-        if (!findOrInsert(kept, hash))
-            ++kept;
+        s = Slot{hash, kept++};
     }
     return kept - start;
 }

@@ -37,7 +37,7 @@ struct Backup {
     int64_t DataEnd = 0;
     int64_t Length = 0;
     int64_t RiffSizeAt = 4;
-    std::string Tail;        // everything behind the sample data
+    ByteBlock Tail;          // everything behind the sample data
     unsigned char RiffSize[4] = {};
     std::vector<ChunkInfo> Renamed;  // front chunks, with their old identifiers
 };
@@ -58,7 +58,7 @@ void Restore(App& app, FileSystemPort& files, const std::string& path, const Bac
 {
     bool ok = false;
     if (auto file = files.OpenReadWrite(path)) {
-        ok = WriteAt(*file, old.DataEnd, old.Tail.data(), old.Tail.size()) &&
+        ok = WriteAt(*file, old.DataEnd, old.Tail.Data.get(), old.Tail.Size) &&
              WriteAt(*file, old.RiffSizeAt, old.RiffSize, 4);
         for (const ChunkInfo& ck : old.Renamed)
             ok = ok && WriteIdAt(*file, ck.HeaderPosition(), ck.ckid);
@@ -129,8 +129,9 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
     old.DataEnd = app.DataEndPosition;
     old.RiffSizeAt = layout.RiffSizePosition;
     old.Length = file->Length();
-    old.Tail.resize(size_t(std::max<int64_t>(old.Length - old.DataEnd, 0)));
-    if (old.Length < 0 || !ReadExactly(*file, old.Tail.data(), old.Tail.size()) || !file->Seek(old.RiffSizeAt) ||
+    old.Tail.Size = size_t(std::max<int64_t>(old.Length - old.DataEnd, 0));
+    old.Tail.Data = std::make_unique_for_overwrite<char[]>(old.Tail.Size);
+    if (old.Length < 0 || !ReadExactly(*file, old.Tail.Data.get(), old.Tail.Size) || !file->Seek(old.RiffSizeAt) ||
         !ReadExactly(*file, old.RiffSize, 4)) {
         file->Close();
         ShowError(app, "Can't read the end of WAV file '" + path + "'. Nothing has been written.");
@@ -146,8 +147,8 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
     req.ListRate = app.SampleRate;
     req.FileRate = fileRate;
     req.PadFirst = (app.DataEndPosition - layout.DataStart) % 2 != 0;
-    std::string tail = BuildCueChunks(req) + OtherTailChunks(old.Tail);
-    const int64_t end = app.DataEndPosition + int64_t(tail.size());
+    ByteBlock tail = BuildCueChunks(req, OtherTailChunks(old.Tail.View()));
+    const int64_t end = app.DataEndPosition + int64_t(tail.Size);
     const int64_t riffSize = end - (old.RiffSizeAt + 4) + app.DataSizeCorrection;
     if (riffSize > int64_t(UINT32_MAX) || riffSize < 0) {
         file->Close();
@@ -161,7 +162,7 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
 
     // Behind the data first; the cue chunks in front of it are renamed only when all
     // of that has succeeded, so a failure never leaves the file without its cues.
-    bool ok = WriteAt(*file, app.DataEndPosition, tail.data(), tail.size()) &&
+    bool ok = WriteAt(*file, app.DataEndPosition, tail.Data.get(), tail.Size) &&
               WriteAt(*file, old.RiffSizeAt, riffBytes, 4) &&
               file->Flush();
     for (const ChunkInfo& ck : layout.FrontCueChunks)
