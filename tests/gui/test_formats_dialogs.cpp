@@ -1,16 +1,21 @@
 // The prefix, cue sheet options and burning dialogs through their real widgets,
 // every box answered by the test itself.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <deque>
 #include <functional>
 
+#include "app/app.h"
+#include "gui/app/main_window.h"
 #include "gui/formats/burncd.h"
 #include "gui/formats/cuesheet.h"
 #include "gui/formats/prefix.h"
@@ -67,7 +72,20 @@ Script::Step AnswerBox(QMessageBox::StandardButton button, QString* text)
     });
 }
 
-template <class T> T* Child(QWidget* w, const char* name) { return w->findChild<T*>(name); }
+// Picks a file in the program's own file dialog.
+Script::Step ChooseFile(const QString& path)
+{
+    return On<QFileDialog>([path](QFileDialog* d) {
+        d->selectFile(path);
+        static_cast<QDialog*>(d)->accept();
+    });
+}
+
+QString ReadText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
 }
 
 class TestFormatsDialogs : public QObject {
@@ -226,6 +244,57 @@ private slots:
         })});
         QVERIFY(!RunBurnDialog(nullptr, d));
         QCOMPARE(d.ApplPath, std::string("\"/opt/burn\""));
+    }
+
+
+    // The commands of the main window through the dialogs, as a user runs them.
+    void windowCommands()
+    {
+        QTemporaryDir dir;
+        const QString smx = dir.filePath("Band - Live.smx");
+        QFile f(smx);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Sonomarkrix]\r\nVersion=1.8.5\r\nSamplesPerSecond=44100\r\n\r\n[Cue 1]\r\nLabel=\"One\"\r\n"
+                "Type=trak\r\n\r\n[Cue 2]\r\nSampleOffset=441000\r\nLabel=\"Two\"\r\nType=trak\r\n\r\n");
+        f.close();
+        TForm1 form(QStringList{smx}, dir.filePath("sonomark.ini"));
+        form.show();
+        form.FormShow();
+        App& app = form.Document();
+        QCOMPARE(app.CueCount, 2);
+        QVERIFY(form.findChild<QAction*>("MenuSaveCueSheet")->isEnabled());
+
+        // Export with gaps, Save and Burn, then the burning dialog cancelled.
+        QString shownAudio;
+        Script s({On<TFormSaveCueSheet>([&](TFormSaveCueSheet* d) {
+                      shownAudio = d->EditAudioFileName->text();
+                      d->CheckBoxInsertGaps->setChecked(true);
+                      d->ButtonSaveAndBurn->click();
+                  }),
+                  ChooseFile(dir.filePath("out.cue")), On<TFormBurn>([](TFormBurn* d) { d->ButtonCancel->click(); })});
+        form.findChild<QAction*>("MenuSaveCueSheet")->trigger();
+        QVERIFY(s.Done());
+        QCOMPARE(shownAudio, QString("Band - Live.wav"));
+        QVERIFY(app.Config.CueSheetInsertGaps);
+        const QString sheet = ReadText(dir.filePath("out.cue"));
+        QVERIFY(sheet.startsWith("REM Created by Sonomarkrix\r\nPERFORMER \"Band\"\r\nTITLE \"Live\"\r\n"
+                                 "FILE \"Band - Live.wav\" WAVE\r\n"));
+        QCOMPARE(sheet.count("PREGAP 00:02:00"), 2);
+
+        // Import with prefixes on and none in the file: the question, then the prefix.
+        app.Config.UsePrefix = true;
+        QString question;
+        Script p({ChooseFile(smx), AnswerBox(QMessageBox::Yes, &question),
+                  On<TFormPrefix>([](TFormPrefix* d) {
+                      d->EditPrefix->setText("ZZ");
+                      d->ButtonOK->click();
+                  })});
+        form.findChild<QAction*>("MenuLoad")->trigger();
+        QVERIFY(p.Done());
+        QVERIFY(question.startsWith("You have chosen to use prefixes"));
+        QCOMPARE(app.Cues[0].Label, std::string("<ZZ> One"));
+        QCOMPARE(app.LastEnteredPrefix, std::string("ZZ"));
+        app.SetCueListEdited(false);
     }
 };
 
