@@ -64,6 +64,16 @@ if have_wavefile; then
     "43200:Added|4800:Intro|12000:Verse|24000:Chorus|"
 fi
 
+# ---- the window program, offscreen: the same write, then read back in batch ---------------
+if have_gui; then
+  make_wav gui.wav 44100
+  printf '0.5\t0.5\tOne\n0.25\t0.75\tTwo\n' >gui.txt
+  run_gui gui.wav gui.txt -w -x
+  expect_eq "window program status" "$RC" 0
+  run_batch gui.wav -r -x
+  expect_contains "window program wrote the cues" "$OUT" "2 Cues have been loaded from 'gui.wav'"
+fi
+
 # ---- bad input --------------------------------------------------------------------------------
 printf 'not a wave file at all' >bad.wav
 run_batch bad.wav -r -x
