@@ -36,7 +36,7 @@ std::string DumpAudacityLabels(const std::vector<CUEARRAY>& cues, int32_t count,
         const CUEARRAY& c = cues[static_cast<size_t>(i)];
         long double begin = r > 0 ? c.SampleOffset / r : 0;
         long double end = r > 0 ? (static_cast<long double>(c.SampleOffset) + c.NumberOfSamples) / r : 0;
-        out += Seconds6(begin) + "\t" + Seconds6(end) + "\t" + c.Label + "\r\n";
+        out += Seconds6(begin) + "\t" + Seconds6(end) + "\t" + OneLineText(c.Label) + "\r\n";
     }
     return out;
 }

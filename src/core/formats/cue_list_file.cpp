@@ -70,7 +70,7 @@ CueListFileContent ParseCueListFile(const std::string& bytes)
 std::string DumpCueListFile(const std::string& version, const std::string& prefix, int32_t rate,
                             const std::vector<CUEARRAY>& cues, int32_t count)
 {
-    std::string out = "[Sonomarkrix]\r\nVersion=" + version + "\r\nPrefix=" + prefix +
+    std::string out = "[Sonomarkrix]\r\nVersion=" + version + "\r\nPrefix=" + OneLineText(prefix) +
                       "\r\nSamplesPerSecond=" + std::to_string(rate) + "\r\n\r\n";
     for (int32_t i = 0; i < count && static_cast<size_t>(i) < cues.size(); ++i) {
         const CUEARRAY& c = cues[static_cast<size_t>(i)];
@@ -78,9 +78,9 @@ std::string DumpCueListFile(const std::string& version, const std::string& prefi
         out += "SampleOffset=" + std::to_string(c.SampleOffset) + "\r\n";
         out += "NumberOfSamples=" + std::to_string(c.NumberOfSamples) + "\r\n";
         // The quotes keep blanks at either end; the reader removes exactly one pair.
-        out += "Label=\"" + c.Label + "\"\r\n";
-        out += "Description=\"" + c.Description + "\"\r\n";
-        out += "Type=" + c.Type + "\r\n\r\n";
+        out += "Label=\"" + OneLineText(c.Label) + "\"\r\n";
+        out += "Description=\"" + OneLineText(c.Description) + "\"\r\n";
+        out += "Type=" + OneLineText(c.Type) + "\r\n\r\n";
     }
     return out;
 }

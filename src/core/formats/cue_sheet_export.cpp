@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "formats/number_text.h"
+#include "formats/text_lines.h"
 
 std::string SecondsToMsf(long double seconds)
 {
@@ -148,6 +149,6 @@ std::string BuildCueSheet(const CueSheetExportInput& in, const Settings& o)
 
     std::string text;
     for (const std::string& l : lines)
-        text += l + "\r\n";
+        text += OneLineText(l) + "\r\n";
     return text;
 }

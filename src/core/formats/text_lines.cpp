@@ -103,3 +103,12 @@ std::string TrimControls(const std::string& s)
         --e;
     return s.substr(b, e - b);
 }
+
+std::string OneLineText(const std::string& s)
+{
+    std::string out = s;
+    for (char& c : out)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return out;
+}

@@ -19,3 +19,7 @@ std::string WithoutUtf8Bom(const std::string& text);
 
 // Without bytes up to the blank (controls and blanks) at both ends.
 std::string TrimControls(const std::string& s);
+
+// Text for one line of a written file: CR and LF become blanks, so a label or note
+// with a line break cannot add lines (or keys, or cues) to what is read back.
+std::string OneLineText(const std::string& s);

@@ -2,7 +2,9 @@
 
 #include "cue_fixtures.h"
 #include "fakes.h"
+#include "formats/audacity_labels.h"
 #include "formats/cue_list_file.h"
+#include "formats/cue_sheet_export.h"
 #include "formats/formats.h"
 
 namespace {
@@ -223,4 +225,22 @@ TEST(CueListFile, CapacityKeepsWhatFits)
     WriteFile(t.Path("d.smx"), "[Sonomarkrix]\nVersion=1\nSamplesPerSecond=44100\n[Cue 1]\nSampleOffset=1\n"
                                "[Cue 2]\nSampleOffset=1\n[Cue 3]\nSampleOffset=3\n");
     EXPECT_EQ(ImportCueListFile(t.A, t.Path("d.smx")), 2);
+}
+
+TEST(WrittenFormats, LineBreaksInTextCannotAddLines)
+{
+    // A note read from a WAV file may hold line breaks; written raw they would add
+    // sections, cues or labels to what is read back.
+    std::vector<CUEARRAY> cues{C(0, 0, "a\r\n[Cue 9]\r\nSampleOffset=5", "x\ny", "trak")};
+    CueListFileContent back = ParseCueListFile(DumpCueListFile("1", "", 44100, cues, 1));
+    ASSERT_EQ(back.Records.size(), 1u);
+    EXPECT_EQ(back.Records[0].Label, "a  [Cue 9]  SampleOffset=5");
+    EXPECT_EQ(back.Records[0].Description, "x y");
+    EXPECT_EQ(ParseAudacityLabels(DumpAudacityLabels(cues, 1, 44100), 100).Cues.size(), 1u);
+    CueSheetExportInput in;
+    in.Cues = &cues;
+    in.CueCount = 1;
+    in.SampleRate = 44100;
+    const std::string sheet = BuildCueSheet(in, Settings{});
+    EXPECT_NE(sheet.find("    TITLE \"a  [Cue 9]  SampleOffset=5\"\r\n"), std::string::npos);
 }
