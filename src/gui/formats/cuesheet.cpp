@@ -96,6 +96,12 @@ TFormSaveCueSheet::TFormSaveCueSheet(QWidget* parent) : QDialog(parent, FixedDia
     Label8 = Label("(otherwise the CD performer will be used)", "Label8", cdText);
     CheckBoxIfCueNoteEmptyUseAlbumPerformer = new QCheckBox("If empty, use CD performer instead", cdText);
     CheckBoxIfCueNoteEmptyUseAlbumPerformer->setObjectName("CheckBoxIfCueNoteEmptyUseAlbumPerformer");
+    // Greyed out, the two edits take the button face colour instead of the window's.
+    for (QLineEdit* e : {EditTitle, EditPerformer}) {
+        QPalette palette = e->palette();
+        palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Button));
+        e->setPalette(palette);
+    }
     auto* names = new QGridLayout;
     names->addWidget(Label2, 0, 0);
     names->addWidget(Label1, 0, 1);
