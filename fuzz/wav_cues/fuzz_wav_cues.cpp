@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     app.Cues.assign(size_t(app.MaxCues), CUEARRAY());
     app.Config.DeleteDuplicateCues = options & 4;
     app.Config.UsePrefix = options & 8;
-    app.Config.Prefix = "P";
+    app.Config.Prefix.assign(1, 'P');
 
     MemoryFileSystem fs;
     const std::string original(reinterpret_cast<const char*>(data) + 1, size - 1);
