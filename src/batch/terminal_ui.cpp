@@ -13,13 +13,7 @@ MbResult TerminalUi::MessageBox(const std::string& text, const std::string& capt
     std::fflush(stderr);
     if (icon == MbIcon::Error)
         ErrorShown = true;
-    switch (buttons) {
-    case MbButtons::Ok: return MbResult::Ok;
-    case MbButtons::YesNo:
-    case MbButtons::YesNoCancel: return MbResult::No;
-    case MbButtons::RetryCancel: return MbResult::Cancel;
-    }
-    return MbResult::Cancel;
+    return NegativeAnswer(buttons);
 }
 
 void TerminalUi::StatusMessage(const std::string& text)

@@ -15,13 +15,7 @@ MbResult FakeUi::MessageBox(const std::string& text, const std::string& caption,
         Answers.pop_front();
         return r;
     }
-    switch (buttons) {
-    case MbButtons::Ok: return MbResult::Ok;
-    case MbButtons::YesNo:
-    case MbButtons::YesNoCancel: return MbResult::No;
-    case MbButtons::RetryCancel: return MbResult::Cancel;
-    }
-    return MbResult::Cancel;
+    return NegativeAnswer(buttons);
 }
 
 std::optional<std::string> FakeUi::OpenFileDialog(const FileDialogRequest& req)
@@ -111,4 +105,15 @@ TestApp::~TestApp()
 {
     std::error_code ec;
     std::filesystem::remove_all(Dir, ec);
+}
+
+CUEARRAY MakeCue(int32_t begin, int32_t length, std::string label, std::string note, std::string type)
+{
+    CUEARRAY c;
+    c.SampleOffset = begin;
+    c.NumberOfSamples = length;
+    c.Label = std::move(label);
+    c.Description = std::move(note);
+    c.Type = std::move(type);
+    return c;
 }

@@ -108,3 +108,7 @@ struct TestApp {
 std::string MakeTempDir();
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+
+// A cue with the given fields (CueId 0).
+CUEARRAY MakeCue(int32_t begin, int32_t length, std::string label = "", std::string note = "",
+                 std::string type = "");

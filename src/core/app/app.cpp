@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <numeric>
 
+#include "formats/cue_sheet_dialog.h"
 #include "formats/formats.h"
 #include "riff/wav_cues.h"
 #include "view/renderer.h"
@@ -43,18 +44,6 @@ std::locale UserLocale()
     } catch (const std::exception&) {
         return std::locale::classic();
     }
-}
-
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string TrimBlanksAndControls(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && IsBlankOrControl(s[b]))
-        ++b;
-    while (e > b && IsBlankOrControl(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
 }
 
 // A capacity the machine cannot hold would end the program at start-up.
@@ -216,14 +205,7 @@ void App::DeriveAlbumFromFileName()
     std::string name = FileNamePart(stem);
     if (name.empty())
         return;
-    size_t dash = name.find('-');
-    if (dash != std::string::npos) {
-        AlbumPerformer = TrimBlanksAndControls(name.substr(0, dash));
-        AlbumTitle = TrimBlanksAndControls(name.substr(dash + 1));
-    } else {
-        AlbumTitle = name;
-        AlbumPerformer.clear();
-    }
+    SplitPerformerTitle(name, AlbumPerformer, AlbumTitle);
 }
 
 void App::OpenFileByExtension(const std::string& path, bool exportMode)

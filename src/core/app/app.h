@@ -61,6 +61,10 @@ public:
     // ---- view ----------------------------------------------------------------------
     RenderedView View;           // the welcome text until the first rendering
     std::string LastEnteredPrefix;
+    bool LastEnteredPrefixSet = false;  // taken from the settings once per run
+    // The name the cue list file's open dialog last held, offered by exports when no
+    // WAV file is selected.
+    std::string CueListDialogFileName;
 
     // ---- command line -----------------------------------------------------------
     // Set by an operation whose failure must end the processing of the command line.

@@ -52,18 +52,18 @@ int ExportCueListFile(App& app, const std::string& path)
 
 int ImportCueListFile(App& app, const std::string& path)
 {
-    if (!OwnerPrefixProposalSet(app)) {
+    if (!app.LastEnteredPrefixSet) {
         app.LastEnteredPrefix = app.Config.Prefix;
-        OwnerPrefixProposalSet(app) = true;
+        app.LastEnteredPrefixSet = true;
     }
     std::string file = path;
-    CueListDialogFileName(app) = file;
+    app.CueListDialogFileName = file;
     if (file.empty()) {
         auto chosen = app.Ui.OpenFileDialog({"Import Cue List file...", CueListFilter, "*.smx", ""});
         if (!chosen || chosen->empty())
             return 0;
         file = *chosen;
-        CueListDialogFileName(app) = file;
+        app.CueListDialogFileName = file;
     }
     if (!app.ConfirmDiscardEdits())
         return 0;

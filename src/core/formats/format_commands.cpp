@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 #include "app/app.h"
 
@@ -71,30 +70,10 @@ std::string WrittenStatus(int count, const std::string& path)
     return std::to_string(count) + " Cues have been written to '" + FileNamePart(path) + "'";
 }
 
-namespace {
-struct FormatsSession {
-    std::string SettingsPath;  // tells a later document at the same address apart
-    std::string CueListDialogFileName;
-    bool OwnerPrefixProposalSet = false;
-};
-
-FormatsSession& Session(App& app)
-{
-    static std::map<const App*, FormatsSession> sessions;
-    FormatsSession& s = sessions[&app];
-    if (s.SettingsPath != app.SettingsPath)
-        s = FormatsSession{app.SettingsPath, {}, false};
-    return s;
-}
-}
-
-std::string& CueListDialogFileName(App& app) { return Session(app).CueListDialogFileName; }
-bool& OwnerPrefixProposalSet(App& app) { return Session(app).OwnerPrefixProposalSet; }
-
 std::string DefaultExportName(App& app)
 {
     std::string name = FileNamePart(app.WavFileName);
     if (name.empty())
-        name = FileNamePart(CueListDialogFileName(app));
+        name = FileNamePart(app.CueListDialogFileName);
     return WithoutExtension(name);
 }

@@ -26,12 +26,6 @@ std::string WithoutExtension(const std::string& path);
 std::string LoadedStatus(int count, const std::string& path);
 std::string WrittenStatus(int count, const std::string& path);
 
-// The file name the cue list file's open dialog last held, offered by exports
-// when no WAV file is selected.
-std::string& CueListDialogFileName(App& app);
-// Whether the owner prefix proposal was taken from the settings in this run.
-bool& OwnerPrefixProposalSet(App& app);
-
 // Name offered by the interactive exports: the WAV file's name, else the last
 // cue list file's, without extension.
 std::string DefaultExportName(App& app);

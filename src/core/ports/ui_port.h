@@ -10,6 +10,19 @@ enum class MbIcon { Error, Warning, Information, Question };
 enum class MbButtons { Ok, YesNo, YesNoCancel, RetryCancel };
 enum class MbResult { Ok = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
 
+// The answer of a box closed without pressing a button (Escape, the close box), and
+// what the batch program answers: No, or Cancel for Retry/Cancel.
+inline MbResult NegativeAnswer(MbButtons buttons)
+{
+    switch (buttons) {
+    case MbButtons::Ok: return MbResult::Ok;
+    case MbButtons::YesNo:
+    case MbButtons::YesNoCancel: return MbResult::No;
+    case MbButtons::RetryCancel: return MbResult::Cancel;
+    }
+    return MbResult::Cancel;
+}
+
 struct FileDialogRequest {
     std::string title;
     std::string filter;      // "Description|*.a;*.b|All Files (*.*)|*.*"

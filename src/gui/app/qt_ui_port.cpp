@@ -57,7 +57,7 @@ MbResult QtUiPort::MessageBox(const std::string& text, const std::string& captio
     case MbIcon::Information: box.setIcon(QMessageBox::Information); break;
     case MbIcon::Question: box.setIcon(QMessageBox::Question); break;
     }
-    MbResult negative = MbResult::Ok;
+    const MbResult negative = NegativeAnswer(buttons);
     switch (buttons) {
     case MbButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -66,17 +66,14 @@ MbResult QtUiPort::MessageBox(const std::string& text, const std::string& captio
     case MbButtons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
-        negative = MbResult::No;
         break;
     case MbButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);
-        negative = MbResult::No;
         break;
     case MbButtons::RetryCancel:
         box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);
-        negative = MbResult::Cancel;
         break;
     }
     box.exec();

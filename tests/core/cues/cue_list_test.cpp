@@ -3,16 +3,6 @@
 #include "fakes.h"
 
 namespace {
-CUEARRAY Cue(int32_t begin, int32_t length, std::string label = "", std::string note = "", std::string type = "")
-{
-    CUEARRAY c;
-    c.SampleOffset = begin;
-    c.NumberOfSamples = length;
-    c.Label = std::move(label);
-    c.Description = std::move(note);
-    c.Type = std::move(type);
-    return c;
-}
 
 void SetList(App& a, const std::vector<CUEARRAY>& cues)
 {
@@ -41,18 +31,18 @@ TEST(CueTypes, NamesAndCodes)
 
 TEST(CueSortKey, PadsNumbersAndJoinsTexts)
 {
-    EXPECT_EQ(CueSortKey(Cue(5, 0, "A", "z", "rgn")), "00000000050000000000Azrgn");
-    EXPECT_EQ(CueSortKey(Cue(-5, 12)), "-0000000050000000012");
+    EXPECT_EQ(CueSortKey(MakeCue(5, 0, "A", "z", "rgn")), "00000000050000000000Azrgn");
+    EXPECT_EQ(CueSortKey(MakeCue(-5, 12)), "-0000000050000000012");
 }
 
 TEST(SortCueList, OrdersByBeginLengthThenJoinedText)
 {
     TestApp t;
-    SetList(t.A, {Cue(100, 50, "b"), Cue(100, 0, "z"), Cue(7, 0), Cue(100, 50, "A", "z"), Cue(100, 50, "Ab"),
-                  Cue(100, 50, "b", "", "x")});
+    SetList(t.A, {MakeCue(100, 50, "b"), MakeCue(100, 0, "z"), MakeCue(7, 0), MakeCue(100, 50, "A", "z"), MakeCue(100, 50, "Ab"),
+                  MakeCue(100, 50, "b", "", "x")});
     // Two identical keys keep their order: tag them through CueId.
     t.A.Cues[0].CueId = 1;
-    t.A.Cues[5] = Cue(100, 50, "b");
+    t.A.Cues[5] = MakeCue(100, 50, "b");
     t.A.Cues[5].CueId = 2;
     t.A.SortCueList();
     std::vector<CUEARRAY> got = List(t.A);
@@ -71,7 +61,7 @@ TEST(SortCueList, ShortListsAreLeftAloneSilently)
 {
     for (int n : {0, 1}) {
         TestApp t;
-        SetList(t.A, std::vector<CUEARRAY>(static_cast<size_t>(n), Cue(3, 0)));
+        SetList(t.A, std::vector<CUEARRAY>(static_cast<size_t>(n), MakeCue(3, 0)));
         t.Ui.Statuses.clear();
         t.A.SortCueList();
         EXPECT_TRUE(t.Ui.Statuses.empty());
@@ -81,7 +71,7 @@ TEST(SortCueList, ShortListsAreLeftAloneSilently)
 TEST(SortCueList, NegativeBeginsSortWithoutCrashing)
 {
     TestApp t;
-    SetList(t.A, {Cue(10, 0), Cue(-5, 0), Cue(0, 0)});
+    SetList(t.A, {MakeCue(10, 0), MakeCue(-5, 0), MakeCue(0, 0)});
     t.A.SortCueList();
     // Byte order in the C locale: '-' (0x2d) sorts before '0'.
     EXPECT_EQ(t.A.Cues[0].SampleOffset, -5);
@@ -92,7 +82,7 @@ TEST(SortCueList, NegativeBeginsSortWithoutCrashing)
 TEST(IsDuplicateCue, ExactMatchOfEverythingButTheId)
 {
     TestApp t;
-    SetList(t.A, {Cue(1, 2, "L", "N", "rgn"), Cue(1, 2, "L", "N", "rgn"), Cue(1, 2, "l", "N", "rgn")});
+    SetList(t.A, {MakeCue(1, 2, "L", "N", "rgn"), MakeCue(1, 2, "L", "N", "rgn"), MakeCue(1, 2, "l", "N", "rgn")});
     t.A.Cues[1].CueId = 99;
     EXPECT_FALSE(t.A.IsDuplicateCue(0));
     EXPECT_TRUE(t.A.IsDuplicateCue(1));

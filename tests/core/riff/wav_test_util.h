@@ -38,13 +38,7 @@ struct WavFixture {
 
 inline CUEARRAY Cue(int32_t begin, int32_t length, std::string label, std::string note = "", std::string type = "rgn")
 {
-    CUEARRAY c;
-    c.SampleOffset = begin;
-    c.NumberOfSamples = length;
-    c.Label = std::move(label);
-    c.Description = std::move(note);
-    c.Type = std::move(type);
-    return c;
+    return MakeCue(begin, length, std::move(label), std::move(note), std::move(type));
 }
 
 // Begin, length, label, note and type of a list, for comparisons that ignore CueId.

@@ -12,16 +12,7 @@ void SetCues(App& a, const std::vector<CUEARRAY>& cues)
     a.CueCount = static_cast<int32_t>(cues.size());
 }
 
-CUEARRAY Cue(int32_t begin, int32_t length, std::string label, std::string note, std::string type)
-{
-    CUEARRAY c;
-    c.SampleOffset = begin;
-    c.NumberOfSamples = length;
-    c.Label = std::move(label);
-    c.Description = std::move(note);
-    c.Type = std::move(type);
-    return c;
-}
+const auto Cue = MakeCue;
 
 struct RendererTest : ::testing::Test {
     TestApp t;
