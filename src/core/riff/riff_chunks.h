@@ -57,8 +57,9 @@ constexpr uint32_t FourCC(const char (&s)[5])
 }
 
 // Walks the chunks from the current position of a source (a RiffFile, or a ByteCursor
-// over bytes already in memory) within `limit` bytes. This is the one place that reads
-// chunk headers: FindChunk, the cue reader's list walk and the writer's tail walk use it.
+// over bytes already in memory) within `limit` bytes. FindChunk and the writer's tail
+// walk use it; the cue reader's pass over the associated data has the same rules
+// written out for speed.
 template <class Source>
 class ChunkWalk {
 public:

@@ -39,12 +39,13 @@ public:
     }
     int32_t Find(uint32_t id) const
     {
-        if (!sorted_.empty() || table_.empty()) {
-            auto it = std::lower_bound(sorted_.begin(), sorted_.end(), id,
-                                       [](const auto& e, uint32_t v) { return e.first < v; });
-            return it != sorted_.end() && it->first == id ? it->second : -1;
-        }
-        return id < table_.size() ? table_[id] : -1;
+        if (id < table_.size())
+            return table_[id];
+        if (sorted_.empty())
+            return -1;
+        auto it = std::lower_bound(sorted_.begin(), sorted_.end(), id,
+                                   [](const auto& e, uint32_t v) { return e.first < v; });
+        return it != sorted_.end() && it->first == id ? it->second : -1;
     }
 
 private:
@@ -57,57 +58,71 @@ struct Bytes {
     int64_t Size = 0;
 };
 
+// Replaces the text of a record without a temporary.
+inline void SetText(std::string& target, const char* text, size_t n)
+{
+    target.clear();
+    target.append(text, n);
+}
+
 // One pass over the sub-chunks of an adtl list (bytes behind its type) that gives each
 // record its length and type ("ltxt"), label ("labl") and note ("note"). A later record
 // for the same identifier overwrites an earlier one. An empty chunk ends the search for
 // the other two kinds, as a separate search per kind would.
+// The walk is the chunk walk over memory, written out: headers of 8 bytes within
+// min(limit, size), a zero byte in front of one taken for the pad of the chunk before.
 void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const CueIdIndex& index, const Bytes& list, int64_t limit)
 {
     enum : unsigned { Ltxt = 1, Labl = 2, Note = 4 };
     const unsigned char* data = list.Data.get();
     const int64_t size = list.Size;
-    ByteCursor cursor{data, size, 0};
-    ChunkWalk<ByteCursor> walk(cursor, limit);
+    const int64_t end = std::min(limit, size);
+    CUEARRAY* records = cues.data();
     unsigned active = Ltxt | Labl | Note;
-    ChunkInfo ck;
-    while (active != 0 && walk.Next(ck)) {
-        unsigned kind = ck.ckid == FourCC("ltxt") ? Ltxt
-                        : ck.ckid == FourCC("labl") ? Labl
-                        : ck.ckid == FourCC("note") ? Note
-                                                    : 0u;
+    int64_t pos = 0;
+    while (active != 0 && pos + 8 <= end) {
+        if (data[pos] == 0 && ++pos + 8 > end)
+            break;
+        const uint32_t ckid = LoadU32(data + pos);
+        const uint32_t cksize = LoadU32(data + pos + 4);
+        const int64_t body = pos + 8;
+        const unsigned kind = ckid == FourCC("labl")   ? Labl
+                              : ckid == FourCC("ltxt") ? Ltxt
+                              : ckid == FourCC("note") ? Note
+                                                       : 0u;
         if (kind & active) {
             // Only what the chunk holds; a short record reads as zeros beyond its end.
-            int64_t avail = std::clamp<int64_t>(std::min<int64_t>(ck.cksize, size - ck.dwDataOffset), 0, size);
-            const unsigned char* p = data + std::min(ck.dwDataOffset, size);
-            int32_t r = index.Find(LoadU32Within(p, avail, 0));
+            const int64_t avail = std::min<int64_t>(cksize, size - body);
+            const unsigned char* p = data + body;
+            const int32_t r = index.Find(avail >= 4 ? LoadU32(p) : LoadU32Within(p, avail, 0));
             if (r >= 0) {
-                CUEARRAY& cue = cues[size_t(r)];
+                CUEARRAY& cue = records[r];
                 if (kind == Ltxt) {
                     cue.NumberOfSamples = int32_t(LoadU32Within(p, avail, 4));
-                    uint32_t purpose = LoadU32Within(p, avail, 8);
-                    unsigned char code[4] = {uint8_t(purpose), uint8_t(purpose >> 8), uint8_t(purpose >> 16),
-                                             uint8_t(purpose >> 24)};
-                    size_t n = FourCCTextLength(code);
-                    cue.Type.clear();
-                    if (n == 0)
-                        cue.Type.append("rgn", 3);
-                    else
-                        cue.Type.append(reinterpret_cast<const char*>(code), n);
+                    const uint32_t purpose = LoadU32Within(p, avail, 8);
+                    if (purpose == FourCC("rgn ")) {
+                        SetText(cue.Type, "rgn", 3);
+                    } else {
+                        const unsigned char code[4] = {uint8_t(purpose), uint8_t(purpose >> 8),
+                                                       uint8_t(purpose >> 16), uint8_t(purpose >> 24)};
+                        const size_t n = FourCCTextLength(code);
+                        if (n == 0)
+                            SetText(cue.Type, "rgn", 3);
+                        else
+                            SetText(cue.Type, reinterpret_cast<const char*>(code), n);
+                    }
                 } else {
                     const char* text = reinterpret_cast<const char*>(p) + 4;
                     size_t n = avail > 4 ? size_t(avail - 4) : 0;
                     if (const void* zero = std::memchr(text, 0, n))
                         n = size_t(static_cast<const char*>(zero) - text);
-                    std::string& target = kind == Labl ? cue.Label : cue.Description;
-                    target.clear();
-                    target.append(text, n);
+                    SetText(kind == Labl ? cue.Label : cue.Description, text, n);
                 }
             }
         }
-        if (ck.cksize == 0)
+        if (cksize == 0)
             active &= kind;
-        if (!walk.Skip(ck))
-            break;
+        pos = body + int64_t(cksize);
     }
 }
 
@@ -229,8 +244,8 @@ uint64_t Mix(uint64_t h, uint64_t v)
     return h ^ (h >> 29);
 }
 
-// Eight bytes at a time, with the length mixed in so that the texts cannot slide into
-// each other.
+// Eight bytes at a time; the caller mixes the length in, so that texts cannot slide
+// into each other.
 uint64_t HashText(uint64_t h, const std::string& s)
 {
     const char* p = s.data();
@@ -246,7 +261,7 @@ uint64_t HashText(uint64_t h, const std::string& s)
         for (size_t i = 0; i < size; ++i)
             w |= uint64_t(uint8_t(p[i])) << (8 * i);
     }
-    return Mix(Mix(h, w), size);
+    return Mix(h, w);
 }
 
 uint64_t HashCue(const CUEARRAY& c)
@@ -254,7 +269,9 @@ uint64_t HashCue(const CUEARRAY& c)
     uint64_t h = Mix(0xCBF29CE484222325ull, uint64_t(uint32_t(c.SampleOffset)) << 32 | uint32_t(c.NumberOfSamples));
     // Notes and types count by their length only: equal cues still hash alike, and the
     // label and position already tell nearly all cues apart.
-    return Mix(HashText(h, c.Label), uint64_t(c.Description.size()) << 32 | c.Type.size());
+    const uint64_t lengths = uint64_t(c.Label.size()) ^ uint64_t(c.Description.size()) << 24 ^
+                             uint64_t(c.Type.size()) << 48;
+    return Mix(HashText(h, c.Label), lengths);
 }
 
 // Drops every record read that equals a record before it (the list's own cues
