@@ -98,8 +98,9 @@ void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const CueIdIndex& index, c
             if (r >= 0) {
                 CUEARRAY& cue = records[r];
                 if (kind == Ltxt) {
-                    cue.NumberOfSamples = int32_t(LoadU32Within(p, avail, 4));
-                    const uint32_t purpose = LoadU32Within(p, avail, 8);
+                    const bool whole = avail >= 12;
+                    cue.NumberOfSamples = int32_t(whole ? LoadU32(p + 4) : LoadU32Within(p, avail, 4));
+                    const uint32_t purpose = whole ? LoadU32(p + 8) : LoadU32Within(p, avail, 8);
                     if (purpose == FourCC("rgn ")) {
                         SetText(cue.Type, "rgn", 3);
                     } else {
@@ -251,12 +252,18 @@ uint64_t HashText(uint64_t h, const std::string& s)
     const char* p = s.data();
     const size_t size = s.size();
     uint64_t w = 0;
-    if (size >= 8) {
+    if (size > 16) {
         for (size_t i = 0; i + 8 < size; i += 8) {
             std::memcpy(&w, p + i, 8);
             h = Mix(h, w);
         }
         std::memcpy(&w, p + size - 8, 8);  // the last eight, overlapping the word before
+    } else if (size >= 8) {
+        // The first and the last eight (overlapping when shorter than 16) in one step.
+        uint64_t last;
+        std::memcpy(&w, p, 8);
+        std::memcpy(&last, p + size - 8, 8);
+        w ^= (last << 31 | last >> 33) * 0xC2B2AE3D27D4EB4Full;
     } else {
         for (size_t i = 0; i < size; ++i)
             w |= uint64_t(uint8_t(p[i])) << (8 * i);
