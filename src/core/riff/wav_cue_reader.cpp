@@ -37,6 +37,10 @@ public:
                              [](const auto& a, const auto& b) { return a.first < b.first; });
         }
     }
+    // The dense table, for callers that keep it in registers while they write texts.
+    const int32_t* Table() const { return table_.data(); }
+    size_t TableSize() const { return table_.size(); }
+
     int32_t Find(uint32_t id) const
     {
         if (id < table_.size())
@@ -78,6 +82,8 @@ void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const CueIdIndex& index, c
     const int64_t size = list.Size;
     const int64_t end = std::min(limit, size);
     CUEARRAY* records = cues.data();
+    const int32_t* table = index.Table();
+    const size_t tableSize = index.TableSize();
     unsigned active = Ltxt | Labl | Note;
     int64_t pos = 0;
     while (active != 0 && pos + 8 <= end) {
@@ -94,7 +100,8 @@ void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const CueIdIndex& index, c
             // Only what the chunk holds; a short record reads as zeros beyond its end.
             const int64_t avail = std::min<int64_t>(cksize, size - body);
             const unsigned char* p = data + body;
-            const int32_t r = index.Find(avail >= 4 ? LoadU32(p) : LoadU32Within(p, avail, 0));
+            const uint32_t id = avail >= 4 ? LoadU32(p) : LoadU32Within(p, avail, 0);
+            const int32_t r = id < tableSize ? table[id] : index.Find(id);
             if (r >= 0) {
                 CUEARRAY& cue = records[r];
                 if (kind == Ltxt) {
