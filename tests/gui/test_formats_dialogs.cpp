@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 #include <deque>
@@ -28,19 +29,27 @@ public:
     using Step = std::function<bool(QWidget*)>;
     explicit Script(std::deque<Step> steps) : steps_(std::move(steps))
     {
+        // A window is answered only once it was already open at the previous tick:
+        // a dialog closed while it is still being shown would leave exec() waiting.
         QObject::connect(&poll_, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!steps_.empty() && modal && steps_.front()(modal))
+            const bool settled = modal && modal == lastSeen_;
+            lastSeen_ = modal;
+            if (!steps_.empty() && settled && steps_.front()(modal)) {
                 steps_.pop_front();
+                lastSeen_ = nullptr;
+            }
         });
         poll_.start(10);
         // Never wait for a person.
         QObject::connect(&guard_, &QTimer::timeout, [] {
-            while (QWidget* w = QApplication::activeModalWidget())
+            while (QWidget* w = QApplication::activeModalWidget()) {
+                qWarning("script timed out with %s open: %s", w->metaObject()->className(), qPrintable(w->windowTitle()));
                 if (auto* d = qobject_cast<QDialog*>(w))
                     d->reject();
                 else
                     w->close();
+            }
         });
         guard_.setSingleShot(true);
         guard_.start(10000);
@@ -50,6 +59,7 @@ public:
 private:
     std::deque<Step> steps_;
     QTimer poll_, guard_;
+    QPointer<QWidget> lastSeen_;
 };
 
 template <class T> Script::Step On(std::function<void(T*)> act)
@@ -77,6 +87,10 @@ Script::Step ChooseFile(const QString& path)
 {
     return On<QFileDialog>([path](QFileDialog* d) {
         d->selectFile(path);
+        // Once the folder has loaded, the dialog may put its proposed name back; the
+        // name field decides what accept() takes.
+        if (auto* edit = d->findChild<QLineEdit*>("fileNameEdit"))
+            edit->setText(path);
         static_cast<QDialog*>(d)->accept();
     });
 }

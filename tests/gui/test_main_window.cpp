@@ -22,9 +22,12 @@ void AnswerNextBox(QMessageBox::StandardButton button, QString* text = nullptr)
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return AnswerNextBox(button, text);
-        if (text)
-            *text = box->text();
-        box->button(button)->click();
+        // Answered a moment later, once the box runs its own loop.
+        QTimer::singleShot(20, box, [=] {
+            if (text)
+                *text = box->text();
+            box->button(button)->click();
+        });
     });
 }
 }
