@@ -6,46 +6,13 @@
 #include <QTextEdit>
 
 #include "app/app.h"
+#include "bench_document.h"
 #include "gui/view/edit_page.h"
 #include "gui/view/view_page.h"
 #include "view/renderer.h"
 
 namespace {
 
-struct NullUi : UiPort {
-    MbResult MessageBox(const std::string&, const std::string&, MbIcon, MbButtons) override { return MbResult::Ok; }
-    void StatusMessage(const std::string&) override {}
-};
-struct NullShell : Shell {
-    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
-    void OpenDocument(const std::string&) override {}
-};
-struct NullLoop : EventLoop {
-    void Post(std::function<void()>) override {}
-    void ProcessPendingEvents() override {}
-};
-
-struct Document {
-    NullUi ui;
-    NullShell shell;
-    NullLoop loop;
-    App app{ui, shell, loop};
-    explicit Document(int n)
-    {
-        app.SampleRate = 44100;
-        app.AudioFileName = "/music/Band - Album.wav";
-        app.Cues.resize(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            CUEARRAY& c = app.Cues[static_cast<size_t>(i)];
-            c.SampleOffset = i * 44100;
-            c.NumberOfSamples = i % 2 ? 22050 + i : 0;
-            c.Label = "Track " + std::to_string(i + 1);
-            c.Description = i % 3 ? "" : "Guitar solo";
-            c.Type = i % 2 ? "trak" : "rgn";
-        }
-        app.CueCount = n;
-    }
-};
 
 struct Pages {
     ViewPage view;
@@ -63,7 +30,7 @@ struct Pages {
 // What RenderCueList does on screen: render, show the text, rebuild the grid, paint.
 void BM_WholeUpdate(benchmark::State& state)
 {
-    Document doc(static_cast<int>(state.range(0)));
+    BenchDocument doc(static_cast<int>(state.range(0)));
     Pages pages;
     for (auto _ : state) {
         doc.app.View = RenderView(doc.app);
@@ -77,7 +44,7 @@ BENCHMARK(BM_WholeUpdate)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchma
 
 void BM_ViewText(benchmark::State& state)
 {
-    Document doc(static_cast<int>(state.range(0)));
+    BenchDocument doc(static_cast<int>(state.range(0)));
     const RenderedView view = RenderView(doc.app);
     Pages pages;
     for (auto _ : state) {
@@ -90,7 +57,7 @@ BENCHMARK(BM_ViewText)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark:
 
 void BM_GridRows(benchmark::State& state)
 {
-    Document doc(static_cast<int>(state.range(0)));
+    BenchDocument doc(static_cast<int>(state.range(0)));
     const RenderedView view = RenderView(doc.app);
     Pages pages;
     for (auto _ : state) {

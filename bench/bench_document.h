@@ -1,0 +1,43 @@
+#pragma once
+// A document of n cues over ports that do nothing, for the view benchmarks.
+#include <string>
+
+#include "app/app.h"
+
+struct NullUi : UiPort {
+    MbResult MessageBox(const std::string&, const std::string&, MbIcon, MbButtons) override { return MbResult::Ok; }
+    void StatusMessage(const std::string&) override {}
+};
+struct NullShell : Shell {
+    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
+    void OpenDocument(const std::string&) override {}
+};
+struct NullLoop : EventLoop {
+    void Post(std::function<void()>) override {}
+    void ProcessPendingEvents() override {}
+};
+
+// Ranges and points alternating, with labels and every third a note.
+struct BenchDocument {
+    NullUi ui;
+    NullShell shell;
+    NullLoop loop;
+    App app{ui, shell, loop};
+    explicit BenchDocument(int n)
+    {
+        app.SampleRate = 44100;
+        app.AudioFileName = "/music/Band - Album.wav";
+        app.AlbumPerformer = "Band";
+        app.AlbumTitle = "Album";
+        app.Cues.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            CUEARRAY& c = app.Cues[static_cast<size_t>(i)];
+            c.SampleOffset = i * 44100;
+            c.NumberOfSamples = i % 2 ? 22050 + i : 0;
+            c.Label = "Track " + std::to_string(i + 1);
+            c.Description = i % 3 ? "" : "Guitar solo";
+            c.Type = i % 2 ? "trak" : "rgn";
+        }
+        app.CueCount = n;
+    }
+};
