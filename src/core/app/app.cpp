@@ -100,7 +100,7 @@ void App::Start(const std::string& settingsPath)
     CueCount = 0;
     SetCueListEdited(false);
     Ui.ViewRendered(View, false);
-    Ui.CueCountPanel(std::to_string(CueCount) + " Cues loaded");
+    Ui.CueCountPanel(View.StatusPanel);
     RefreshCommandState();
 }
 

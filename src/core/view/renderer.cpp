@@ -162,6 +162,6 @@ RenderedView WelcomeView()
         "auf der Seite \"Edit\" bearbeiten. Hilfe gibt es mit F1 oder unter \"Manual\" im "
         "Men\xC3\xBC \"Help\".",
     };
-    view.StatusPanel = "";
+    view.StatusPanel = "0 Cues loaded";  // the count panel before the first rendering
     return view;
 }
