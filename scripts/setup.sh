@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config
       qt6-base-dev libgl-dev portaudio19-dev libasound2-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      xvfb xauth libsndfile1-dev cuetools unrtf valgrind)
+      xvfb xauth libsndfile1-dev cuetools unrtf valgrind strace util-linux)
 # node and npm may come from elsewhere on the image; Debian's only when missing.
 command -v npm >/dev/null 2>&1 || pkgs+=(nodejs npm)
 missing=()

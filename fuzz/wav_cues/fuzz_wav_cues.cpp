@@ -45,9 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         return 0;
     }
-    // What was written is found again, unless the header was off in the direction
-    // that puts the new chunks outside the RIFF bounds.
-    if (app.DataSizeCorrection >= 0 && ReadWavCues(app, fs, "f.wav", app.CueCount, true) != written)
+    // What was written is found again, whatever the header said before.
+    if (ReadWavCues(app, fs, "f.wav", app.CueCount, true) != written)
         __builtin_trap();
     if (options & 32)
         WriteWavCues(app, fs, "f.wav", true);

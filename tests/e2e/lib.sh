@@ -58,3 +58,15 @@ make_wav() {
     head -c "$data" /dev/zero
   } >"$file"
 }
+# noise_wav FILE FRAMES: 16-bit stereo PCM at 44100 Hz with random samples, no cues
+noise_wav() {
+  local data=$(($2 * 4))
+  {
+    printf 'RIFF'; le32 $((36 + data)); printf 'WAVEfmt '; le32 16
+    le16 1; le16 2; le32 44100; le32 176400; le16 4; le16 16
+    printf 'data'; le32 "$data"
+    head -c "$data" /dev/urandom
+  } >"$1"
+}
+# audio_hash FILE FRAMES: hash of the sample bytes of a noise_wav file
+audio_hash() { tail -c +45 "$1" | head -c $(($2 * 4)) | sha256sum | cut -d' ' -f1; }

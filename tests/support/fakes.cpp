@@ -1,5 +1,8 @@
 #include "fakes.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,4 +119,26 @@ CUEARRAY MakeCue(int32_t begin, int32_t length, std::string label, std::string n
     c.Description = std::move(note);
     c.Type = std::move(type);
     return c;
+}
+
+FileSizeLimit::FileSizeLimit(long bytes)
+{
+    struct rlimit old;
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    oldSoft_ = long(old.rlim_cur);
+    oldHard_ = long(old.rlim_max);
+    // A write beyond the limit then fails with EFBIG instead of ending the process.
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit now = old;
+    now.rlim_cur = rlim_t(bytes);
+    ::setrlimit(RLIMIT_FSIZE, &now);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    struct rlimit old;
+    old.rlim_cur = rlim_t(oldSoft_);
+    old.rlim_max = rlim_t(oldHard_);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler_);
 }

@@ -112,3 +112,18 @@ std::string ReadFile(const std::string& path);
 // A cue with the given fields (CueId 0).
 CUEARRAY MakeCue(int32_t begin, int32_t length, std::string label = "", std::string note = "",
                  std::string type = "");
+
+// While it lives, files this process writes cannot grow beyond `bytes`: a full disk
+// without a disk to fill.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    long oldSoft_ = 0;
+    long oldHard_ = 0;
+    void (*oldHandler_)(int) = nullptr;
+};

@@ -92,7 +92,16 @@ App::App(UiPort& ui, Shell& shell, EventLoop& loop) : Ui(ui), ShellPort(shell), 
 void App::Start(const std::string& settingsPath)
 {
     SettingsPath = settingsPath;
-    Config = LoadSettings(SettingsPath);
+    bool unreadable = false;
+    Config = LoadSettings(SettingsPath, Settings{}, unreadable);
+    if (unreadable) {
+        // The defaults stand in for this run; saving them would cost the user's settings.
+        Config.SaveOnExit = false;
+        Ui.MessageBox("The settings file '" + SettingsPath +
+                          "' could not be read. The default settings are used, and they will not be saved over "
+                          "it when the program ends.",
+                      "Warning", MbIcon::Warning, MbButtons::Ok);
+    }
     MaxCues = std::clamp(Config.MaxCues, 0, LargestCapacity);
     WaveBuffersInEffect = Config.WaveBuffers;
     WaveBufferSizeInEffect = Config.WaveBufferSize;
@@ -188,6 +197,7 @@ void App::OpenAudioFile(const std::string& path)
         chosen = *answer;
     }
     WavFileName = chosen;
+    RecoverBeforeUse(*this, WavFileName);
     WavProbeResult probe = ProbeWavFile(WavFileName);
     WavFileValid = probe.Valid;
     WavFileSamples = probe.Valid ? probe.Samples : 0;

@@ -97,10 +97,11 @@ int ImportCueSheet(App& app, const std::string& path)
 
     // A relative audio file name is taken from the sheet's folder, wherever it came from.
     const std::filesystem::path folder = std::filesystem::path(file).parent_path();
-    auto probe = [&folder](const std::string& name) {
+    auto probe = [&folder, &app](const std::string& name) {
         std::filesystem::path p(name);
         if (p.is_relative() && !folder.empty())
             p = folder / p;
+        RecoverBeforeUse(app, p.string());
         return ProbeWavFile(p.string());
     };
     CueSheetContent content = ParseCueSheet(*bytes, {app.MaxCues, app.Config.DeleteDuplicateCues}, probe);

@@ -5,9 +5,16 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "base/atomic_file.h"
+#include "base/file_kind.h"
 
 std::optional<std::string> ReadFileAsking(App& app, const std::string& path, const std::string& openFailedText)
 {
+    // A FIFO would block the read forever, a folder reads as nothing.
+    if (!NotRegularFileKind(path).empty()) {
+        app.Ui.MessageBox(NotRegularFileMessage(path), "Error", MbIcon::Error, MbButtons::Ok);
+        return std::nullopt;
+    }
     for (;;) {
         if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
             std::string bytes;
@@ -27,19 +34,8 @@ std::optional<std::string> ReadFileAsking(App& app, const std::string& path, con
 
 WriteOutcome WriteWholeFile(const std::string& path, const std::string& bytes, std::string& reason)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        reason = std::strerror(errno);
-        return WriteOutcome::OpenFailed;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (!ok)
-        reason = std::strerror(errno);
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        reason = std::strerror(errno);
-    }
-    return ok ? WriteOutcome::Written : WriteOutcome::WriteFailed;
+    // The old file stays whole until the new one is complete: a full disk loses nothing.
+    return WriteFileAtomically(path, bytes, reason);
 }
 
 bool WriteFileOrReport(App& app, const std::string& path, const std::string& bytes, const std::string& what)

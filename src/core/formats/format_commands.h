@@ -4,13 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "base/atomic_file.h"
+
 class App;
 
 // The whole file, asking Retry/Cancel with openFailedText while it cannot be
 // read; nothing when the user cancels.
 std::optional<std::string> ReadFileAsking(App& app, const std::string& path, const std::string& openFailedText);
 
-enum class WriteOutcome { Written, OpenFailed, WriteFailed };
 // Writes the file anew; reason holds the system's words for a failure.
 WriteOutcome WriteWholeFile(const std::string& path, const std::string& bytes, std::string& reason);
 

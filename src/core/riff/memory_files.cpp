@@ -10,7 +10,10 @@ constexpr int64_t MaxMemoryFile = int64_t{1} << 31;
 
 class MemoryFile : public RiffFile {
 public:
-    MemoryFile(std::shared_ptr<std::string> bytes, bool writable) : bytes_(std::move(bytes)), writable_(writable) {}
+    MemoryFile(std::shared_ptr<std::string> bytes, bool writable, uint64_t inode)
+        : bytes_(std::move(bytes)), writable_(writable), inode_(inode)
+    {
+    }
     size_t Read(void* buffer, size_t count) override
     {
         if (pos_ >= static_cast<int64_t>(bytes_->size()))
@@ -42,10 +45,20 @@ public:
     int64_t Length() override { return static_cast<int64_t>(bytes_->size()); }
     bool Flush() override { return true; }
     bool Close() override { return true; }
+    bool Truncate(int64_t length) override
+    {
+        if (!writable_ || length < 0 || length > MaxMemoryFile)
+            return false;
+        bytes_->resize(size_t(length), '\0');
+        return true;
+    }
+    bool Sync() override { return true; }
+    FileIdentity Identity() override { return {1, inode_}; }
 
 private:
     std::shared_ptr<std::string> bytes_;
     bool writable_;
+    uint64_t inode_;
     int64_t pos_ = 0;
 };
 
@@ -53,7 +66,24 @@ private:
 
 void MemoryFileSystem::Put(const std::string& path, std::string bytes, bool readOnly)
 {
-    files_[path] = Entry{std::make_shared<std::string>(std::move(bytes)), readOnly};
+    Entry e;
+    e.Bytes = std::make_shared<std::string>(std::move(bytes));
+    e.ReadOnly = readOnly;
+    e.Inode = nextInode_++;
+    files_[path] = std::move(e);
+}
+
+void MemoryFileSystem::PutSpecial(const std::string& path)
+{
+    Put(path, "");
+    files_[path].Special = true;
+}
+
+void MemoryFileSystem::SetLocked(const std::string& path, bool locked)
+{
+    auto it = files_.find(path);
+    if (it != files_.end())
+        it->second.Locked = locked;
 }
 
 std::string MemoryFileSystem::Get(const std::string& path) const
@@ -62,27 +92,65 @@ std::string MemoryFileSystem::Get(const std::string& path) const
     return it == files_.end() ? std::string() : *it->second.Bytes;
 }
 
-std::unique_ptr<RiffFile> MemoryFileSystem::OpenRead(const std::string& path)
+std::unique_ptr<RiffFile> MemoryFileSystem::Open(const std::string& path, bool readWrite, OpenError* error)
+{
+    OpenError dummy;
+    OpenError& why = error ? *error : dummy;
+    why = OpenError::None;
+    auto it = files_.find(path);
+    if (it == files_.end() || (readWrite && it->second.ReadOnly)) {
+        why = OpenError::CannotOpen;
+        return nullptr;
+    }
+    if (it->second.Special) {
+        why = OpenError::NotRegular;
+        return nullptr;
+    }
+    if (readWrite && it->second.Locked) {
+        why = OpenError::Locked;
+        return nullptr;
+    }
+    return std::make_unique<MemoryFile>(it->second.Bytes, readWrite, it->second.Inode);
+}
+
+std::unique_ptr<RiffFile> MemoryFileSystem::CreateNew(const std::string& path, OpenError* error)
+{
+    OpenError dummy;
+    OpenError& why = error ? *error : dummy;
+    why = OpenError::None;
+    if (files_.count(path)) {
+        why = OpenError::Exists;
+        return nullptr;
+    }
+    if (folderReadOnly_) {
+        why = OpenError::CannotOpen;
+        return nullptr;
+    }
+    Put(path, "");
+    return Open(path, true, error);
+}
+
+bool MemoryFileSystem::IdentityOf(const std::string& path, FileIdentity& identity)
 {
     auto it = files_.find(path);
     if (it == files_.end())
-        return nullptr;
-    return std::make_unique<MemoryFile>(it->second.Bytes, false);
-}
-
-std::unique_ptr<RiffFile> MemoryFileSystem::OpenReadWrite(const std::string& path)
-{
-    auto it = files_.find(path);
-    if (it == files_.end() || it->second.ReadOnly)
-        return nullptr;
-    return std::make_unique<MemoryFile>(it->second.Bytes, true);
-}
-
-bool MemoryFileSystem::Truncate(const std::string& path, int64_t length)
-{
-    auto it = files_.find(path);
-    if (it == files_.end() || it->second.ReadOnly || length < 0 || length > MaxMemoryFile)
         return false;
-    it->second.Bytes->resize(static_cast<size_t>(length), '\0');
+    identity = {1, it->second.Inode};
+    return true;
+}
+
+bool MemoryFileSystem::Remove(const std::string& path)
+{
+    return !folderReadOnly_ && files_.erase(path) != 0;
+}
+
+bool MemoryFileSystem::Rename(const std::string& from, const std::string& to)
+{
+    auto it = files_.find(from);
+    if (folderReadOnly_ || it == files_.end())
+        return false;
+    Entry e = it->second;
+    files_.erase(it);
+    files_[to] = std::move(e);
     return true;
 }

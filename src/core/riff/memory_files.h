@@ -9,19 +9,34 @@
 
 class MemoryFileSystem : public FileSystemPort {
 public:
+    // Puts a new file under the name (a new identity, as a save by rename gives).
     void Put(const std::string& path, std::string bytes, bool readOnly = false);
     // The bytes of a file; empty when there is none.
     std::string Get(const std::string& path) const;
-    bool Exists(const std::string& path) const { return files_.count(path) != 0; }
+    bool Exists(const std::string& path) override { return files_.count(path) != 0; }
+    // Another program's lock on the file.
+    void SetLocked(const std::string& path, bool locked);
+    // Names that are not regular files (a folder, a FIFO).
+    void PutSpecial(const std::string& path);
+    // Folders where nothing can be created.
+    void SetFolderReadOnly(bool readOnly) { folderReadOnly_ = readOnly; }
 
-    std::unique_ptr<RiffFile> OpenRead(const std::string& path) override;
-    std::unique_ptr<RiffFile> OpenReadWrite(const std::string& path) override;
-    bool Truncate(const std::string& path, int64_t length) override;
+    std::unique_ptr<RiffFile> Open(const std::string& path, bool readWrite, OpenError* error) override;
+    std::unique_ptr<RiffFile> CreateNew(const std::string& path, OpenError* error) override;
+    bool IdentityOf(const std::string& path, FileIdentity& identity) override;
+    bool Remove(const std::string& path) override;
+    bool Rename(const std::string& from, const std::string& to) override;
+    bool SyncFolder(const std::string&) override { return true; }
 
 private:
     struct Entry {
         std::shared_ptr<std::string> Bytes;
         bool ReadOnly = false;
+        bool Locked = false;
+        bool Special = false;
+        uint64_t Inode = 0;
     };
     std::map<std::string, Entry> files_;
+    uint64_t nextInode_ = 1;
+    bool folderReadOnly_ = false;
 };

@@ -38,6 +38,17 @@ inline uint32_t LoadU32Within(const unsigned char* p, int64_t avail, int64_t at)
     return v;
 }
 
+// Four printable ASCII characters: bytes that can begin a chunk (zero fill and samples rarely do).
+inline bool IsChunkId(uint32_t id)
+{
+    for (int i = 0; i < 4; ++i) {
+        unsigned char c = (id >> (8 * i)) & 0xFF;
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    }
+    return true;
+}
+
 // The search record, one per chunk.
 struct ChunkInfo {
     uint32_t ckid = 0;

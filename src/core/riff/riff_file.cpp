@@ -1,73 +1,138 @@
 #include "riff/riff_file.h"
 
-#include <filesystem>
-#include <fstream>
+// The local file system through POSIX descriptors: one descriptor serves the reads,
+// writes, length changes and syncs of a write, and carries its lock.
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/fd_io.h"
 
 namespace {
 
 class LocalFile : public RiffFile {
 public:
-    bool Open(const std::string& path, std::ios::openmode mode)
-    {
-        return buf_.open(std::filesystem::path(path), mode | std::ios::binary) != nullptr;
-    }
+    explicit LocalFile(int fd) : fd_(fd) {}
+    ~LocalFile() override { Close(); }
+
     size_t Read(void* buffer, size_t count) override
     {
-        std::streamsize got = buf_.sgetn(static_cast<char*>(buffer), static_cast<std::streamsize>(count));
-        return got > 0 ? static_cast<size_t>(got) : 0;
+        size_t done = 0;
+        while (done < count) {
+            ssize_t n = ::read(fd_, static_cast<char*>(buffer) + done, count - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                readError_ = true;
+            if (n <= 0)
+                break;
+            done += size_t(n);
+        }
+        return done;
     }
-    bool Write(const void* buffer, size_t count) override
-    {
-        auto n = static_cast<std::streamsize>(count);
-        return buf_.sputn(static_cast<const char*>(buffer), n) == n;
-    }
+    bool Write(const void* buffer, size_t count) override { return WriteAll(fd_, buffer, count); }
     bool Seek(int64_t position) override
     {
-        if (position < 0)
-            return false;
-        auto pos = static_cast<std::streamoff>(position);
-        return buf_.pubseekpos(pos, std::ios::in | std::ios::out) == std::streampos(pos);
+        return position >= 0 && ::lseek(fd_, off_t(position), SEEK_SET) == off_t(position);
     }
-    int64_t Tell() override
-    {
-        std::streampos pos = buf_.pubseekoff(0, std::ios::cur, std::ios::in | std::ios::out);
-        return pos == std::streampos(-1) ? -1 : static_cast<int64_t>(std::streamoff(pos));
-    }
+    int64_t Tell() override { return int64_t(::lseek(fd_, 0, SEEK_CUR)); }
     int64_t Length() override
     {
-        int64_t here = Tell();
-        if (here < 0)
-            return -1;
-        std::streampos end = buf_.pubseekoff(0, std::ios::end, std::ios::in | std::ios::out);
-        if (end == std::streampos(-1) || !Seek(here))
-            return -1;
-        return static_cast<int64_t>(std::streamoff(end));
+        struct stat st;
+        return ::fstat(fd_, &st) == 0 ? int64_t(st.st_size) : -1;
     }
-    bool Flush() override { return buf_.pubsync() == 0; }
-    bool Close() override { return buf_.close() != nullptr; }
+    bool Flush() override { return fd_ >= 0; }  // writes are not buffered here
+    bool Close() override
+    {
+        if (fd_ < 0)
+            return true;
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+    bool Truncate(int64_t length) override { return length >= 0 && ::ftruncate(fd_, off_t(length)) == 0; }
+    bool Sync() override { return ::fsync(fd_) == 0; }
+    FileIdentity Identity() override
+    {
+        struct stat st;
+        if (::fstat(fd_, &st) != 0)
+            return {};
+        return {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    }
+
+    bool HadReadError() override { return readError_; }
 
 private:
-    std::filebuf buf_;
+    int fd_;
+    bool readError_ = false;
 };
 
 class LocalFileSystem : public FileSystemPort {
 public:
-    std::unique_ptr<RiffFile> OpenRead(const std::string& path) override
+    std::unique_ptr<RiffFile> Open(const std::string& path, bool readWrite, OpenError* error) override
     {
-        auto f = std::make_unique<LocalFile>();
-        return f->Open(path, std::ios::in) ? std::move(f) : nullptr;
+        OpenError dummy;
+        OpenError& why = error ? *error : dummy;
+        why = OpenError::None;
+        // Non-blocking, so that opening a FIFO cannot wait for a writer; a non-regular
+        // file is refused before anything is read from it.
+        int fd = ::open(path.c_str(), (readWrite ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            why = (errno == ENXIO || errno == EISDIR) ? OpenError::NotRegular : OpenError::CannotOpen;
+            return nullptr;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            why = S_ISREG(st.st_mode) ? OpenError::CannotOpen : OpenError::NotRegular;
+            ::close(fd);
+            return nullptr;
+        }
+        int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            ::close(fd);
+            why = OpenError::CannotOpen;
+            return nullptr;
+        }
+        if (readWrite && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            why = errno == EWOULDBLOCK ? OpenError::Locked : OpenError::CannotOpen;
+            ::close(fd);
+            return nullptr;
+        }
+        return std::make_unique<LocalFile>(fd);
     }
-    std::unique_ptr<RiffFile> OpenReadWrite(const std::string& path) override
+    std::unique_ptr<RiffFile> CreateNew(const std::string& path, OpenError* error) override
     {
-        auto f = std::make_unique<LocalFile>();
-        return f->Open(path, std::ios::in | std::ios::out) ? std::move(f) : nullptr;
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (error)
+                *error = errno == EEXIST ? OpenError::Exists : OpenError::CannotOpen;
+            return nullptr;
+        }
+        if (error)
+            *error = OpenError::None;
+        return std::make_unique<LocalFile>(fd);
     }
-    bool Truncate(const std::string& path, int64_t length) override
+    bool Exists(const std::string& path) override
     {
-        std::error_code ec;
-        std::filesystem::resize_file(std::filesystem::path(path), static_cast<uintmax_t>(length), ec);
-        return !ec;
+        struct stat st;
+        return ::lstat(path.c_str(), &st) == 0;
     }
+    bool IdentityOf(const std::string& path, FileIdentity& identity) override
+    {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0)
+            return false;
+        identity = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+        return true;
+    }
+    bool Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
+    bool Rename(const std::string& from, const std::string& to) override
+    {
+        return ::rename(from.c_str(), to.c_str()) == 0;
+    }
+    bool SyncFolder(const std::string& path) override { return SyncFolderOf(path); }
 };
 
 }  // namespace

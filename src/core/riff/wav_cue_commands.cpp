@@ -8,7 +8,7 @@ int ReadCueListFromWav(App& app, FileSystemPort& files, const std::string& path)
 {
     if (!app.ConfirmDiscardEdits())
         return -1;
-    int n = ReadWavCues(app, files, path, 0, false);
+    int n = RecoverBeforeUse(app, files, path) ? ReadWavCues(app, files, path, 0, false) : -1;
     if (n != -1) {
         app.CueCount = n;
         app.SortCueList();

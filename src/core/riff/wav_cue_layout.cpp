@@ -43,16 +43,6 @@ void PutText(Out& out, uint32_t id, uint32_t name, const char* text, size_t leng
     out.Zeros(t - length);
 }
 
-bool IsChunkId(uint32_t id)
-{
-    for (int i = 0; i < 4; ++i) {
-        unsigned char c = (id >> (8 * i)) & 0xFF;
-        if (c < 0x20 || c > 0x7E)
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int64_t ToFileRate(int64_t value, int32_t listRate, uint32_t fileRate)

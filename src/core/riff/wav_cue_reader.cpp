@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "base/file_kind.h"
 
 namespace {
 
@@ -333,66 +334,151 @@ int32_t DropDuplicates(App& app, int32_t start, int32_t count)
 
 }  // namespace
 
+namespace {
+
+// Tells a read error from the end of the file: a short read that stops before the end,
+// a failed seek or length query. The reader's steps treat both alike ("not found",
+// "reads as zeros"), which must not turn an I/O error into a file with fewer cues.
+class CheckedFile : public RiffFile {
+public:
+    explicit CheckedFile(RiffFile& f) : f_(f), length_(f.Length()) { failed_ = length_ < 0; }
+    bool Failed() const { return failed_ || f_.HadReadError(); }
+    size_t Read(void* buffer, size_t count) override
+    {
+        size_t got = f_.Read(buffer, count);
+        if (got < count) {
+            int64_t pos = f_.Tell();
+            failed_ = failed_ || pos < 0 || pos < length_;
+        }
+        return got;
+    }
+    bool Seek(int64_t position) override
+    {
+        bool ok = f_.Seek(position);
+        failed_ = failed_ || !ok;
+        return ok;
+    }
+    int64_t Tell() override { return f_.Tell(); }
+    int64_t Length() override { return length_; }
+    bool Write(const void*, size_t) override { return false; }
+    bool Flush() override { return true; }
+    bool Close() override { return true; }
+    bool Truncate(int64_t) override { return false; }
+    bool Sync() override { return true; }
+    FileIdentity Identity() override { return f_.Identity(); }
+
+private:
+    RiffFile& f_;
+    int64_t length_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+ChunkInfo EffectiveRiff(const ChunkInfo& riff, int64_t fileLength, bool* sizeValid)
+{
+    const bool valid = riff.cksize != 0 && riff.cksize != 0xFFFFFFFFu && riff.DataEnd() <= fileLength;
+    if (sizeValid)
+        *sizeValid = valid;
+    ChunkInfo r = riff;
+    if (!valid)
+        r.cksize = uint32_t(std::clamp<int64_t>(fileLength - riff.dwDataOffset, 0, UINT32_MAX));
+    return r;
+}
+
+std::string FileInUseMessage(const std::string& path) { return "'" + path + "' is in use by another program."; }
+
 int ReadWavCues(App& app, FileSystemPort& files, const std::string& path, int32_t start, bool countOnly,
                 WavFileLayout* layout)
 {
-    auto file = files.OpenRead(path);
+    OpenError why = OpenError::None;
+    auto file = files.OpenRead(path, &why);
     if (!file) {
-        ShowError(app, "Can't open WAV file '" + path + "' for reading.");
+        ShowError(app, why == OpenError::NotRegular ? NotRegularFileMessage(path)
+                                                    : "Can't open WAV file '" + path + "' for reading.");
         return -1;
     }
-    ChunkInfo riff, fmt, data;
-    riff.ckid = FourCC("RIFF");
-    if (FindChunk(*file, riff, nullptr) != 0) {
-        ReportMissingChunk(app.Ui, "RIFF");
+    return ReadWavCues(app, *file, path, start, countOnly, layout);
+}
+
+int ReadWavCues(App& app, RiffFile& fileRef, const std::string& path, int32_t start, bool countOnly,
+                WavFileLayout* layout)
+{
+    CheckedFile checked(fileRef);
+    RiffFile* file = &checked;
+    // A read error is reported as such, never as a missing chunk or a file without cues.
+    auto readFailed = [&]() {
+        if (!checked.Failed())
+            return false;
+        ShowError(app, "Can't read WAV file '" + path + "'.");
+        return true;
+    };
+    auto missing = [&](const char* name) {
+        if (!readFailed())
+            ReportMissingChunk(app.Ui, name);
         return -1;
+    };
+    if (!file->Seek(0)) {
+        return missing("RIFF");
     }
+    const int64_t fileLength = file->Length();
+    ChunkInfo riffHeader, fmt, data;
+    riffHeader.ckid = FourCC("RIFF");
+    if (fileLength < 0 || FindChunk(*file, riffHeader, nullptr) != 0) {
+        return missing("RIFF");
+    }
+    bool riffSizeValid = false;
+    const ChunkInfo riff = EffectiveRiff(riffHeader, fileLength, &riffSizeValid);
     fmt.ckid = FourCC("fmt ");
     if (FindChunk(*file, fmt, &riff) != 0) {
-        ReportMissingChunk(app.Ui, "fmt");
-        return -1;
+        return missing("fmt");
     }
     WavFormat format = ReadWavFormat(*file, fmt);
     app.WavFileFormat = int32_t(format.nSamplesPerSec);
     if (!format.IsPcmOrFloat()) {
+        if (readFailed())
+            return -1;
         ShowError(app, "This WAV file is not a standard Windows PCM or IEEE754 32-bit/64-bit (MSVC++ "
                        "float/double) file.");
         return -1;
     }
     if (LeaveChunk(*file, fmt) != 0) {
-        ReportMissingChunk(app.Ui, "fmt");
-        return -1;
+        return missing("fmt");
     }
     data.ckid = FourCC("data");
     if (FindChunk(*file, data, &riff) != 0) {
-        ReportMissingChunk(app.Ui, "data");
-        return -1;
+        return missing("data");
     }
 
-    // Data geometry: a file longer or shorter than its RIFF size says has the difference
-    // counted as sample data. The data never ends in front of its start (the writer would
-    // overwrite the header) nor behind the end of the file (it would write far past it).
+    // Where the audio ends: the data chunk's declared size, but never beyond the file.
+    // The RIFF size plays no part in it.
     const int64_t dataStart = data.dwDataOffset;
-    int64_t fileLength = std::max(file->Length(), dataStart);
-    const int64_t riffStart = riff.HeaderPosition();
-    int64_t assumed = fileLength - riffStart + int64_t(data.cksize) - int64_t(riff.cksize) - 8;
-    assumed = std::clamp<int64_t>(assumed, 0, fileLength - dataStart);
-    app.DataSizeCorrection = int64_t(data.cksize) - assumed;
-    app.DataEndPosition = dataStart + assumed;
+    const int64_t held = std::clamp<int64_t>(int64_t(data.cksize), 0, std::max<int64_t>(fileLength - dataStart, 0));
+    app.DataSizeCorrection = int64_t(data.cksize) - held;
+    app.DataEndPosition = dataStart + held;
 
     std::vector<ChunkInfo> front = ScanFrontChunks(*file, riff, data);
     if (layout) {
         layout->Format = format;
         layout->RiffSizePosition = riff.dwDataOffset - 4;
+        layout->RiffEnd = riff.DataEnd();
+        layout->RiffSizeValid = riffSizeValid;
         layout->DataStart = dataStart;
+        layout->DataDeclared = data.cksize;
+        layout->DataEnd = app.DataEndPosition;
         layout->FileLength = fileLength;
         layout->FrontCueChunks = front;
     }
 
+    // Chunks behind the audio are walked while they fit in the file, so a cue chunk
+    // that the RIFF size does not cover (appended by a careless tool) is still found.
     CueChunk behind, before;
+    ChunkInfo behindData;
+    behindData.dwDataOffset = app.DataEndPosition;
+    behindData.cksize = uint32_t(std::clamp<int64_t>(fileLength - app.DataEndPosition, 0, UINT32_MAX));
     if (file->Seek(app.DataEndPosition)) {
         behind.Info.ckid = FourCC("cue ");
-        if (FindChunk(*file, behind.Info, &riff) == 0) {
+        if (FindChunk(*file, behind.Info, &behindData) == 0) {
             behind.Present = true;
             behind.Count = ReadCueCount(*file, behind.Info);
         }
@@ -408,6 +494,8 @@ int ReadWavCues(App& app, FileSystemPort& files, const std::string& path, int32_
         }
     }
     const int64_t total = int64_t(behind.Count) + before.Count;
+    if (readFailed())
+        return -1;
     if (countOnly)
         return int(std::min<int64_t>(total, INT32_MAX));
 
@@ -443,8 +531,8 @@ int ReadWavCues(App& app, FileSystemPort& files, const std::string& path, int32_
         if (frontList)
             ReadLabelsFor(*file, *frontList, app.Cues, start + nBehind, nBefore);
     }
-    file->Close();
-
+    if (readFailed())
+        return -1;
     AddOwnerPrefix(app, start, count);
     return DropDuplicates(app, start, count);
 }

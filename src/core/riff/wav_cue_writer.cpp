@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "base/file_kind.h"
 #include "riff/wav_cue_layout.h"
 #include "riff/wav_cue_reader.h"
+#include "riff/wav_cues.h"
+#include "riff/wav_journal.h"
 
 namespace {
 
@@ -12,6 +15,8 @@ void ShowError(App& app, const std::string& text)
 {
     app.Ui.MessageBox(text, "Error", MbIcon::Error, MbButtons::Ok);
 }
+
+constexpr size_t CopyBlock = size_t(4) << 20;
 
 // A list cue that cannot be stored as an unsigned 32-bit position and length: its
 // number (from 1) and what is wrong, or -1.
@@ -32,75 +37,159 @@ int32_t FindUnwritableCue(const App& app, uint32_t fileRate, std::string& what)
     return -1;
 }
 
-// What the file held before the write, kept to put it back when a step fails.
-struct Backup {
-    int64_t DataEnd = 0;
-    int64_t Length = 0;
-    int64_t RiffSizeAt = 4;
-    ByteBlock Tail;          // everything behind the sample data
-    unsigned char RiffSize[4] = {};
-    std::vector<ChunkInfo> Renamed;  // front chunks, with their old identifiers
-};
+std::string U32Bytes(uint32_t v)
+{
+    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
 
 bool WriteAt(RiffFile& file, int64_t position, const void* bytes, size_t count)
 {
     return file.Seek(position) && file.Write(bytes, count);
 }
 
-bool WriteIdAt(RiffFile& file, int64_t position, uint32_t id)
+bool ReadAt(RiffFile& file, int64_t position, void* bytes, size_t count)
 {
-    const unsigned char b[4] = {uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24)};
-    return WriteAt(file, position, b, 4);
+    return file.Seek(position) && ReadExactly(file, bytes, count);
 }
 
-// Puts every byte the write may have changed back as it was.
-void Restore(App& app, FileSystemPort& files, const std::string& path, const Backup& old)
+// What lies behind the audio, and what becomes of it.
+struct TailPlan {
+    std::vector<std::pair<int64_t, int64_t>> Kept;  // other chunks: file range, moved behind the new ones
+    int64_t KeptBytes = 0;                          // with a pad byte behind each odd chunk
+    int64_t TrailingStart = 0;                      // bytes behind the RIFF chunk, kept as they are
+    int64_t TrailingBytes = 0;
+};
+
+enum class TailVerdict { Ok, ReadFailed, UnknownData };
+
+// Walks the chunks behind the audio while they fit in the file. Beyond the RIFF end
+// only cue chunks and adtl lists count (a tag appended by a tagger is no chunk of
+// ours). Zero fill inside the RIFF chunk is dropped; anything else the walk cannot
+// place inside it is refused, for no write may remove bytes it does not understand.
+TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, TailPlan& plan)
 {
-    bool ok = false;
-    if (auto file = files.OpenReadWrite(path)) {
-        ok = WriteAt(*file, old.DataEnd, old.Tail.Data.get(), old.Tail.Size) &&
-             WriteAt(*file, old.RiffSizeAt, old.RiffSize, 4);
-        for (const ChunkInfo& ck : old.Renamed)
-            ok = ok && WriteIdAt(*file, ck.HeaderPosition(), ck.ckid);
-        ok = ok && file->Flush();
-        int64_t length = ok ? file->Length() : -1;
-        ok = file->Close() && ok && length >= 0;
-        if (ok && length > old.Length)
-            ok = files.Truncate(path, old.Length);
+    const int64_t length = layout.FileLength;
+    int64_t pos = layout.DataEnd;
+    int64_t walkEnd = pos;
+    for (;;) {
+        unsigned char b[12] = {};
+        if (pos < length && (pos - layout.DataStart) % 2 == 1) {
+            // The pad byte behind odd data or an odd chunk, when it is there.
+            if (!ReadAt(file, pos, b, 1))
+                return TailVerdict::ReadFailed;
+            if (b[0] == 0)
+                walkEnd = ++pos;
+        }
+        if (pos + 8 > length)
+            break;
+        const int64_t want = std::min<int64_t>(12, length - pos);
+        if (!ReadAt(file, pos, b, size_t(want)))
+            return TailVerdict::ReadFailed;
+        const uint32_t id = LoadU32(b);
+        const uint32_t size = LoadU32(b + 4);
+        if (!IsChunkId(id))
+            break;
+        const bool ours = id == FourCC("cue ") || (IsListId(id) && want == 12 && LoadU32(b + 8) == FourCC("adtl"));
+        if (pos >= layout.RiffEnd && !ours)
+            break;
+        const int64_t end = pos + 8 + int64_t(size);
+        if (end > length) {
+            // A cue chunk or list cut off by the end of the file is replaced like a whole one.
+            if (ours)
+                walkEnd = length;
+            break;
+        }
+        if (!ours) {
+            plan.Kept.emplace_back(pos, end);
+            plan.KeptBytes += 8 + int64_t(size) + (size % 2);
+        }
+        walkEnd = pos = end;
     }
-    if (!ok)
-        ShowError(app, "The WAV file '" + path +
-                           "' could not be put back as it was after the failed write. It may be damaged; "
-                           "please check it or restore it from a copy.");
+    plan.TrailingStart = walkEnd;
+    plan.TrailingBytes = length - walkEnd;
+    if (walkEnd >= layout.RiffEnd || !layout.RiffSizeValid)
+        return TailVerdict::Ok;
+    // Inside the RIFF chunk behind the last chunk: zero fill is dropped, anything else refused.
+    std::string block(size_t(std::min<int64_t>(layout.RiffEnd - walkEnd, int64_t(CopyBlock))), '\0');
+    for (int64_t at = walkEnd; at < layout.RiffEnd;) {
+        size_t n = size_t(std::min<int64_t>(layout.RiffEnd - at, int64_t(block.size())));
+        if (!ReadAt(file, at, block.data(), n))
+            return TailVerdict::ReadFailed;
+        if (std::any_of(block.begin(), block.begin() + std::ptrdiff_t(n), [](char c) { return c != 0; }))
+            return TailVerdict::UnknownData;
+        at += int64_t(n);
+    }
+    plan.TrailingStart = layout.RiffEnd;
+    plan.TrailingBytes = length - layout.RiffEnd;
+    return TailVerdict::Ok;
+}
+
+// Copies old bytes (from the backup, as the file itself is being overwritten) to `to`.
+bool CopyFromBackup(WriteBackup& backup, RiffFile& file, int64_t from, int64_t to, int64_t count)
+{
+    std::string block(size_t(std::min<int64_t>(count, int64_t(CopyBlock))), '\0');
+    while (count > 0) {
+        size_t n = size_t(std::min<int64_t>(count, int64_t(block.size())));
+        if (!backup.ReadTail(from, block.data(), n) || !WriteAt(file, to, block.data(), n))
+            return false;
+        from += int64_t(n);
+        to += int64_t(n);
+        count -= int64_t(n);
+    }
+    return true;
 }
 
 }  // namespace
 
-bool TruncateFile(App& app, FileSystemPort& files, const std::string& path, int64_t length)
+bool RecoverBeforeUse(App& app, FileSystemPort& files, const std::string& path)
 {
-    if (files.Truncate(path, length))
-        return true;
-    ShowError(app, "Failed to truncate file '" + path + "' to the correct size.");
-    return false;
+    RecoveryResult r = RecoverInterruptedWrite(files, path);
+    std::string text = RecoveryMessage(r, path);
+    if (!text.empty()) {
+        if (r.Outcome == Recovery::RolledBack)
+            app.Ui.MessageBox(text, "Information", MbIcon::Information, MbButtons::Ok);
+        else if (r.Outcome == Recovery::KeptAside)
+            app.Ui.MessageBox(text, "Warning", MbIcon::Warning, MbButtons::Ok);
+        else
+            ShowError(app, text);
+    }
+    return r.Outcome != Recovery::Failed;
 }
+
+bool RecoverBeforeUse(App& app, const std::string& path) { return RecoverBeforeUse(app, LocalFiles(), path); }
 
 int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool deleteMode)
 {
-    WavFileLayout layout;
-    int m = 0;
-    int32_t n = 0;
-    if (deleteMode) {
-        m = ReadWavCues(app, files, path, app.CueCount, true, &layout);
-        if (m <= 0)
+    if (!deleteMode && app.CueCount == 0)
+        return -1;
+    if (!RecoverBeforeUse(app, files, path))
+        return -1;
+
+    // One descriptor, locked, for the read, the write and the length change.
+    OpenError why = OpenError::None;
+    auto file = files.OpenReadWrite(path, &why);
+    if (!file) {
+        if (why == OpenError::Locked) {
+            ShowError(app, FileInUseMessage(path));
+            return -1;
+        }
+        if (why == OpenError::NotRegular) {
+            ShowError(app, NotRegularFileMessage(path));
+            return -1;
+        }
+        // Read-only or gone: the read says first what is wrong with the file, if anything.
+        int m = ReadWavCues(app, files, path, app.CueCount, true);
+        if (m == -1 || (deleteMode && m == 0))
             return m;
-    } else {
-        if (app.CueCount == 0)
-            return -1;
-        m = ReadWavCues(app, files, path, app.CueCount, false, &layout);
-        if (m == -1)
-            return -1;
-        n = app.CueCount + m;
+        ShowError(app, "Can't open WAV file '" + path + "' for writing.");
+        return -1;
     }
+
+    WavFileLayout layout;
+    int m = ReadWavCues(app, *file, path, app.CueCount, deleteMode, &layout);
+    if (m == -1 || (deleteMode && m == 0))
+        return m;
+    const int32_t n = deleteMode ? 0 : app.CueCount + m;
     const uint32_t fileRate = layout.Format.nSamplesPerSec;
     if (!deleteMode) {
         std::string what;
@@ -114,31 +203,19 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
         }
     }
 
-    auto file = files.OpenReadWrite(path);
-    if (!file) {
-        ShowError(app, "Can't open WAV file '" + path + "' for writing.");
-        return -1;
-    }
-    if (!file->Seek(app.DataEndPosition)) {
-        file->Close();
-        ShowError(app, "Can't seek to 'cue' subchunk in WAV file '" + path + "'.");
-        return -1;
-    }
-
-    Backup old;
-    old.DataEnd = app.DataEndPosition;
-    old.RiffSizeAt = layout.RiffSizePosition;
-    old.Length = file->Length();
-    old.Tail.Size = size_t(std::max<int64_t>(old.Length - old.DataEnd, 0));
-    old.Tail.Data = std::make_unique_for_overwrite<char[]>(old.Tail.Size);
-    if (old.Length < 0 || !ReadExactly(*file, old.Tail.Data.get(), old.Tail.Size) || !file->Seek(old.RiffSizeAt) ||
-        !ReadExactly(*file, old.RiffSize, 4)) {
-        file->Close();
+    TailPlan tail;
+    switch (PlanTail(*file, layout, tail)) {
+    case TailVerdict::Ok:
+        break;
+    case TailVerdict::ReadFailed:
         ShowError(app, "Can't read the end of WAV file '" + path + "'. Nothing has been written.");
         return -1;
+    case TailVerdict::UnknownData:
+        ShowError(app, "The WAV file '" + path +
+                           "' holds data behind its audio that is not stored in chunks. The Cue List can't be "
+                           "written without losing it; nothing has been written.");
+        return -1;
     }
-    for (const ChunkInfo& ck : layout.FrontCueChunks)
-        old.Renamed.push_back(ck);
 
     CueTailRequest req;
     req.Cues = &app.Cues;
@@ -146,38 +223,100 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
     req.ListCount = app.CueCount;
     req.ListRate = app.SampleRate;
     req.FileRate = fileRate;
-    req.PadFirst = (app.DataEndPosition - layout.DataStart) % 2 != 0;
-    ByteBlock tail = BuildCueChunks(req, OtherTailChunks(old.Tail.View()));
-    const int64_t end = app.DataEndPosition + int64_t(tail.Size);
-    const int64_t riffSize = end - (old.RiffSizeAt + 4) + app.DataSizeCorrection;
+    req.PadFirst = (layout.DataEnd - layout.DataStart) % 2 != 0;
+    ByteBlock head = BuildCueChunks(req);
+    const int64_t writeStart = layout.DataEnd;
+    const int64_t newRiffEnd = writeStart + int64_t(head.Size) + tail.KeptBytes;
+    const int64_t newLength = newRiffEnd + tail.TrailingBytes;
+    const int64_t riffSize = newRiffEnd - (layout.RiffSizePosition + 4);
     if (riffSize > int64_t(UINT32_MAX) || riffSize < 0) {
-        file->Close();
         ShowError(app, "Can't write the Cue List to WAV file '" + path +
                            "': its RIFF size would exceed the 4 GiB limit of WAV files. Nothing has been "
                            "written.");
         return -1;
     }
-    const unsigned char riffBytes[4] = {uint8_t(riffSize), uint8_t(riffSize >> 8), uint8_t(riffSize >> 16),
-                                        uint8_t(riffSize >> 24)};
 
-    // Behind the data first; the cue chunks in front of it are renamed only when all
-    // of that has succeeded, so a failure never leaves the file without its cues.
-    bool ok = WriteAt(*file, app.DataEndPosition, tail.Data.get(), tail.Size) &&
-              WriteAt(*file, old.RiffSizeAt, riffBytes, 4) &&
-              file->Flush();
+    // Nothing may ever be written inside the audio: its end is worked out once more here
+    // from the data chunk alone, whatever the layout computed above says.
+    const int64_t audioEnd =
+        layout.DataStart + std::min<int64_t>(layout.DataDeclared, layout.FileLength - layout.DataStart);
+    if (writeStart < audioEnd || writeStart > layout.FileLength || layout.RiffSizePosition + 4 > layout.DataStart) {
+        ShowError(app, "The Cue List can't be written safely to WAV file '" + path +
+                           "': its chunks could not be placed behind the audio. Nothing has been written.");
+        return -1;
+    }
+
+    // Still the file that was read: not replaced by another program (a save by rename)
+    // and not grown or cut since.
+    FileIdentity named;
+    if (!files.IdentityOf(path, named) || !(named == file->Identity()) || file->Length() != layout.FileLength) {
+        ShowError(app, "'" + path + "' has been changed by another program while the Cue List was being written. "
+                                    "Nothing has been written.");
+        return -1;
+    }
+
+    // The size fields the write changes: the RIFF size, the data size when it claimed
+    // more than the file holds (else the new chunks would count as audio), and the
+    // identifiers of cue chunks in front of the data, whose cues are merged behind it.
+    std::vector<JournalField> fields;
+    fields.push_back({layout.RiffSizePosition, U32Bytes(uint32_t(riffSize))});
+    const int64_t held = layout.DataEnd - layout.DataStart;
+    if (int64_t(layout.DataDeclared) != held)
+        fields.push_back({layout.DataStart - 4, U32Bytes(uint32_t(held))});
     for (const ChunkInfo& ck : layout.FrontCueChunks)
-        ok = ok && WriteIdAt(*file, ck.HeaderPosition(), FourCC("JUNK"));
-    ok = ok && file->Flush();
-    ok = file->Close() && ok;
-    if (!ok) {
-        ShowError(app, "Can't write to wav file '" + path + "'.");
-        Restore(app, files, path, old);
+        fields.push_back({ck.HeaderPosition(), U32Bytes(FourCC("JUNK"))});
+
+    JournalPlan plan;
+    plan.Identity = file->Identity();
+    plan.OldLength = layout.FileLength;
+    plan.NewLength = newLength;
+    plan.TailStart = writeStart;
+    plan.AudioStart = layout.DataStart;
+    plan.AudioEnd = audioEnd;
+    for (const JournalField& f : fields) {
+        JournalField old{f.Offset, std::string(f.Bytes.size(), '\0')};
+        if (!ReadAt(*file, f.Offset, old.Bytes.data(), old.Bytes.size())) {
+            ShowError(app, "Can't read the end of WAV file '" + path + "'. Nothing has been written.");
+            return -1;
+        }
+        plan.Fields.push_back(std::move(old));
+    }
+    WriteBackup backup;
+    if (!WriteBackup::Save(files, path, *file, plan, backup)) {
+        ShowError(app, "Can't save what the write would change in WAV file '" + path + "' (to undo it after a "
+                       "crash). Is the disk full? Nothing has been written.");
         return -1;
     }
-    // A file longer than its RIFF size says would be misread later: a failed cut is undone.
-    if (end < old.Length && !TruncateFile(app, files, path, end)) {
-        Restore(app, files, path, old);
+
+    // A growing file gets its new length first, so that it only ever has the old or the new one.
+    bool ok = newLength <= layout.FileLength || file->Truncate(newLength);
+    ok = ok && WriteAt(*file, writeStart, head.Data.get(), head.Size);
+    int64_t at = writeStart + int64_t(head.Size);
+    for (auto [from, to] : tail.Kept) {
+        ok = ok && CopyFromBackup(backup, *file, from, at, to - from);
+        at += to - from;
+        if ((to - from) % 2) {
+            ok = ok && WriteAt(*file, at, "", 1);
+            ++at;
+        }
+    }
+    ok = ok && CopyFromBackup(backup, *file, tail.TrailingStart, at, tail.TrailingBytes);
+    for (const JournalField& f : fields)
+        ok = ok && WriteAt(*file, f.Offset, f.Bytes.data(), f.Bytes.size());
+    const bool cut = ok && (newLength >= layout.FileLength || file->Truncate(newLength));
+    if (!cut || !file->Sync()) {
+        ShowError(app, ok && !cut ? "Failed to truncate file '" + path + "' to the correct size."
+                                  : "Can't write to wav file '" + path + "'.");
+        if (backup.Restore(*file)) {
+            backup.Discard(files);
+        } else {
+            ShowError(app, "The WAV file '" + path +
+                               "' could not be put back as it was after the failed write. It may be damaged; "
+                               "please check it or restore it from a copy.");
+        }
         return -1;
     }
+    file->Close();
+    backup.Discard(files);
     return deleteMode ? m : n;
 }

@@ -8,8 +8,6 @@ class App;
 class FileSystemPort;
 
 // The number of cues now in the file (write) or deleted (delete), or -1 after a
-// failure already shown. A failure leaves the file as it was.
+// failure already shown. A failure leaves the file as it was; a crash leaves a journal
+// that the next open rolls back.
 int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool deleteMode);
-
-// Cuts the file to length; shows "Failed to truncate ..." and returns false on failure.
-bool TruncateFile(App& app, FileSystemPort& files, const std::string& path, int64_t length);

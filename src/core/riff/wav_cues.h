@@ -19,6 +19,11 @@ int ReadCueListFromWav(App& app, const std::string& path);
 int WriteCueListToWav(App& app, const std::string& path);
 int DeleteCueListFromWav(App& app, const std::string& path);
 
+// Undoes a write of the file that a crash interrupted, telling the user; false when a
+// journal was found that could not be applied (the file must not be used then).
+bool RecoverBeforeUse(App& app, FileSystemPort& files, const std::string& path);
+bool RecoverBeforeUse(App& app, const std::string& path);
+
 // The same over another file system (memory, fault injection).
 int ReadCueListFromWav(App& app, FileSystemPort& files, const std::string& path);
 int WriteCueListToWav(App& app, FileSystemPort& files, const std::string& path);

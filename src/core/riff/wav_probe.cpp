@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "riff/riff_chunks.h"
+#include "riff/wav_cue_reader.h"
 #include "riff/wav_cues.h"
 
 WavProbeResult ProbeWavFile(FileSystemPort& files, const std::string& path)
@@ -7,10 +10,14 @@ WavProbeResult ProbeWavFile(FileSystemPort& files, const std::string& path)
     auto file = files.OpenRead(path);
     if (!file)
         return r;
-    ChunkInfo riff, fmt, data;
-    riff.ckid = FourCC("RIFF");
+    ChunkInfo riffHeader, fmt, data;
+    riffHeader.ckid = FourCC("RIFF");
     fmt.ckid = FourCC("fmt ");
-    if (FindChunk(*file, riff, nullptr) != 0 || FindChunk(*file, fmt, &riff) != 0)
+    const int64_t length = file->Length();
+    if (length < 0 || FindChunk(*file, riffHeader, nullptr) != 0)
+        return r;
+    const ChunkInfo riff = EffectiveRiff(riffHeader, length);
+    if (FindChunk(*file, fmt, &riff) != 0)
         return r;
     WavFormat format = ReadWavFormat(*file, fmt);
     if (!format.IsPcmOrFloat() || LeaveChunk(*file, fmt) != 0)
@@ -19,7 +26,9 @@ WavProbeResult ProbeWavFile(FileSystemPort& files, const std::string& path)
     if (FindChunk(*file, data, &riff) != 0)
         return r;
     uint32_t bytesPerFrame = uint32_t(format.wBitsPerSample / 8) * format.nChannels;
-    uint32_t frames = bytesPerFrame > 0 ? data.cksize / bytesPerFrame : 0;
+    // Only the frames the file holds: a recording cut off keeps its placeholder size.
+    const uint32_t held = uint32_t(std::clamp<int64_t>(data.cksize, 0, std::max<int64_t>(length - data.dwDataOffset, 0)));
+    uint32_t frames = bytesPerFrame > 0 ? held / bytesPerFrame : 0;
     // Lengths beyond what the document holds (int32) cannot be shown or played.
     if (frames > uint32_t(INT32_MAX) || format.nSamplesPerSec > uint32_t(INT32_MAX))
         return r;

@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/app.h"
+#include "base/atomic_file.h"
 
 namespace fs = std::filesystem;
 
@@ -72,13 +71,16 @@ bool IniFile::Load(const std::string& path)
     std::string text;
     bool ok = fs::is_regular_file(path, ec);
     if (ok) {
-        std::ifstream in(path, std::ios::binary);
-        ok = static_cast<bool>(in);
+        // A read error must not pass for an empty file: the caller would save defaults over it.
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        ok = f != nullptr;
         if (ok) {
-            std::ostringstream buffer;
-            buffer << in.rdbuf();
-            ok = !in.bad();
-            text = buffer.str();
+            char buf[65536];
+            size_t got;
+            while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+                text.append(buf, got);
+            ok = std::ferror(f) == 0;
+            std::fclose(f);
         }
     }
     Parse(ok ? text : std::string());
@@ -136,56 +138,9 @@ std::string IniFile::Serialize() const
 
 bool IniFile::Save(const std::string& path, std::string& errorText) const
 {
-    std::error_code ec;
-    fs::path target = path;
-    // Write through a link to the file it names, not over the link itself.
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::canonical(target, ec);
-        if (!ec)
-            target = resolved;
-    }
-    const std::string text = Serialize();
-    auto writeTo = [&](const fs::path& file) -> bool {
-        std::FILE* f = std::fopen(file.string().c_str(), "wb");
-        if (!f) {
-            errorText = std::strerror(errno);
-            return false;
-        }
-        bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-        int writeErrno = errno;
-        if (std::fclose(f) != 0 && ok) {
-            ok = false;
-            writeErrno = errno;
-        }
-        if (!ok)
-            errorText = std::strerror(writeErrno);
-        return ok;
-    };
-
-    // A file the user made read-only stays as it is, though its folder may allow a rename.
-    if (fs::exists(target, ec)) {
-        std::FILE* f = std::fopen(target.string().c_str(), "ab");
-        if (!f) {
-            errorText = std::strerror(errno);
-            return false;
-        }
-        std::fclose(f);
-    }
-    fs::path temp = target;
-    temp += ".tmp";
-    if (!writeTo(temp)) {
-        // A folder we may not create files in can still hold a writable file.
-        fs::remove(temp, ec);
-        return writeTo(target);
-    }
-    if (fs::exists(target, ec))
-        fs::permissions(temp, fs::status(target, ec).permissions(), ec);
-    fs::rename(temp, target, ec);
-    if (ec) {
-        errorText = ec.message();
-        fs::remove(temp, ec);
+    // A failed save leaves the old file whole.
+    if (WriteFileAtomically(path, Serialize(), errorText) != WriteOutcome::Written)
         return false;
-    }
     errorText.clear();
     return true;
 }

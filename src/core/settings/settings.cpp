@@ -242,8 +242,15 @@ Settings LoadSettings(const std::string& path) { return LoadSettings(path, Setti
 
 Settings LoadSettings(const std::string& path, const Settings& defaults)
 {
+    bool unreadable = false;
+    return LoadSettings(path, defaults, unreadable);
+}
+
+Settings LoadSettings(const std::string& path, const Settings& defaults, bool& unreadable)
+{
     IniFile ini;
-    ini.Load(path);
+    std::error_code ec;
+    unreadable = !ini.Load(path) && std::filesystem::exists(path, ec);
     return SettingsFromIni(ini, defaults);
 }
 

@@ -152,6 +152,8 @@ Settings LoadSettings(const std::string& path);
 // The same, with the defaults of keys that default to the program's current state
 // (window position and size) taken from `defaults`.
 Settings LoadSettings(const std::string& path, const Settings& defaults);
+// The same; `unreadable` tells a file that exists but cannot be read (a missing one is no error).
+Settings LoadSettings(const std::string& path, const Settings& defaults, bool& unreadable);
 // Writes every setting and the presets; erases preset sections beyond the count.
 // Returns false with a message in errorText when the file cannot be written.
 bool SaveSettings(const std::string& path, const Settings& settings, std::string& errorText);

@@ -104,13 +104,19 @@ TEST(AudacityLabels, ExportFailures)
     EXPECT_TRUE(t.A.CueListEdited);
     EXPECT_TRUE(t.A.CommandLineAborted);
 
-    // A device that takes nothing: the write error, and the list still counts as edited.
-    if (FILE* full = std::fopen("/dev/full", "wb")) {
-        std::fclose(full);
+    // A full disk: the write error, the old file whole, and the list still counts as edited.
+    const std::string path = t.Path("l.txt");
+    WriteFile(path, "old labels\n");
+    {
+        FileSizeLimit limit(4);
         t.A.CommandLineAborted = false;
-        EXPECT_EQ(ExportAudacityLabels(t.A, "/dev/full"), -1);
-        EXPECT_EQ(t.Ui.LastBox().Text, "Error writing to file '/dev/full'.");
-        EXPECT_TRUE(t.A.CueListEdited);
-        EXPECT_TRUE(t.A.CommandLineAborted);
+        EXPECT_EQ(ExportAudacityLabels(t.A, path), -1);
     }
+    EXPECT_EQ(t.Ui.LastBox().Text, "Error writing to file '" + path + "'.");
+    EXPECT_EQ(ReadFile(path), "old labels\n");
+    EXPECT_TRUE(t.A.CueListEdited);
+    EXPECT_TRUE(t.A.CommandLineAborted);
+    // A device is no file to export to.
+    EXPECT_EQ(ExportAudacityLabels(t.A, "/dev/null"), -1);
+    EXPECT_EQ(t.Ui.LastBox().Text, "Can't open Audacity Label file '/dev/null' for writing.");
 }

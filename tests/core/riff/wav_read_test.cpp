@@ -192,36 +192,34 @@ TEST(ReadWav, CapacityKeepsTheFirstPointsInFileOrder)
     EXPECT_EQ(f.List().back().SampleOffset, 3000);
 }
 
-TEST(ReadWav, FileLongerOrShorterThanItsRiffSize)
+TEST(ReadWav, TheAudioEndsWhereTheDataChunkSaysWithinTheFile)
 {
-    // 1000 bytes more than the RIFF size says: counted as sample data; the cue chunk is
-    // looked for behind that, inside the RIFF bounds, so none is found here.
+    // Bytes behind the RIFF chunk (a tag) are no audio: the cue chunk behind the data is found.
     WavFixture f;
     std::string wav = SimpleWav(CueChunk({{1, 10}}));
     f.Put(wav + std::string(1000, '\0'));
-    EXPECT_EQ(f.Read(), 0);
-    EXPECT_EQ(f.A.DataEndPosition, 44 + 1000 + 1000);
-    EXPECT_EQ(f.A.DataSizeCorrection, -1000);
-    // Cut short: the data is taken as shorter by what is missing (the 36-byte cue chunk
-    // included), but never as ending before it starts.
+    EXPECT_EQ(f.Read(), 1);
+    EXPECT_EQ(f.A.DataEndPosition, 44 + 1000);
+    EXPECT_EQ(f.A.DataSizeCorrection, 0);
+    // Cut short: the audio ends with the file; the RIFF size never moves it.
     f.Put(wav.substr(0, 100));
     EXPECT_EQ(f.Read(), 0);
-    EXPECT_EQ(f.A.DataEndPosition, 100 - 36);
+    EXPECT_EQ(f.A.DataEndPosition, 100);
     f.Put(wav.substr(0, 60));
     EXPECT_EQ(f.Read(), 0);
-    EXPECT_EQ(f.A.DataEndPosition, 44);
-    // A data chunk that says it is larger than the file (a recording cut off, or a
-    // size left at its placeholder) ends with the file.
-    // Its RIFF size, which keeps the data chunk's claim, cannot hold a cue list.
+    EXPECT_EQ(f.A.DataEndPosition, 60);
+    // A data chunk that says it is larger than the file (a recording cut off, or a size
+    // left at its placeholder) ends with the file; a write puts the cues behind it and
+    // makes the data size say what the file holds, so they are not taken for audio.
     std::string cutOff = Riff(FmtChunk() + ChunkWithSize("data", 0xFFFFFFF0u, SampleBytes(100)));
     f.Put(cutOff);
     EXPECT_EQ(f.Read(), 0);
     EXPECT_EQ(f.A.DataEndPosition, 144);
     f.SetList({Cue(1, 0, "a")});
-    EXPECT_EQ(f.Write(), -1);
-    EXPECT_EQ(f.LastText(), "Can't write the Cue List to WAV file '/music/song.wav': its RIFF size would exceed "
-                            "the 4 GiB limit of WAV files. Nothing has been written.");
-    EXPECT_TRUE(f.File() == cutOff);
+    EXPECT_EQ(f.Write(), 1);
+    EXPECT_EQ(f.File().substr(8, 136), Riff(FmtChunk() + ChunkWithSize("data", 100, SampleBytes(100))).substr(8, 136));
+    EXPECT_EQ(f.Read(), 1);
+    EXPECT_EQ(f.A.DataEndPosition, 144);
 }
 
 }  // namespace

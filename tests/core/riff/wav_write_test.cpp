@@ -202,17 +202,21 @@ TEST(WriteWav, CueChunksInFrontOfTheDataBecomeJunk)
     EXPECT_EQ(Fields(f.List()), Fields({Cue(100, 0, "mine", "", "rgn"), Cue(500, 0, "front", "", "rgn")}));
 }
 
-TEST(WriteWav, KeepsTheDifferenceOfAFileLongerThanItsRiffSize)
+TEST(WriteWav, KeepsWhatFollowsTheRiffChunkBehindIt)
 {
+    // A tag appended by a tagger: neither audio nor chunks, kept byte for byte at the end.
     WavFixture f;
-    std::string longer = Audio + std::string(100, '\x55');
-    f.Put(longer);
+    const std::string tag = "TAG" + std::string(125, '\x55');
+    f.Put(SimpleWav(CueChunk({{1, 7}}) + ListChunk("adtl", Labl(1, "old"))) + tag);
     f.SetList({Cue(1, 0, "a")});
-    EXPECT_EQ(f.Write(), 1);
+    EXPECT_EQ(f.Write(), 2);
     std::string file = f.File();
-    EXPECT_TRUE(file.compare(8, longer.size() - 8, longer, 8) == 0);
+    EXPECT_EQ(file.substr(0, 1044), Audio.substr(0, 1044).replace(4, 4, file.substr(4, 4)));
+    EXPECT_EQ(file.substr(file.size() - tag.size()), tag);
     uint32_t riff = LoadU32(reinterpret_cast<const unsigned char*>(file.data()) + 4);
-    EXPECT_EQ(int64_t(riff) + 8 + 100, int64_t(file.size()));
+    EXPECT_EQ(int64_t(riff) + 8 + int64_t(tag.size()), int64_t(file.size()));
+    EXPECT_EQ(f.Read(), 2);
+    EXPECT_EQ(Fields(f.List()), Fields({Cue(1, 0, "a"), Cue(7, 0, "old")}));
 }
 
 }  // namespace
