@@ -102,6 +102,8 @@ TestApp::TestApp(int32_t maxCues) : A(Ui, ShellFake, Loop), Dir(MakeTempDir())
 {
     WriteFile(Path("sonomark.ini"), "[SETTINGS]\r\nMaxCues=" + std::to_string(maxCues) + "\r\n");
     A.Start(Path("sonomark.ini"));
+    // Tests fill records directly, as the commands do after making room.
+    A.EnsureCueSlots(A.MaxCues);
 }
 
 TestApp::~TestApp()

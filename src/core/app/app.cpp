@@ -105,7 +105,7 @@ void App::Start(const std::string& settingsPath)
     MaxCues = std::clamp(Config.MaxCues, 0, LargestCapacity);
     WaveBuffersInEffect = Config.WaveBuffers;
     WaveBufferSizeInEffect = Config.WaveBufferSize;
-    Cues.assign(static_cast<size_t>(MaxCues), CUEARRAY{});
+    Cues.clear();
     CueCount = 0;
     SetCueListEdited(false);
     Ui.ViewRendered(View, false);
@@ -143,6 +143,13 @@ bool App::CheckCueCapacity(int32_t index)
     Ui.MessageBox("Maximum number of Cues (" + std::to_string(MaxCues) + ") reached - can't proceed!", "Error",
                   MbIcon::Error, MbButtons::Ok);
     return false;
+}
+
+void App::EnsureCueSlots(int32_t count)
+{
+    const size_t wanted = static_cast<size_t>(std::clamp(count, 0, MaxCues));
+    if (Cues.size() < wanted)
+        Cues.resize(wanted);
 }
 
 bool App::IsDuplicateCue(int32_t index) const

@@ -28,7 +28,7 @@ public:
     EventLoop& Loop;
 
     // ---- cue list --------------------------------------------------------------
-    std::vector<CUEARRAY> Cues;  // MaxCues records, allocated once by Start()
+    std::vector<CUEARRAY> Cues;  // grows as cues arrive, up to MaxCues records
     int32_t CueCount = 0;
     int32_t MaxCues = 1000;      // in effect (read once at start)
     int32_t SampleRate = 0;
@@ -83,6 +83,9 @@ public:
 
     // Cue list rules.
     bool CheckCueCapacity(int32_t index);
+    // Grows the cue array to hold `count` records, never beyond MaxCues: memory follows
+    // the cues that arrive, not the setting.
+    void EnsureCueSlots(int32_t count);
     bool IsDuplicateCue(int32_t index) const;
     void SortCueList();
 

@@ -1,4 +1,6 @@
 // The Import and Export commands of Audacity label files.
+#include <algorithm>
+
 #include "app/app.h"
 #include "formats/audacity_labels.h"
 #include "formats/format_commands.h"
@@ -66,6 +68,7 @@ int ImportAudacityLabels(App& app, const std::string& path)
     if (content.CapacityReached)
         app.CheckCueCapacity(app.MaxCues);
     int32_t count = 0;
+    app.EnsureCueSlots(int32_t(std::min<size_t>(content.Cues.size(), size_t(INT32_MAX))));
     for (CUEARRAY& cue : content.Cues) {
         if (static_cast<size_t>(count) >= app.Cues.size())
             break;

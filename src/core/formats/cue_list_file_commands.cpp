@@ -83,6 +83,8 @@ int ImportCueListFile(App& app, const std::string& path)
     int32_t i = 0;
     bool stopped = false;
     for (CUEARRAY& cue : content.Records) {
+        if (app.CheckCueCapacity(i))
+            app.EnsureCueSlots(i + 1);
         if (!app.CheckCueCapacity(i) || static_cast<size_t>(i) >= app.Cues.size()) {
             stopped = true;
             break;

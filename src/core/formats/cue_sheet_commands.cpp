@@ -1,4 +1,5 @@
 // The Import and Export commands of CD cue sheets.
+#include <algorithm>
 #include <filesystem>
 
 #include "app/app.h"
@@ -120,6 +121,7 @@ int ImportCueSheet(App& app, const std::string& path)
 
     int32_t count = 0;
     if (!failed) {
+        app.EnsureCueSlots(int32_t(std::min<size_t>(content.Cues.size(), size_t(INT32_MAX))));
         for (CUEARRAY& cue : content.Cues) {
             if (static_cast<size_t>(count) >= app.Cues.size())
                 break;

@@ -19,6 +19,8 @@ struct Out {
     }
     void Bytes(const char* s, size_t n)
     {
+        if (n == 0)  // an empty view may have no data pointer
+            return;
         std::memcpy(P, s, n);
         P += n;
     }

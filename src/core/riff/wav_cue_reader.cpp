@@ -511,10 +511,11 @@ int ReadWavCues(App& app, RiffFile& fileRef, const std::string& path, int32_t st
         return -1;
     }
 
-    const int32_t capacity = std::max(0, std::min(app.MaxCues, int32_t(app.Cues.size())) - start);
+    const int32_t capacity = std::max(0, app.MaxCues - start);
     const int32_t nBehind = int32_t(std::min<int64_t>(behind.Count, capacity));
     const int32_t nBefore = int32_t(std::min<int64_t>(before.Count, capacity - nBehind));
     int32_t count = nBehind + nBefore;
+    app.EnsureCueSlots(start + count);
     if (count < total) {
         app.Ui.MessageBox("Only " + std::to_string(count) + " of " + std::to_string(total) +
                               " Cue points could be read.",

@@ -1,4 +1,6 @@
 // Reading the cue list from a WAV file.
+#include <filesystem>
+
 #include "wav_test_util.h"
 
 namespace {
@@ -220,6 +222,28 @@ TEST(ReadWav, TheAudioEndsWhereTheDataChunkSaysWithinTheFile)
     EXPECT_EQ(f.File().substr(8, 136), Riff(FmtChunk() + ChunkWithSize("data", 100, SampleBytes(100))).substr(8, 136));
     EXPECT_EQ(f.Read(), 1);
     EXPECT_EQ(f.A.DataEndPosition, 144);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReadWav, TheCueArrayGrowsWithTheCuesNotWithTheSetting)
+{
+    FakeUi ui;
+    FakeShell shell;
+    FakeLoop loop;
+    App app(ui, shell, loop);
+    const std::string dir = MakeTempDir();
+    WriteFile(dir + "/s.ini", "[SETTINGS]\r\nMaxCues=2147483647\r\n");
+    app.Start(dir + "/s.ini");
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(app.MaxCues, 10000000);
+    EXPECT_EQ(app.Cues.size(), 0u);
+    MemoryFileSystem fs;
+    fs.Put(SongPath, SimpleWav(CueChunk({{1, 10}, {2, 20}})));
+    EXPECT_EQ(ReadCueListFromWav(app, fs, SongPath), 2);
+    EXPECT_LE(app.Cues.size(), 16u);
 }
 
 }  // namespace

@@ -304,3 +304,30 @@ TEST(Settings, FilePathFollowsTheEnvironmentAndTheProgramFolder)
     env["XDG_CONFIG_HOME"] = "relative";
     EXPECT_EQ(SettingsFilePath(noDir, lookup), "/home/u/.config/sonomarkrix/sonomark.ini");
 }
+
+namespace {
+
+// A settings file that exists but cannot be read (here: every read fails with EIO) is
+// never overwritten with the defaults: autosave is off for the run, and the user is told.
+TEST(SettingsStore, AnUnreadableFileTurnsAutosaveOff)
+{
+    bool unreadable = false;
+    LoadSettings("/nonexistent/sonomark.ini", Settings{}, unreadable);
+    EXPECT_FALSE(unreadable);
+    if (!std::filesystem::exists("/proc/self/mem"))
+        GTEST_SKIP() << "no /proc";
+    LoadSettings("/proc/self/mem", Settings{}, unreadable);
+    EXPECT_TRUE(unreadable);
+
+    FakeUi ui;
+    FakeShell shell;
+    FakeLoop loop;
+    App app(ui, shell, loop);
+    app.Start("/proc/self/mem");
+    EXPECT_FALSE(app.Config.SaveOnExit);
+    EXPECT_EQ(ui.LastBox().Caption, "Warning");
+    EXPECT_EQ(ui.LastBox().Text, "The settings file '/proc/self/mem' could not be read. The default settings are "
+                                 "used, and they will not be saved over it when the program ends.");
+}
+
+}  // namespace
