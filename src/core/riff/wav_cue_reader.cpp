@@ -511,9 +511,14 @@ int ReadWavCues(App& app, RiffFile& fileRef, const std::string& path, int32_t st
         return -1;
     }
 
+    // Points the file holds (a record cut off by its end still counts and reads as
+    // zeros): a cut-off chunk's claim of millions more costs no memory.
+    auto pointsHeld = [&](const CueChunk& c) {
+        return std::min<int64_t>(c.Count, std::max<int64_t>(fileLength - c.Info.dwDataOffset - 4 + 23, 0) / 24);
+    };
     const int32_t capacity = std::max(0, app.MaxCues - start);
-    const int32_t nBehind = int32_t(std::min<int64_t>(behind.Count, capacity));
-    const int32_t nBefore = int32_t(std::min<int64_t>(before.Count, capacity - nBehind));
+    const int32_t nBehind = int32_t(std::min<int64_t>(pointsHeld(behind), capacity));
+    const int32_t nBefore = int32_t(std::min<int64_t>(pointsHeld(before), capacity - nBehind));
     int32_t count = nBehind + nBefore;
     app.EnsureCueSlots(start + count);
     if (count < total) {

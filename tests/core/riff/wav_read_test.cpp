@@ -247,3 +247,21 @@ TEST(ReadWav, TheCueArrayGrowsWithTheCuesNotWithTheSetting)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReadWav, ACutOffCueChunkReadsThePointsTheFileHolds)
+{
+    // It claims 170 million points; two and a half are there (the half reads as zeros).
+    WavFixture f;
+    std::string points = CueChunk({{1, 10}, {2, 20}, {3, 30}}).substr(12, 60);
+    f.Put(SimpleWav("cue " + U32(170000000u * 24 + 4) + U32(170000000u) + points));
+    EXPECT_EQ(f.Read(), 3);
+    EXPECT_EQ(f.LastText(), "Only 3 of 170000000 Cue points could be read.");
+    std::vector<int32_t> begins;
+    for (const CUEARRAY& c : f.List())
+        begins.push_back(c.SampleOffset);
+    EXPECT_EQ(begins, (std::vector<int32_t>{0, 10, 20}));
+}
+
+}  // namespace
