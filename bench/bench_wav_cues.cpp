@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sys/resource.h>
 #include <fstream>
 
 #include "../fuzz/wav_cues/quiet_ports.h"
@@ -143,6 +144,43 @@ void BM_BareTailWrite(benchmark::State& state)
 BENCHMARK(BM_BareTailWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTailWrite)->Name("Callgrind_Bare_1")->Iterations(1);
 BENCHMARK(BM_BareTailWrite)->Name("Callgrind_Bare_6")->Iterations(6);
+
+// A two-cue write into a file with a large chunk behind its audio: the chunk is kept
+// (saved to the journal, moved behind the new cue chunks) in blocks, so the memory the
+// write needs does not grow with it. Reports the process's peak resident size.
+void BM_WriteBehindLargeChunk(benchmark::State& state)
+{
+    const uint32_t chunkBytes = uint32_t(state.range(0)) << 20;
+    BenchApp b;
+    const std::string path = b.Path + ".large.wav";
+    const std::string audio(1 << 20, '\x11');
+    std::string head = "RIFF" + std::string(4, '\0') + "WAVEfmt " + std::string("\x10\0\0\0\x01\0\x02\0", 8) +
+                       std::string("\x80\xbb\0\0\0\xee\x02\0\x04\0\x10\0", 12) + "data" +
+                       std::string("\0\0\x10\0", 4);
+    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    const uint64_t riff = head.size() - 8 + audio.size() + 8 + chunkBytes;
+    head.replace(4, 4, le32(uint32_t(riff)));
+    for (int i = 0; i < 4; ++i)
+        b.A.Cues[size_t(i)] = CUEARRAY{100 * (i + 1), 0, 0, "cue " + std::to_string(i), "", "rgn"};
+    b.A.CueCount = 2;
+    b.A.SampleRate = 48000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << head << audio << "BIGC" << le32(chunkBytes);
+        }
+        std::filesystem::resize_file(path, head.size() + audio.size() + 8 + chunkBytes);
+        state.ResumeTiming();
+        if (WriteWavCues(b.A, LocalFiles(), path, false) != 2)
+            state.SkipWithError("write failed");
+    }
+    std::filesystem::remove(path);
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_WriteBehindLargeChunk)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
