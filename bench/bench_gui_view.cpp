@@ -10,6 +10,7 @@
 #include "gui/view/edit_page.h"
 #include "gui/view/view_page.h"
 #include "view/renderer.h"
+#include "view/view_commands.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include "app/app.h"
 #include "bench_document.h"
 #include "view/renderer.h"
-#include "view/view_output.h"
+#include "view/view_commands.h"
+#include "view/view_output_commands.h"
 
 namespace {
 

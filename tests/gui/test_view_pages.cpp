@@ -18,7 +18,8 @@
 #include "gui/view/view_page.h"
 #include "support/fakes.h"
 #include "view/renderer.h"
-#include "view/view_output.h"
+#include "view/view_commands.h"
+#include "view/view_output_commands.h"
 
 namespace {
 

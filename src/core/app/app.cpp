@@ -10,32 +10,10 @@
 #include "formats/formats.h"
 #include "riff/wav_cues.h"
 #include "view/renderer.h"
-#include "view/view_output.h"
-
-ProgramVersion ReadProgramVersion()
-{
-    return {SONOMARKRIX_VERSION_MAJOR, SONOMARKRIX_VERSION_MINOR, SONOMARKRIX_VERSION_PATCH,
-            SONOMARKRIX_VERSION_TWEAK};
-}
+#include "view/view_commands.h"
+#include "view/view_output_commands.h"
 
 namespace {
-bool IsSeparator(char c)
-{
-#ifdef _WIN32
-    return c == '/' || c == '\\';
-#else
-    return c == '/';
-#endif
-}
-
-size_t LastSeparator(const std::string& path)
-{
-    for (size_t i = path.size(); i > 0; --i)
-        if (IsSeparator(path[i - 1]))
-            return i - 1;
-    return std::string::npos;
-}
-
 std::locale UserLocale()
 {
     // A bad LANG makes the user's locale unavailable; then byte order and ".".
@@ -48,33 +26,6 @@ std::locale UserLocale()
 
 // A capacity the machine cannot hold would end the program at start-up.
 constexpr int32_t LargestCapacity = 10'000'000;
-}
-
-std::string FileNamePart(const std::string& path)
-{
-    size_t p = LastSeparator(path);
-    return p == std::string::npos ? path : path.substr(p + 1);
-}
-
-std::string FolderPart(const std::string& path)
-{
-    size_t p = LastSeparator(path);
-    return p == std::string::npos ? std::string() : path.substr(0, p);
-}
-
-std::string ExtensionOf(const std::string& path)
-{
-    std::string name = FileNamePart(path);
-    size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot);
-}
-
-std::string AsciiLower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 App::App(UiPort& ui, Shell& shell, EventLoop& loop) : Ui(ui), ShellPort(shell), Loop(loop)

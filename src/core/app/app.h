@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/command_state.h"
+#include "base/build_info.h"
+#include "base/paths.h"
 #include "cues/cue_list.h"
 #include "ports/event_loop.h"
 #include "ports/shell.h"
@@ -14,10 +16,6 @@
 #include "settings/settings.h"
 #include "view/rendered_view.h"
 
-struct ProgramVersion {
-    uint16_t Major = 0, Minor = 0, Release = 0, Build = 0;
-};
-ProgramVersion ReadProgramVersion();
 
 class App {
 public:
@@ -111,8 +109,3 @@ public:
     bool SaveSettingsNow();
 };
 
-// Text helpers shared by the dispatch and the formats.
-std::string FileNamePart(const std::string& path);   // after the last separator
-std::string FolderPart(const std::string& path);     // up to the last separator, without it
-std::string ExtensionOf(const std::string& path);    // ".Ext" of the name part, or ""
-std::string AsciiLower(std::string s);

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "formats/burn.h"
+#include "formats/burn_commands.h"
 #include "formats/cue_sheet_dialog.h"
 #include "formats/cue_sheet_export.h"
 #include "formats/cue_sheet_import.h"

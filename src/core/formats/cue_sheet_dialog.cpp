@@ -1,6 +1,6 @@
 #include "formats/cue_sheet_dialog.h"
 
-#include "app/app.h"
+#include "base/paths.h"
 #include "formats/number_text.h"
 #include "formats/text_lines.h"
 

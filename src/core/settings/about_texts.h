@@ -2,7 +2,7 @@
 // The texts of the About box and the sequence of its statements.
 #include <string>
 
-#include "app/app.h"
+#include "base/build_info.h"
 
 // "Version 1.8.5" for the About box.
 std::string AboutVersionLine(const ProgramVersion& version);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/app.h"
+#include "base/paths.h"
 #include "base/atomic_file.h"
 
 namespace fs = std::filesystem;

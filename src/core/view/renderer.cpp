@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/app.h"
+#include "base/paths.h"
 #include "view/placeholders.h"
 #include "view/time_text.h"
 
@@ -72,29 +72,29 @@ void AppendLines(std::vector<std::string>& lines, std::string text)
 
 }  // namespace
 
-RenderedView RenderView(const App& app)
+RenderedView RenderView(const RenderInput& in)
 {
-    const DISPLAYFORMAT& format = app.Config.Format;
+    const DISPLAYFORMAT& format = *in.Format;
     RenderedView view;
-    view.StatusPanel = std::to_string(app.CueCount) + " Cues loaded";
+    view.StatusPanel = std::to_string(in.CueCount) + " Cues loaded";
 
-    const int32_t count = app.CueCount;
+    const int32_t count = in.CueCount;
     view.Rows.reserve(count);
     view.CueFirstLine.reserve(count);
     view.Lines.reserve(static_cast<size_t>(count) + 8);
 
     // The header goes first but needs the totals; its lines are put in front at the end.
-    const TimeTextFormatter timeText = FormatterFor(app);
+    const TimeTextFormatter timeText(format, in.TimeSampleRate);
     // A point shows its end and length only where its template asks for them.
     const bool pointEnds =
         CountIgnoreCase(format.FormatPoints, "%end") + CountIgnoreCase(format.FormatPoints, "%length") > 0;
     int ranges = 0, points = 0;
     int64_t rangeSamples = 0;  // 64 bits: long lists of long ranges pass 2^31
     for (int32_t i = 0; i < count; ++i) {
-        const CUEARRAY& cue = app.Cues[i];
+        const CUEARRAY& cue = in.Cues[i];
         std::string number = std::to_string(i + 1);
         const bool range = cue.NumberOfSamples > 0;
-        CueTimeTexts times = CueTimes(timeText, app.SampleRate, cue, range || pointEnds);
+        CueTimeTexts times = CueTimes(timeText, in.SampleRate, cue, range || pointEnds);
         std::string type = CueTypeName(cue.Type);
         if (type.empty()) type = "unknown: " + cue.Type;
 
@@ -120,11 +120,11 @@ RenderedView RenderView(const App& app)
         totals.Cues = std::to_string(count);
         totals.Ranges = std::to_string(ranges);
         totals.Points = std::to_string(points);
-        if (app.SampleRate != 0)
-            totals.Time = timeText(static_cast<long double>(rangeSamples) / app.SampleRate);
-        totals.File = FileNamePart(app.AudioFileName);
-        totals.Perf = app.AlbumPerformer;
-        totals.Title = app.AlbumTitle;
+        if (in.SampleRate != 0)
+            totals.Time = timeText(static_cast<long double>(rangeSamples) / in.SampleRate);
+        totals.File = FileNamePart(in.AudioFileName);
+        totals.Perf = in.AlbumPerformer;
+        totals.Title = in.AlbumTitle;
 
         if (format.FormatHeaderEnabled) {
             std::vector<std::string> header;

@@ -1,9 +1,24 @@
 #pragma once
+#include <cstdint>
+#include <string>
+
+#include "cues/cue_list.h"
+#include "settings/settings.h"
 #include "view/rendered_view.h"
 
-class App;
+// What the view is made of: the cue list, the display format and the album.
+struct RenderInput {
+    const CUEARRAY* Cues = nullptr;
+    int32_t CueCount = 0;
+    int32_t SampleRate = 0;      // of the cue list's positions
+    int32_t TimeSampleRate = 0;  // the samples unit of time texts
+    const DISPLAYFORMAT* Format = nullptr;
+    std::string AudioFileName;
+    std::string AlbumPerformer;
+    std::string AlbumTitle;
+};
 
-// Builds the view lines, grid rows and status panel text from the document.
-RenderedView RenderView(const App& app);
+// Builds the view lines, grid rows and status panel text.
+RenderedView RenderView(const RenderInput& in);
 // The text the view shows before the first rendering.
 RenderedView WelcomeView();

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "app/app.h"
+#include "cues/cue_list.h"
 #include "view/placeholders.h"
 
 namespace {
@@ -178,13 +178,6 @@ std::string TimeToText(long double t, const DISPLAYFORMAT& format, int32_t sampl
     return TimeTextFormatter(format, samplesRate)(t);
 }
 
-TimeTextFormatter FormatterFor(const App& app)
-{
-    return TimeTextFormatter(app.Config.Format, app.WavFileValid ? app.WavFileSampleRate : app.SampleRate);
-}
-
-std::string TimeToText(const App& app, long double seconds) { return FormatterFor(app)(seconds); }
-
 CueTimeTexts CueTimes(const TimeTextFormatter& timeText, int32_t sampleRate, const CUEARRAY& cue,
                       bool withEndAndLength)
 {
@@ -199,11 +192,6 @@ CueTimeTexts CueTimes(const TimeTextFormatter& timeText, int32_t sampleRate, con
         texts.Length = timeText(cue.NumberOfSamples / rate);
     }
     return texts;
-}
-
-CueTimeTexts CueTimes(const App& app, const CUEARRAY& cue)
-{
-    return CueTimes(FormatterFor(app), app.SampleRate, cue, true);
 }
 
 StepUnit StepUnitFromName(const std::string& name)

@@ -5,7 +5,6 @@
 
 #include "settings/settings.h"
 
-class App;
 struct CUEARRAY;
 
 enum class TimeUnit { Hours = 0, Minutes = 1, Seconds = 2, Frames = 3, Samples = 4 };
@@ -34,16 +33,11 @@ private:
     int32_t samplesRate_;
     bool hasH_, hasM_, hasS_, hasF_, hasP_;
 };
-TimeTextFormatter FormatterFor(const App& app);
-// The same with the document's current format; samples count at the audio file's
-// own rate when a valid one is selected, else at the cue list's rate.
-std::string TimeToText(const App& app, long double seconds);
 
 // Begin, end and length of one cue as time texts; all empty while SampleRate is 0.
 struct CueTimeTexts {
     std::string Begin, End, Length;
 };
-CueTimeTexts CueTimes(const App& app, const CUEARRAY& cue);
 // End and length only when asked for (a cue point's grid row shows neither).
 CueTimeTexts CueTimes(const TimeTextFormatter& timeText, int32_t sampleRate, const CUEARRAY& cue,
                       bool withEndAndLength);

@@ -28,8 +28,8 @@
 #include "gui/view/qt_text.h"
 #include "gui/view/view_page.h"
 #include "riff/wav_cues.h"
-#include "settings/help.h"
-#include "view/view_output.h"
+#include "settings/help_commands.h"
+#include "view/view_output_commands.h"
 
 namespace {
 // A command that fails by throwing shows the error instead of ending the program.

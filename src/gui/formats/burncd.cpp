@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "formats/burn.h"
+#include "formats/burn_commands.h"
 #include "gui/formats/dialog_placement.h"
 #include "gui/view/qt_text.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
-#include "formats/burn.h"
+#include "formats/burn_commands.h"
 #include "formats/cue_sheet_dialog.h"
 #include "formats/formats.h"
 

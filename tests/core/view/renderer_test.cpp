@@ -1,4 +1,5 @@
 #include "view/renderer.h"
+#include "view/view_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "view/time_text.h"
+#include "view/view_commands.h"
 
 #include <gtest/gtest.h>
 

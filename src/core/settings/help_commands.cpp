@@ -1,14 +1,8 @@
-#include "settings/help.h"
+#include "settings/help_commands.h"
 
 #include <filesystem>
 
 #include "app/app.h"
-
-#ifndef SONOMARKRIX_WEBSITE
-#define SONOMARKRIX_WEBSITE "https://sonomarkrix.example.org/"
-#endif
-
-const char* const ProductWebSite = SONOMARKRIX_WEBSITE;
 
 std::string ManualPath(const std::string& executableDir)
 {

@@ -2,10 +2,10 @@
 // The manual and the product web site, opened with the desktop's programs.
 #include <string>
 
+#include "base/build_info.h"
+
 class App;
 
-// The product web site; the build may name another with SONOMARKRIX_WEBSITE.
-extern const char* const ProductWebSite;
 
 // The manual installed beside the program: <executableDir>/manual/manual.html.
 std::string ManualPath(const std::string& executableDir);

@@ -1,4 +1,4 @@
-#include "view/view_output.h"
+#include "view/view_output_commands.h"
 
 #include "app/app.h"
 #include "formats/format_commands.h"

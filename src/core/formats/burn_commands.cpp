@@ -1,4 +1,4 @@
-#include "formats/burn.h"
+#include "formats/burn_commands.h"
 
 #include "app/app.h"
 #include "app/shell_start.h"
