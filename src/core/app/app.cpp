@@ -9,6 +9,7 @@
 #include "formats/cue_sheet_dialog.h"
 #include "formats/formats.h"
 #include "riff/wav_cues.h"
+#include "view/audio_file_text.h"
 #include "view/renderer.h"
 #include "view/view_output.h"
 
@@ -192,6 +193,11 @@ void App::OpenAudioFile(const std::string& path)
     WavFileValid = probe.Valid;
     WavFileSamples = probe.Valid ? probe.Samples : 0;
     WavFileSampleRate = probe.Valid ? probe.SampleRate : 0;
+    WavFileBitsPerSample = probe.Valid ? probe.BitsPerSample : 0;
+    WavFileChannels = probe.Valid ? probe.Channels : 0;
+    WavFileFloat = probe.Valid && probe.FormatTag == 3;
+    Ui.AudioFilePanel(AudioFileText(WavFileValid, {WavFileSampleRate, WavFileBitsPerSample, WavFileChannels,
+                                                   WavFileFloat, WavFileSamples}));
     AudioFileName = WavFileName;
     DeriveAlbumFromFileName();
     SetStatusMessage("Audio file '" + FileNamePart(WavFileName) + "' has been selected");
