@@ -19,6 +19,14 @@ ProgramVersion ReadProgramVersion()
             SONOMARKRIX_VERSION_TWEAK};
 }
 
+std::string ProgramVersionText()
+{
+    ProgramVersion v = ReadProgramVersion();
+    char text[64];
+    std::snprintf(text, sizeof text, "%d.%d.%d", v.Major, v.Minor, v.Release);
+    return text;
+}
+
 namespace {
 bool IsSeparator(char c)
 {
@@ -80,10 +88,7 @@ std::string AsciiLower(std::string s)
 
 App::App(UiPort& ui, Shell& shell, EventLoop& loop) : Ui(ui), ShellPort(shell), Loop(loop)
 {
-    ProgramVersion v = ReadProgramVersion();
-    char text[64];
-    std::snprintf(text, sizeof text, "%d.%d.%d", v.Major, v.Minor, v.Release);
-    VersionText = text;
+    VersionText = ProgramVersionText();
     BaseTitle = "Sonomarkrix " + VersionText;
     Collation = UserLocale();
     DecimalSeparator = std::use_facet<std::numpunct<char>>(Collation).decimal_point();

@@ -18,6 +18,8 @@ struct ProgramVersion {
     uint16_t Major = 0, Minor = 0, Release = 0, Build = 0;
 };
 ProgramVersion ReadProgramVersion();
+// "1.8.5": major, minor and release of the running program.
+std::string ProgramVersionText();
 
 class App {
 public:
