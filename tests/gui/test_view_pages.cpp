@@ -193,17 +193,15 @@ private slots:
         page.resize(700, 300);
         page.show();
         QTableView* grid = page.StringGridCues;
-        const QFontMetrics metrics(grid->font());
-        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
-        // Every title and every value of the first five columns fits without "...".
-        const auto fits = [&](int rows) {
-            for (int column = 0; column < 5; ++column) {
-                const QString title = page.Model->headerData(column, Qt::Horizontal).toString();
-                if (grid->horizontalHeader()->sectionSizeHint(column) > grid->columnWidth(column))
-                    return false;
-                for (int row = 0; row < rows; ++row) {
-                    const QString cell = page.Model->data(page.Model->index(row, column)).toString();
-                    if (metrics.horizontalAdvance(cell) + margins > grid->columnWidth(column))
+        // Every title and every value of the first five columns fits without "...": the
+        // grid's own measure of the rows it shows, at the top and at the bottom.
+        const auto fits = [&] {
+            for (int end = 0; end < 2; ++end) {
+                end ? grid->scrollToBottom() : grid->scrollToTop();
+                for (int column = 0; column < 5; ++column) {
+                    const int needed = std::max(grid->horizontalHeader()->sectionSizeHint(column),
+                                                static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(column));
+                    if (needed > grid->columnWidth(column))
                         return false;
                 }
             }
@@ -211,13 +209,13 @@ private slots:
         };
         FillCues(t.A, 12);
         page.ShowRows(RenderView(t.A), false);
-        QVERIFY(fits(12));
+        QVERIFY(fits());
         const int numberWidth = grid->columnWidth(0);
 
         FillCues(t.A, 1500);
         t.A.Config.Format.FormatTime = "%h:%m:%s";  // a longer time format
         page.ShowRows(RenderView(t.A), false);
-        QVERIFY(fits(1500));
+        QVERIFY(fits());
         QVERIFY(grid->columnWidth(0) > numberWidth);  // the number column widened with the list
         QCOMPARE(grid->columnWidth(5), 147);
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -331,15 +332,24 @@ void EditPage::StoreColumnWidths(Settings& settings) const
 
 void EditPage::FitColumns()
 {
-    const QFontMetrics metrics(StringGridCues->font());
+    // Measured as the grid's items measure themselves, so the text needs no "...".
+    QStyleOptionViewItem option;
+    option.initFrom(StringGridCues);
+    option.font = StringGridCues->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const auto itemWidth = [&](const QString& text) {
+        option.text = text;
+        return StringGridCues->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), StringGridCues)
+                   .width() +
+               (StringGridCues->showGrid() ? 1 : 0);
+    };
     // Digits are measured as the widest one, so every number of that length fits.
     QChar widestDigit = '0';
     for (char c = '1'; c <= '9'; ++c)
-        if (metrics.horizontalAdvance(QChar(c)) > metrics.horizontalAdvance(widestDigit))
+        if (option.fontMetrics.horizontalAdvance(QChar(c)) > option.fontMetrics.horizontalAdvance(widestDigit))
             widestDigit = QChar(c);
-    // The item's text margins on both sides and the grid line.
-    const int margins = 2 * (StringGridCues->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
-                                                                  StringGridCues) + 1) + 1;
     const int rows = Model->HasCue(0) ? Model->rowCount() : 0;
     sizingColumns_ = true;
     for (int column : {CueGridModel::ColNumber, CueGridModel::ColType, CueGridModel::ColBegin,
@@ -367,7 +377,7 @@ void EditPage::FitColumns()
         for (const std::string& shape : longest) {
             QString text = StoredToQString(shape);
             text.replace(QChar('0'), widestDigit);
-            width = std::max(width, metrics.horizontalAdvance(text) + margins);
+            width = std::max(width, itemWidth(text));
         }
         StringGridCues->setColumnWidth(column, width);
     }
