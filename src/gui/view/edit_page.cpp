@@ -238,9 +238,8 @@ std::vector<int> EditPage::SelectedRows() const
     std::vector<int> rows;
     for (const QModelIndex& index : StringGridCues->selectionModel()->selectedRows())
         rows.push_back(index.row());
-    const int current = CurrentRow();
-    if (std::find(rows.begin(), rows.end(), current) == rows.end())
-        rows.push_back(current);
+    if (rows.empty())
+        rows.push_back(CurrentRow());
     std::sort(rows.begin(), rows.end());
     return rows;
 }

@@ -71,7 +71,7 @@ public:
     int TopRow() const;
     // The selected cue's index, or -1.
     int SelectedCue() const;
-    // The rows selected in the grid, in order (the current row is always among them).
+    // The rows selected in the grid, in order; the current row when none is selected.
     std::vector<int> SelectedRows() const;
 
     // A stored width (one that differs from the built-in default) is applied as the
