@@ -53,6 +53,19 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, cons
     return button;
 }
 
+// Equal but for which digits stand where digits stand.
+bool SameShape(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const bool digits = a[i] >= '0' && a[i] <= '9' && b[i] >= '0' && b[i] <= '9';
+        if (!digits && a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 EditPage::EditPage(QWidget* parent) : QWidget(parent)
@@ -356,26 +369,25 @@ void EditPage::FitColumns()
         if (widthSet_[size_t(column)])
             continue;
         // The longest texts, digits counted alike: a few candidates instead of every row.
-        std::vector<std::string> longest;
+        std::vector<const std::string*> longest;
         size_t length = 0;
         for (int row = 0; row < rows; ++row) {
             const std::string& cell = Model->Cell(row, column);
             if (cell.size() < length)
                 continue;
-            std::string shape = cell;
-            for (char& c : shape)
-                if (c >= '0' && c <= '9') c = '0';
             if (cell.size() > length) {
                 length = cell.size();
                 longest.clear();
             }
-            if (longest.size() < 8 && std::find(longest.begin(), longest.end(), shape) == longest.end())
-                longest.push_back(shape);
+            if (longest.size() < 8 && std::none_of(longest.begin(), longest.end(),
+                                                   [&](const std::string* s) { return SameShape(*s, cell); }))
+                longest.push_back(&cell);
         }
         int width = StringGridCues->horizontalHeader()->sectionSizeHint(column);
-        for (const std::string& shape : longest) {
-            QString text = StoredToQString(shape);
-            text.replace(QChar('0'), widestDigit);
+        for (const std::string* cell : longest) {
+            QString text = StoredToQString(*cell);
+            for (QChar& c : text)
+                if (c.isDigit()) c = widestDigit;
             width = std::max(width, itemWidth(text));
         }
         StringGridCues->setColumnWidth(column, width);
