@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the window program with the given arguments.
+# Installs what the programs need, builds the two programs (not the tests) and starts
+# the window program with the given arguments.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+"$root/scripts/setup.sh" --programs
+"$root/scripts/build.sh" sonomarkrix sonomarkrix-batch
 exec "$root/build/sonomarkrix" "$@"

@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the tools need.
-# Quick when everything is already there.
+# Installs the Debian packages the project needs. Quick when everything is already there.
+#   setup.sh              everything: the programs, the tests, the peers and the tools
+#   setup.sh --programs   only what building and running the two programs needs
 set -euo pipefail
-pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config
-      qt6-base-dev libgl-dev portaudio19-dev libasound2-dev
-      libgtest-dev libgmock-dev libbenchmark-dev
-      xvfb xauth libsndfile1-dev cuetools unrtf valgrind strace util-linux)
-# node and npm may come from elsewhere on the image; Debian's only when missing.
-command -v npm >/dev/null 2>&1 || pkgs+=(nodejs npm)
+programs_only=0
+case "${1:-}" in
+  --programs) programs_only=1 ;;
+  "") ;;
+  *) echo "usage: $0 [--programs]" >&2; exit 2 ;;
+esac
+pkgs=(cmake ninja-build g++ ccache pkg-config
+      qt6-base-dev libgl-dev portaudio19-dev libasound2-dev)
+if [ "$programs_only" -eq 0 ]; then
+  pkgs+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+         xvfb xauth libsndfile1-dev cuetools unrtf valgrind strace util-linux)
+  # node and npm may come from elsewhere on the image; Debian's only when missing.
+  command -v npm >/dev/null 2>&1 || pkgs+=(nodejs npm)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -17,6 +26,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+[ "$programs_only" -eq 1 ] && exit 0
 # npm peer for the interoperability tests, kept inside the project tree.
 root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ ! -d "$root/tests/e2e/node_modules/wavefile" ]; then

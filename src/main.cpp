@@ -5,6 +5,7 @@
 #include <string>
 #include <QStringList>
 
+#include "app/app.h"
 #include "gui/app/main_window.h"
 
 namespace {
@@ -44,6 +45,11 @@ bool DisplayLikelyAvailable()
 
 int main(int argc, char** argv)
 {
+    // Answered without a window, as the batch program does.
+    if (argc > 1 && std::string(argv[1]) == "--version") {
+        std::printf("Sonomarkrix %s\n", ProgramVersionText().c_str());
+        return 0;
+    }
     if (!DisplayLikelyAvailable()) {
         std::fputs(NoDisplay, stderr);
         return 2;

@@ -38,8 +38,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (args[0] == "--version") {
-            ProgramVersion v = ReadProgramVersion();
-            std::printf("Sonomarkrix %d.%d.%d\n", v.Major, v.Minor, v.Release);
+            std::printf("Sonomarkrix %s\n", ProgramVersionText().c_str());
             return 0;
         }
         std::fprintf(stderr, "sonomarkrix-batch: unknown option '%s'\n%s", args[0].c_str(), Usage);

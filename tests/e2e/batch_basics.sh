@@ -60,5 +60,9 @@ if have_gui; then
   env -u WAYLAND_DISPLAY DISPLAY=:97 QT_QPA_PLATFORM=xcb timeout 30 "$GUI" -x 2>"$ERRF" >/dev/null </dev/null
   expect_eq "unreachable display status" "$?" 2
   expect_eq "unreachable display message is one line" "$(wc -l <"$ERRF")" 1
+  # --version needs no display either.
+  OUT="$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= timeout 30 "$GUI" --version 2>"$ERRF" </dev/null)"
+  expect_eq "window --version status" "$?" 0
+  expect_eq "window --version text" "$OUT" "Sonomarkrix 1.8.5"
 fi
 finish

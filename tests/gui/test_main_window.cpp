@@ -1,7 +1,16 @@
 // The main window through real widgets, offscreen.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -13,6 +22,10 @@
 
 #include "fakes.h"
 #include "gui/app/main_window.h"
+#include "gui/view/edit_page.h"
+#include "gui/view/up_down_pair.h"
+#include "gui/view/view_page.h"
+#include "wav_builder.h"
 
 namespace {
 // Clicks the given button of the next message box and records its text.
@@ -37,6 +50,28 @@ class TestMainWindow : public QObject {
     QTemporaryDir dir_;
 
     QString Ini() const { return dir_.filePath("sonomark.ini"); }
+
+    // A 16-bit mono file of 500 frames at 44100 Hz with three labelled cues.
+    QString CuedWav()
+    {
+        const QString path = dir_.filePath("cued.wav");
+        const std::string bytes =
+            Riff(FmtChunk() + DataChunk(1000) + CueChunk({{1, 100}, {2, 200}, {3, 300}}) +
+                 ListChunk("adtl", Labl(1, "Intro") + Labl(2, "Verse") + Note(2, "a\tb") + Labl(3, "End")));
+        WriteFile(path.toStdString(), bytes);
+        return path;
+    }
+
+    // Shown, active and on the Edit page, so that keys reach the focused widget.
+    static void OnEditPage(TForm1& form)
+    {
+        form.activateWindow();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.Pages()->setCurrentWidget(form.Edit());
+        form.Edit()->StringGridCues->setFocus();
+        QTRY_VERIFY(form.Edit()->StringGridCues->hasFocus());
+    }
 
     std::unique_ptr<TForm1> Started(const QStringList& args = {})
     {
@@ -135,6 +170,137 @@ private slots:
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(form.get(), &drop);
         QCOMPARE(QString::fromStdString(form->Document().WavFileName), wav);
+    }
+
+    void droppedFileOnATextFieldIsOpenedNotTyped()
+    {
+        const QString wav = CuedWav();
+        auto form = Started();
+        // A file manager offers the address as text too.
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(wav)});
+        files.setText(QUrl::fromLocalFile(wav).toString());
+        QMimeData words;
+        words.setText("Intro");
+        EditPage* page = form->Edit();
+        for (QWidget* control : std::initializer_list<QWidget*>{page->EditCueLabel, page->EditCueDescription,
+                                                                 page->ComboBoxCueType}) {
+            auto* field = qobject_cast<QLineEdit*>(control);
+            if (!field)
+                field = page->ComboBoxCueType->lineEdit();
+            control->setEnabled(true);  // as once editing is possible
+            field->clear();
+            form->Document().WavFileName.clear();
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field, &drop);
+            QCOMPARE(field->text(), QString());
+            QCOMPARE(QString::fromStdString(form->Document().WavFileName), wav);
+
+            // Dropped text is still text (the field is enabled again after the file's rendering).
+            control->setEnabled(true);
+            QDragEnterEvent enterText(QPoint(5, 5), Qt::CopyAction, &words, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field, &enterText);
+            QDropEvent dropText(QPointF(5, 5), Qt::CopyAction, &words, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field, &dropText);
+            QCOMPARE(field->text(), QString("Intro"));
+        }
+    }
+
+    void editPageOffersNothingBeforeEditingExists()
+    {
+        auto form = Started({CuedWav(), "-r"});
+        QCOMPARE(form->Document().CueCount, 3);
+        OnEditPage(*form);
+        EditPage* page = form->Edit();
+        QCOMPARE(page->SelectedCue(), 0);
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 page->ButtonSetCueBegin, page->EditCueBegin, page->UpDownCueBegin, page->ButtonSetCueEnd,
+                 page->EditCueEnd, page->UpDownCueEnd, page->EditCueLength, page->UpDownCueLength,
+                 page->EditCueLabel, page->EditCueDescription, page->ComboBoxCueType, page->ButtonAddCue,
+                 page->ButtonDuplicateCue, page->ButtonDeleteCue})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        for (QAction* a : page->PopupMenuStringGrid->actions())
+            QVERIFY2(a->isSeparator() || !a->isEnabled(), qPrintable(a->objectName()));
+        for (const char* name : {"MenuAddCue", "MenuSetBegin", "MenuSetEnd"})
+            QVERIFY2(!form->findChild<QAction*>(name)->isEnabled(), name);
+        // The panel still shows the selected cue.
+        QCOMPARE(page->EditCueLabel->text(), QString("Intro"));
+        QTest::keyClick(page->StringGridCues, Qt::Key_Delete);
+        QTest::keyClick(page->StringGridCues, Qt::Key_Insert);
+        QCOMPARE(form->Document().CueCount, 3);
+        QVERIFY(!form->Document().CueListEdited);
+    }
+
+    void tabLeavesTheGridAndArrowsStayInIt()
+    {
+        auto form = Started({CuedWav(), "-r"});
+        OnEditPage(*form);
+        QTableView* grid = form->Edit()->StringGridCues;
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(form->Edit()->CurrentRow(), 1);
+        QVERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(form->Edit()->CurrentRow(), 1);
+        QVERIFY(grid->hasFocus());
+
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY(next && next != grid);
+        // The edit panel, or while it is disabled the buttons beside the pages.
+        QVERIFY(form->Edit()->isAncestorOf(next) || next->objectName() == "ButtonOpen");
+        QTest::keyClick(next, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Backtab);
+        QVERIFY(QApplication::focusWidget() != grid);
+    }
+
+    void ctrlCCopiesGridRowsAndViewSelection()
+    {
+        auto form = Started({CuedWav(), "-r"});
+        // A selection in the view enables its copy command.
+        QTextEdit* text = form->View()->RichEditCueList;
+        text->selectAll();
+        QVERIFY(form->findChild<QAction*>("MenuCopySel")->isEnabled());
+        OnEditPage(*form);
+        QTableView* grid = form->Edit()->StringGridCues;
+        grid->selectionModel()->select(
+            QItemSelection(grid->model()->index(1, 0), grid->model()->index(2, 6)), QItemSelectionModel::Select);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString("#\tType\tBegin\tEnd\tLength\tLabel\tNote\n"
+                         "1\tunknown: \t0:00.002\t\t\tIntro\t\n"
+                         "2\tunknown: \t0:00.005\t\t\tVerse\ta b\n"
+                         "3\tunknown: \t0:00.007\t\t\tEnd\t\n"));
+        QCOMPARE(form->MessagePanel()->text(), QString("Selected rows have been copied to clipboard"));
+
+        // In the view the key copies the view's selection as before.
+        form->Pages()->setCurrentWidget(form->View());
+        text->setFocus();
+        QTRY_VERIFY(text->hasFocus());
+        QTextCursor cursor(text->document()->findBlockByNumber(2));
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        text->setTextCursor(cursor);
+        QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), cursor.selectedText());
+        QCOMPARE(form->MessagePanel()->text(), QString("Selected text has been copied to clipboard"));
+    }
+
+    void statusBarDescribesTheSelectedFile()
+    {
+        auto form = Started({CuedWav()});
+        QLabel* panel = form->AudioPanel();
+        QCOMPARE(panel->text(), QString::fromUtf8("44100 Hz \u00b7 16-bit \u00b7 mono \u00b7 0:00.011"));
+        form->statusBar()->showMessage("a passing message");
+        QVERIFY(panel->isVisible());
+
+        const QString broken = dir_.filePath("broken.wav");
+        WriteFile(broken.toStdString(), "RIFF");
+        form->Document().OpenAudioFile(broken.toStdString());
+        QCOMPARE(panel->text(), QString("not a playable WAV file"));
     }
 
     void closeAsksBeforeDiscardingEditsAndSavesSettings()

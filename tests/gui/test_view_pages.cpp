@@ -8,6 +8,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -157,6 +158,10 @@ private slots:
         t.A.Cues[1].Type = "trak";
         page.ShowRows(RenderView(t.A), false);
         page.SetPanelConditions(true, false);
+        CommandStates editing;  // as they will be once the editing commands exist
+        editing.EditCueFields = editing.EditCueTimes = editing.SetCueBoundary = editing.AddCue =
+            editing.DuplicateCue = editing.DeleteCue = true;
+        page.SetEditStates(editing);
         page.SetCurrentRow(1);
         QCOMPARE(page.ComboBoxCueType->currentText(), QString("Track"));
         QCOMPARE(page.EditCueBegin->text(), QString("0:02.000"));
@@ -181,12 +186,65 @@ private slots:
         QVERIFY(!page.PopupMenuStringGrid_DuplicateCue->isEnabled());
     }
 
+    void gridColumnsFitTheirContent()
+    {
+        TestApp t;
+        t.A.Cues.resize(2000);
+        EditPage page;
+        page.resize(700, 300);
+        page.show();
+        QTableView* grid = page.StringGridCues;
+        // Every title and every value of the first five columns fits without "...": the
+        // grid's own measure of the rows it shows, at the top and at the bottom.
+        const auto fits = [&] {
+            for (int end = 0; end < 2; ++end) {
+                end ? grid->scrollToBottom() : grid->scrollToTop();
+                for (int column = 0; column < 5; ++column) {
+                    const int needed = std::max(grid->horizontalHeader()->sectionSizeHint(column),
+                                                static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(column));
+                    if (needed > grid->columnWidth(column))
+                        return false;
+                }
+            }
+            return true;
+        };
+        FillCues(t.A, 12);
+        page.ShowRows(RenderView(t.A), false);
+        QVERIFY(fits());
+        const int numberWidth = grid->columnWidth(0);
+
+        FillCues(t.A, 1500);
+        t.A.Config.Format.FormatTime = "%h:%m:%s";  // a longer time format
+        page.ShowRows(RenderView(t.A), false);
+        QVERIFY(fits());
+        QVERIFY(grid->columnWidth(0) > numberWidth);  // the number column widened with the list
+        QCOMPARE(grid->columnWidth(5), 147);
+
+        // The defaults are still what is stored when the user sized nothing.
+        Settings stored;
+        page.StoreColumnWidths(stored);
+        QCOMPARE(stored.ColWidth, Settings().ColWidth);
+
+        // A column the user sized keeps that width and is stored; the others still fit.
+        grid->horizontalHeader()->resizeSection(2, 33);
+        FillCues(t.A, 3);
+        page.ShowRows(RenderView(t.A), false);
+        QCOMPARE(grid->columnWidth(2), 33);
+        QVERIFY(grid->columnWidth(0) < numberWidth + 1);
+        page.StoreColumnWidths(stored);
+        QCOMPARE(stored.ColWidth[2], 33);
+        QCOMPARE(stored.ColWidth[3], Settings().ColWidth[3]);
+    }
+
     void columnWidthsRoundTrip()
     {
         EditPage page;
         Settings s;
         s.ColWidth = {30, 50, 60, 70, 80, 90, 100};
         page.ApplyColumnWidths(s);
+        TestApp t;
+        FillCues(t.A, 900);
+        page.ShowRows(RenderView(t.A), false);
         Settings back;
         page.StoreColumnWidths(back);
         QCOMPARE(back.ColWidth, s.ColWidth);

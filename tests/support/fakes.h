@@ -19,7 +19,7 @@ public:
     std::vector<ShownBox> Boxes;
     std::deque<MbResult> Answers;  // empty: the negative answer, as a closed box
     std::vector<std::string> Statuses;
-    std::string Title, CountPanel;
+    std::string Title, CountPanel, AudioPanel;
     std::deque<std::optional<std::string>> OpenAnswers, SaveAnswers;
     std::vector<FileDialogRequest> OpenRequests, SaveRequests;
     std::vector<std::string> UnavailableAsks;
@@ -41,6 +41,7 @@ public:
                         MbButtons buttons) override;
     void StatusMessage(const std::string& text) override { Statuses.push_back(text); }
     void CueCountPanel(const std::string& text) override { CountPanel = text; }
+    void AudioFilePanel(const std::string& text) override { AudioPanel = text; }
     void WindowTitle(const std::string& title) override { Title = title; }
     void Unavailable(const std::string& what) override { UnavailableAsks.push_back(what); }
     std::optional<std::string> OpenFileDialog(const FileDialogRequest& req) override;

@@ -9,9 +9,18 @@
 #include "formats/cue_sheet_dialog.h"
 #include "formats/formats.h"
 #include "riff/wav_cues.h"
+#include "view/audio_file_text.h"
 #include "view/renderer.h"
 #include "view/view_commands.h"
 #include "view/view_output_commands.h"
+
+std::string ProgramVersionText()
+{
+    ProgramVersion v = ReadProgramVersion();
+    char text[64];
+    std::snprintf(text, sizeof text, "%d.%d.%d", v.Major, v.Minor, v.Release);
+    return text;
+}
 
 namespace {
 std::locale UserLocale()
@@ -30,10 +39,7 @@ constexpr int32_t LargestCapacity = 10'000'000;
 
 App::App(UiPort& ui, Shell& shell, EventLoop& loop) : Ui(ui), ShellPort(shell), Loop(loop)
 {
-    ProgramVersion v = ReadProgramVersion();
-    char text[64];
-    std::snprintf(text, sizeof text, "%d.%d.%d", v.Major, v.Minor, v.Release);
-    VersionText = text;
+    VersionText = ProgramVersionText();
     BaseTitle = "Sonomarkrix " + VersionText;
     Collation = UserLocale();
     DecimalSeparator = std::use_facet<std::numpunct<char>>(Collation).decimal_point();
@@ -160,6 +166,11 @@ void App::OpenAudioFile(const std::string& path)
     WavFileValid = probe.Valid;
     WavFileSamples = probe.Valid ? probe.Samples : 0;
     WavFileSampleRate = probe.Valid ? probe.SampleRate : 0;
+    WavFileBitsPerSample = probe.Valid ? probe.BitsPerSample : 0;
+    WavFileChannels = probe.Valid ? probe.Channels : 0;
+    WavFileFloat = probe.Valid && probe.FormatTag == 3;
+    Ui.AudioFilePanel(AudioFileText(WavFileValid, {WavFileSampleRate, WavFileBitsPerSample, WavFileChannels,
+                                                   WavFileFloat, WavFileSamples}));
     AudioFileName = WavFileName;
     DeriveAlbumFromFileName();
     SetStatusMessage("Audio file '" + FileNamePart(WavFileName) + "' has been selected");

@@ -16,6 +16,8 @@
 #include "settings/settings.h"
 #include "view/rendered_view.h"
 
+// "1.8.5": major, minor and release of the running program.
+std::string ProgramVersionText();
 
 class App {
 public:
@@ -36,6 +38,9 @@ public:
     bool WavFileValid = false;
     int32_t WavFileSamples = 0;
     int32_t WavFileSampleRate = 0;
+    int32_t WavFileBitsPerSample = 0;  // as probed, shown in the status bar
+    int32_t WavFileChannels = 0;
+    bool WavFileFloat = false;
     std::string AudioFileName;
     std::string AlbumPerformer;
     std::string AlbumTitle;

@@ -21,5 +21,8 @@ CommandStates ComputeCommandStates(const App& app, bool viewHasSelection)
     s.Stepper = haveCues;
     s.StepperMax = app.CueCount;
     s.TrackBar = app.WavFileValid || haveCues;
+
+    // Editing has not been built yet: the edit page's states stay false, so it offers
+    // nothing it could not keep.
     return s;
 }

@@ -16,6 +16,15 @@ struct CommandStates {
     int StepperMax = 0;
     bool TrackBar = false;       // TrackBarPlay
 
+    // ---- edit page -------------------------------------------------------------
+    // Each applies where a cue is selected (the grid's current row); add needs none.
+    bool EditCueFields = false;  // ComboBoxCueType, EditCueLabel, EditCueDescription
+    bool EditCueTimes = false;   // EditCueBegin/End/Length and their up/down pairs
+    bool SetCueBoundary = false; // ButtonSetCueBegin/End, their popup items, F9, F10
+    bool AddCue = false;         // ButtonAddCue, its popup item, F8
+    bool DuplicateCue = false;   // ButtonDuplicateCue, its popup item, Ins
+    bool DeleteCue = false;      // ButtonDeleteCue, its popup item, Del
+
     bool operator==(const CommandStates&) const = default;
 };
 

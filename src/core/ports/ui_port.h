@@ -45,6 +45,8 @@ public:
                                 MbButtons buttons) = 0;
     virtual void StatusMessage(const std::string& text) = 0;  // message panel
     virtual void CueCountPanel(const std::string& text) { (void)text; }
+    // The permanent panel that describes the selected audio file.
+    virtual void AudioFilePanel(const std::string& text) { (void)text; }
     virtual void WindowTitle(const std::string& title) { (void)title; }
     virtual void BusyCursor(bool on) { (void)on; }
     virtual void ProcessPendingEvents() {}

@@ -34,6 +34,9 @@ WavProbeResult ProbeWavFile(FileSystemPort& files, const std::string& path)
         return r;
     r.Samples = int32_t(frames);
     r.SampleRate = int32_t(format.nSamplesPerSec);
+    r.FormatTag = format.wFormatTag;
+    r.BitsPerSample = format.wBitsPerSample;
+    r.Channels = format.nChannels;
     r.Valid = r.Samples > 0 && r.SampleRate > 0;
     return r;
 }

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// The grid's column titles, left to right.
+inline constexpr std::array<const char*, 7> GridColumnTitles{"#", "Type", "Begin", "End", "Length", "Label", "Note"};
+
 struct GridRow {
     std::array<std::string, 7> Cells;  // "#", type, begin, end, length, label, note (bytes as stored)
 };

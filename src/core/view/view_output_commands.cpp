@@ -1,9 +1,12 @@
 #include "view/view_output_commands.h"
 
+#include <array>
+
 #include "app/app.h"
 #include "formats/format_commands.h"
 #include "view/placeholders.h"
 #include "view/rtf_writer.h"
+#include "view/rendered_view.h"
 #include "view/text_encoding.h"
 
 namespace {
@@ -73,6 +76,37 @@ void CopySelectedText(App& app)
     const std::vector<std::string> lines = SplitViewLines(selection);
     app.Ui.SetClipboard(JoinUtf8(lines, false), WriteRtf(lines, false, RtfStyleOf(app.Config)));
     app.SetStatusMessage("Selected text has been copied to clipboard");
+}
+
+std::string GridRowsText(const RenderedView& view, const std::vector<int>& rows)
+{
+    const auto line = [](const auto& cells) {
+        std::string out;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (i) out += '\t';
+            std::string cell = ToUtf8(cells[i]);
+            for (char& c : cell)
+                if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+            out += cell;
+        }
+        return out + '\n';
+    };
+    std::string out;
+    for (int row : rows)
+        if (row >= 0 && static_cast<size_t>(row) < view.Rows.size())
+            out += line(view.Rows[static_cast<size_t>(row)].Cells);
+    if (out.empty()) return out;
+    std::array<std::string, 7> titles;
+    for (size_t i = 0; i < titles.size(); ++i) titles[i] = GridColumnTitles[i];
+    return line(titles) + out;
+}
+
+void CopyGridRows(App& app, const std::vector<int>& rows)
+{
+    const std::string text = GridRowsText(app.View, rows);
+    if (text.empty()) return;
+    app.Ui.SetClipboard(text, "");
+    app.SetStatusMessage("Selected rows have been copied to clipboard");
 }
 
 void PrintText(App& app)

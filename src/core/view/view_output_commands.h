@@ -1,6 +1,7 @@
 #pragma once
 // Copying, printing and saving the view text.
 #include <string>
+#include <vector>
 
 class App;
 struct RenderedView;
@@ -18,5 +19,11 @@ bool SaveText(App& app, const std::string& path);
 void CopyAllText(App& app);
 // Nothing happens without a selection.
 void CopySelectedText(App& app);
+// Grid rows (0-based) as tab-separated UTF-8 text, the title row first, one line each.
+// Rows without a cue are left out; tabs and line breaks in a cell become blanks so the
+// table keeps its shape.
+std::string GridRowsText(const RenderedView& view, const std::vector<int>& rows);
+// Copies those rows to the clipboard; nothing happens when none of them holds a cue.
+void CopyGridRows(App& app, const std::vector<int>& rows);
 // Default printer, no dialog; says so in a message box when there is none.
 void PrintText(App& app);

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -21,6 +22,7 @@
 #include <QUrl>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 
 #include "formats/formats.h"
 #include "gui/settings/about.h"
@@ -62,6 +64,8 @@ TForm1::TForm1(const QStringList& arguments, const QString& settingsPath)
     pages_->addTab(viewPage_, "View");
     pages_->addTab(editPage_, "Edit");
     connect(viewPage_, &ViewPage::selectionChanged, this, [this] { app_->RefreshCommandState(); });
+    connect(editPage_, &EditPage::copyRowsRequested, this,
+            [this] { Guarded(this, [this] { CopyGridRows(*app_, editPage_->SelectedRows()); }); });
 
     BuildPanels();
     auto* central = new QWidget(this);
@@ -81,8 +85,15 @@ TForm1::TForm1(const QStringList& arguments, const QString& settingsPath)
     statusBar()->setObjectName("StatusBar");
     statusBar()->addWidget(countPanel_);
     statusBar()->addWidget(messagePanel_, 1);
+    audioPanel_ = new QLabel(this);
+    audioPanel_->setObjectName("StatusBarPanelAudio");
+    statusBar()->addPermanentWidget(audioPanel_);
 
     BuildMenus();
+
+    // A text field would take a dropped file's address as text; files go to the window.
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        field->installEventFilter(this);
 }
 
 TForm1::~TForm1() = default;
@@ -108,7 +119,8 @@ QPushButton* TForm1::AddButton(const char* name, const QString& caption, const Q
     button->setObjectName(name);
     button->setToolTip(hint);
     button->setGeometry(6, top, 75, 25);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, but a click leaves the focus where the user works.
+    button->setFocusPolicy(Qt::TabFocus);
     if (action)
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
     return button;
@@ -204,13 +216,13 @@ void TForm1::BuildMenus()
     QAction* startStop = AddAction(hidden, "MenuStartStopPlaying", "Start / Stop playing", QKeySequence("Space"));
     QAction* playNormal = AddAction(hidden, "MenuPlayNormal", "Play cue &normal", QKeySequence("F6"));
     QAction* playExtended = AddAction(hidden, "MenuPlayExtended", "Play cue e&xtended", QKeySequence("F7"));
-    QAction* addCue = AddAction(hidden, "MenuAddCue", "Add cue", QKeySequence("F8"));
-    QAction* setBegin = AddAction(hidden, "MenuSetBegin", "Set &begin", QKeySequence("F9"));
-    QAction* setEnd = AddAction(hidden, "MenuSetEnd", "Set &end", QKeySequence("F10"));
+    menuAddCue_ = AddAction(hidden, "MenuAddCue", "Add cue", QKeySequence("F8"));
+    menuSetBegin_ = AddAction(hidden, "MenuSetBegin", "Set &begin", QKeySequence("F9"));
+    menuSetEnd_ = AddAction(hidden, "MenuSetEnd", "Set &end", QKeySequence("F10"));
 
     // Commands whose operations are not built yet stay visible and disabled.
     for (QAction* pending : {menuEditor_, menuOffset_, menuGenCues, menuSettings, startStop, playNormal,
-                             playExtended, addCue, setBegin, setEnd})
+                             playExtended})
         pending->setEnabled(false);
     displayFormat->setEnabled(false);
 
@@ -279,6 +291,8 @@ void TForm1::BuildMenus()
     upDownNext_->setArrowType(Qt::RightArrow);
     upDownNext_->setToolTip("Skip to previous/next cue");
     upDownNext_->setGeometry(70, top + 54, 11, 22);
+    for (QWidget* w : std::initializer_list<QWidget*>{trackBarPlay_, buttonPlay_, buttonStop_, upDownPrev_, upDownNext_})
+        w->setFocusPolicy(Qt::TabFocus);
     buttonPanel_->setMinimumHeight(top + 80);
 }
 
@@ -305,6 +319,12 @@ void TForm1::ApplyCommandStates(const CommandStates& s)
     upDownNext_->setEnabled(s.Stepper);
     trackBarPlay_->setEnabled(s.TrackBar);
     editPage_->SetPanelConditions(app_->WavFileValid, s.Play);
+
+    // Edit page and its keys.
+    editPage_->SetEditStates(s);
+    menuAddCue_->setEnabled(s.AddCue);
+    menuSetBegin_->setEnabled(s.SetCueBoundary);
+    menuSetEnd_->setEnabled(s.SetCueBoundary);
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -377,6 +397,18 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+namespace {
+bool HasLocalFiles(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls())
+        return false;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile())
+            return true;
+    return false;
+}
+}
+
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls())
@@ -385,10 +417,40 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event)
 
 void TForm1::dropEvent(QDropEvent* event)
 {
+    event->acceptProposedAction();
+    OpenDroppedFiles(event->mimeData());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!HasLocalFiles(drag->mimeData()))
+            break;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!HasLocalFiles(drop->mimeData()))
+            break;
+        drop->acceptProposedAction();
+        OpenDroppedFiles(drop->mimeData());
+        return true;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::OpenDroppedFiles(const QMimeData* mime)
+{
     std::vector<std::string> paths;
-    for (const QUrl& url : event->mimeData()->urls())
+    for (const QUrl& url : mime->urls())
         if (url.isLocalFile())
             paths.push_back(QStringToStored(url.toLocalFile()));
-    event->acceptProposedAction();
     Guarded(this, [this, &paths] { app_->DropFiles(paths); });
 }

@@ -11,6 +11,7 @@
 
 class QAction;
 class QLabel;
+class QMimeData;
 class QTabWidget;
 class QToolButton;
 class QSlider;
@@ -30,6 +31,7 @@ public:
     EditPage* Edit() const { return editPage_; }
     QLabel* CountPanel() const { return countPanel_; }
     QLabel* MessagePanel() const { return messagePanel_; }
+    QLabel* AudioPanel() const { return audioPanel_; }
     QTabWidget* Pages() const { return pages_; }
     // Runs the start-up that needs the shown window: settings, cue array, command line.
     void FormShow();
@@ -40,6 +42,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* AddAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key = {});
@@ -49,6 +52,8 @@ private:
     void BuildPanels();
     void ApplyWindowSettings();
     void StoreWindowSettings();
+    // Dropped files go through the file dispatch, wherever in the window they land.
+    void OpenDroppedFiles(const QMimeData* mime);
 
     QStringList arguments_;
     QString settingsPath_;
@@ -64,11 +69,13 @@ private:
     EditPage* editPage_ = nullptr;
     QLabel* countPanel_ = nullptr;
     QLabel* messagePanel_ = nullptr;
+    QLabel* audioPanel_ = nullptr;
     QWidget* buttonPanel_ = nullptr;
 
     QAction *menuRead_ = nullptr, *menuWrite_ = nullptr, *menuDeleteCueList_ = nullptr;
     QAction *menuSave_ = nullptr, *menuSaveCueSheet_ = nullptr, *menuSaveAudacityLabels_ = nullptr;
     QAction *menuCopySel_ = nullptr, *menuOffset_ = nullptr, *menuEditor_ = nullptr;
+    QAction *menuAddCue_ = nullptr, *menuSetBegin_ = nullptr, *menuSetEnd_ = nullptr;
     QPushButton *buttonRead_ = nullptr, *buttonWrite_ = nullptr, *buttonSave_ = nullptr;
     QPushButton *buttonSaveCueSheet_ = nullptr, *buttonSaveAudacityLabels_ = nullptr, *buttonEditor_ = nullptr;
     QPushButton *buttonPlay_ = nullptr, *buttonStop_ = nullptr;

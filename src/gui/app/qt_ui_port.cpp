@@ -92,6 +92,11 @@ void QtUiPort::StatusMessage(const std::string& text) { form_.MessagePanel()->se
 
 void QtUiPort::CueCountPanel(const std::string& text) { form_.CountPanel()->setText(StoredToQString(text)); }
 
+void QtUiPort::AudioFilePanel(const std::string& text)
+{
+    form_.AudioPanel()->setText(StoredToQString(text));
+}
+
 void QtUiPort::WindowTitle(const std::string& title)
 {
     form_.setWindowTitle(StoredToQString(title));

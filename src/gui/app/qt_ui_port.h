@@ -15,6 +15,7 @@ public:
                         MbButtons buttons) override;
     void StatusMessage(const std::string& text) override;
     void CueCountPanel(const std::string& text) override;
+    void AudioFilePanel(const std::string& text) override;
     void WindowTitle(const std::string& title) override;
     void BusyCursor(bool on) override;
     void ProcessPendingEvents() override;

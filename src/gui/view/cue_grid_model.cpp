@@ -3,7 +3,6 @@
 #include "qt_text.h"
 
 namespace {
-const char* const Titles[CueGridModel::ColumnCount] = {"#", "Type", "Begin", "End", "Length", "Label", "Note"};
 const std::string Empty;
 }  // namespace
 
@@ -41,6 +40,6 @@ QVariant CueGridModel::data(const QModelIndex& index, int role) const
 QVariant CueGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal && section >= 0 && section < ColumnCount) return QString(Titles[section]);
+    if (orientation == Qt::Horizontal && section >= 0 && section < ColumnCount) return QString(GridColumnTitles[static_cast<size_t>(section)]);
     return {};
 }

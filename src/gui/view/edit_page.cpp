@@ -4,11 +4,14 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -50,6 +53,19 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, cons
     return button;
 }
 
+// Equal but for which digits stand where digits stand.
+bool SameShape(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const bool digits = a[i] >= '0' && a[i] <= '9' && b[i] >= '0' && b[i] <= '9';
+        if (!digits && a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 EditPage::EditPage(QWidget* parent) : QWidget(parent)
@@ -59,7 +75,11 @@ EditPage::EditPage(QWidget* parent) : QWidget(parent)
     StringGridCues->setObjectName("StringGridCues");
     StringGridCues->setModel(Model);
     StringGridCues->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGridCues->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows can be selected for copying; the current row is the edited one.
+    StringGridCues->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Tab leaves the grid for the panel and the buttons; arrows move within it.
+    StringGridCues->setTabKeyNavigation(false);
+    StringGridCues->installEventFilter(this);
     StringGridCues->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGridCues->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     StringGridCues->setWordWrap(false);
@@ -70,6 +90,10 @@ EditPage::EditPage(QWidget* parent) : QWidget(parent)
     StringGridCues->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     StringGridCues->horizontalHeader()->setStretchLastSection(false);
     StringGridCues->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(StringGridCues->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (!sizingColumns_ && column >= 0 && column < int(widthSet_.size()))
+            widthSet_[size_t(column)] = true;  // the user's width from now on
+    });
 
     BuildPanel();
     BuildPopupMenu();
@@ -192,6 +216,7 @@ void EditPage::ShowRows(const RenderedView& view, bool keepGridPosition)
     StringGridCues->doItemsLayout();  // the scroll range must know the new rows
     StringGridCues->verticalScrollBar()->setValue(top);
     inSelectCell_ = false;
+    FitColumns();
     ShowSelectedCue();
     emit selectedCueChanged(SelectedCue());
 }
@@ -221,6 +246,31 @@ int EditPage::SelectedCue() const
     return Model->HasCue(row) ? row : -1;
 }
 
+std::vector<int> EditPage::SelectedRows() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : StringGridCues->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    if (rows.empty())
+        rows.push_back(CurrentRow());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+bool EditPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == StringGridCues &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        // Taken before the window's Ctrl+C, which copies the view's selection.
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            emit copyRowsRequested();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void EditPage::ShowSelectedCue()
 {
     PanelUpdating = true;
@@ -242,16 +292,26 @@ void EditPage::SetPanelConditions(bool wavFileValid, bool playEnabled)
     SetEnabledStates();
 }
 
+void EditPage::SetEditStates(const CommandStates& states)
+{
+    editStates_ = states;
+    SetEnabledStates();
+}
+
 void EditPage::SetEnabledStates()
 {
     const bool selected = SelectedCue() >= 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{ComboBoxCueType, EditCueLabel, EditCueDescription, EditCueBegin,
-                                                       EditCueEnd, EditCueLength, UpDownCueBegin, UpDownCueEnd,
-                                                       UpDownCueLength, ButtonDuplicateCue, ButtonDeleteCue})
-        w->setEnabled(selected);
-    ButtonSetCueBegin->setEnabled(selected && wavFileValid_);
-    ButtonSetCueEnd->setEnabled(selected && wavFileValid_);
-    ButtonAddCue->setEnabled(true);
+    const CommandStates& s = editStates_;
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboBoxCueType, EditCueLabel, EditCueDescription})
+        w->setEnabled(selected && s.EditCueFields);
+    for (QWidget* w : std::initializer_list<QWidget*>{EditCueBegin, EditCueEnd, EditCueLength, UpDownCueBegin,
+                                                       UpDownCueEnd, UpDownCueLength})
+        w->setEnabled(selected && s.EditCueTimes);
+    ButtonSetCueBegin->setEnabled(selected && wavFileValid_ && s.SetCueBoundary);
+    ButtonSetCueEnd->setEnabled(selected && wavFileValid_ && s.SetCueBoundary);
+    ButtonAddCue->setEnabled(s.AddCue);
+    ButtonDuplicateCue->setEnabled(selected && s.DuplicateCue);
+    ButtonDeleteCue->setEnabled(selected && s.DeleteCue);
     PopupMenuStringGrid_PlayCueNormal->setEnabled(selected && playEnabled_);
     PopupMenuStringGrid_PlayCueExtended->setEnabled(selected && playEnabled_);
     PopupMenuStringGrid_SetCueBegin->setEnabled(ButtonSetCueBegin->isEnabled());
@@ -265,12 +325,79 @@ void EditPage::ApplyColumnWidths(const Settings& settings)
 {
     // The style's minimum would widen the narrow number column behind the user's back.
     StringGridCues->horizontalHeader()->setMinimumSectionSize(0);
-    for (int i = 0; i < CueGridModel::ColumnCount; ++i)
-        StringGridCues->setColumnWidth(i, std::max(settings.ColWidth[static_cast<size_t>(i)], 0));
+    const Settings defaults;
+    sizingColumns_ = true;
+    for (size_t i = 0; i < widthSet_.size(); ++i) {
+        widthSet_[i] = settings.ColWidth[i] != defaults.ColWidth[i];
+        StringGridCues->setColumnWidth(int(i), std::max(settings.ColWidth[i], 0));
+    }
+    sizingColumns_ = false;
+    FitColumns();
 }
 
 void EditPage::StoreColumnWidths(Settings& settings) const
 {
-    for (int i = 0; i < CueGridModel::ColumnCount; ++i)
-        settings.ColWidth[static_cast<size_t>(i)] = StringGridCues->columnWidth(i);
+    const Settings defaults;
+    for (size_t i = 0; i < widthSet_.size(); ++i)
+        settings.ColWidth[i] = widthSet_[i] ? StringGridCues->columnWidth(int(i)) : defaults.ColWidth[i];
+}
+
+void EditPage::FitColumns()
+{
+    // Measured as the grid's items measure themselves, so the text needs no "...".
+    QStyleOptionViewItem option;
+    option.initFrom(StringGridCues);
+    option.font = StringGridCues->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const auto itemWidth = [&](const QString& text) {
+        option.text = text;
+        return StringGridCues->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), StringGridCues)
+                   .width() +
+               (StringGridCues->showGrid() ? 1 : 0);
+    };
+    // Digits are measured as the widest one, so every number of that length fits.
+    QChar widestDigit = '0';
+    for (char c = '1'; c <= '9'; ++c)
+        if (option.fontMetrics.horizontalAdvance(QChar(c)) > option.fontMetrics.horizontalAdvance(widestDigit))
+            widestDigit = QChar(c);
+    const int rows = Model->HasCue(0) ? Model->rowCount() : 0;
+    sizingColumns_ = true;
+    for (int column : {CueGridModel::ColNumber, CueGridModel::ColType, CueGridModel::ColBegin,
+                       CueGridModel::ColEnd, CueGridModel::ColLength}) {
+        if (widthSet_[size_t(column)])
+            continue;
+        // The longest texts, digits counted alike: a few candidates instead of every row.
+        std::vector<const std::string*> longest;
+        size_t length = 0;
+        for (int row = 0; row < rows; ++row) {
+            const std::string& cell = Model->Cell(row, column);
+            if (cell.size() < length)
+                continue;
+            if (cell.size() > length) {
+                length = cell.size();
+                longest.clear();
+            }
+            if (longest.size() < 8 && std::none_of(longest.begin(), longest.end(),
+                                                   [&](const std::string* s) { return SameShape(*s, cell); }))
+                longest.push_back(&cell);
+        }
+        int width = StringGridCues->horizontalHeader()->sectionSizeHint(column);
+        for (const std::string* cell : longest) {
+            QString text = StoredToQString(*cell);
+            for (QChar& c : text)
+                if (c.isDigit()) c = widestDigit;
+            width = std::max(width, itemWidth(text));
+        }
+        StringGridCues->setColumnWidth(column, width);
+    }
+    sizingColumns_ = false;
+}
+
+void EditPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        FitColumns();
 }

@@ -2,7 +2,11 @@
 // The page "Edit": the grid of cues and the edit panel under it. The panel shows the
 // selected row; the editing commands are connected to its controls from outside.
 #include <QWidget>
+#include <array>
 #include <string>
+#include <vector>
+
+#include "app/command_state.h"
 
 class QAction;
 class QComboBox;
@@ -58,6 +62,8 @@ public:
     void ShowSelectedCue();
     // What the enabled states depend on beyond the selection.
     void SetPanelConditions(bool wavFileValid, bool playEnabled);
+    // The editing commands' states; each applies where its row condition holds.
+    void SetEditStates(const CommandStates& states);
 
     // The grid row of the current cue, 0-based (the title row is not counted).
     int CurrentRow() const;
@@ -65,14 +71,28 @@ public:
     int TopRow() const;
     // The selected cue's index, or -1.
     int SelectedCue() const;
+    // The rows selected in the grid, in order; the current row when none is selected.
+    std::vector<int> SelectedRows() const;
 
+    // A stored width (one that differs from the built-in default) is applied as the
+    // user left it; the other columns fit their title and content (FitColumns).
     void ApplyColumnWidths(const Settings& settings);
+    // Widths the user never set are stored as the defaults, so they fit again next time.
     void StoreColumnWidths(Settings& settings) const;
+    // Widens or narrows the number, type and time columns that the user has not sized
+    // to their title and widest value, in the grid's font.
+    void FitColumns();
 
 signals:
     // The grid's current row changed (the panel is already refreshed).
     void selectedCueChanged(int cueIndex);
     void gridDoubleClicked();
+    // Ctrl+C (the platform's copy key) in the grid.
+    void copyRowsRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildPanel();
@@ -80,5 +100,8 @@ private:
     void SetEnabledStates();
     bool wavFileValid_ = false;
     bool playEnabled_ = false;
+    CommandStates editStates_;
+    std::array<bool, 7> widthSet_{};  // per column: stored or sized by the user
+    bool sizingColumns_ = false;
     bool inSelectCell_ = false;
 };

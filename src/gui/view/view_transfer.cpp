@@ -14,6 +14,11 @@ void PutOnClipboard(const std::string& plainUtf8, const std::string& rtf)
     auto* data = new QMimeData;
     const QString text = QString::fromUtf8(plainUtf8.data(), static_cast<qsizetype>(plainUtf8.size()));
     data->setText(text);
+    // Without a rich flavour (grid rows), plain text alone, so spreadsheets split the columns.
+    if (rtf.empty()) {
+        QApplication::clipboard()->setMimeData(data);
+        return;
+    }
     const QByteArray rtfBytes(rtf.data(), static_cast<qsizetype>(rtf.size()));
     data->setData("text/rtf", rtfBytes);
     data->setData("application/rtf", rtfBytes);

@@ -5,6 +5,7 @@
 class QTextEdit;
 
 // Plain text and rich text ("text/rtf"); HTML too, for programs that take no RTF.
+// An empty rtf puts plain text only.
 void PutOnClipboard(const std::string& plainUtf8, const std::string& rtf);
 // Prints the view's whole text on the default printer without a dialog.
 // False when no printer is available or the job failed.

@@ -119,6 +119,29 @@ TEST_F(OutputTest, PrintReportsAMissingPrinter)
     EXPECT_NE(t.Ui.Boxes[0].Text.find("No printer"), std::string::npos);
 }
 
+TEST_F(OutputTest, CopyGridRowsGivesATableWithTitles)
+{
+    GridRow a, b;
+    a.Cells = {"1", "Basic", "0:01.000", "", "", "Caf\xE9", "two\tcells\r\nand lines"};
+    b.Cells = {"2", "Track", "0:02.000", "0:03.000", "0:01.000", "Caf\xC3\xA9", ""};
+    t.A.View.Rows = {a, b};
+    // Out-of-range rows (the blank row of an empty list) are left out; order as given.
+    CopyGridRows(t.A, {1, 0, 7, -1});
+    EXPECT_EQ(t.Ui.ClipPlain, "#\tType\tBegin\tEnd\tLength\tLabel\tNote\n"
+                              "2\tTrack\t0:02.000\t0:03.000\t0:01.000\tCaf\xC3\xA9\t\n"
+                              "1\tBasic\t0:01.000\t\t\tCaf\xC3\xA9\ttwo cells  and lines\n");
+    EXPECT_EQ(t.Ui.ClipRtf, "");
+    EXPECT_EQ(t.Ui.LastStatus(), "Selected rows have been copied to clipboard");
+
+    t.Ui.ClipPlain.clear();
+    const size_t statuses = t.Ui.Statuses.size();
+    CopyGridRows(t.A, {2});
+    t.A.View.Rows.clear();
+    CopyGridRows(t.A, {0});
+    EXPECT_EQ(t.Ui.ClipPlain, "");
+    EXPECT_EQ(t.Ui.Statuses.size(), statuses);
+}
+
 TEST(RtfWriter, EscapesAndStyle)
 {
     RtfStyle style;
