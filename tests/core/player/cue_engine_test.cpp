@@ -47,6 +47,8 @@ struct PlayerFixture : ::testing::Test {
     MemoryFileSystem Files;
     App& A = T.A;
 
+    // The device and the files go before the document: stop using them first.
+    ~PlayerFixture() override { A.Player.Shutdown(); }
     PlayerFixture()
     {
         A.Player.SetDevice(Device);
