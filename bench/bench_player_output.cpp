@@ -2,7 +2,6 @@
 // the whole path: the queue, the callback's copy, PortAudio and ALSA's null device,
 // which runs as fast as it is fed, so wall time is no measure: the process's CPU time is.
 #include <benchmark/benchmark.h>
-#include <poll.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +10,7 @@
 #include <fstream>
 #include <vector>
 
-#include "audio/portaudio_wave_out.h"
+#include "../tests/support/wave_out_stream.h"
 
 namespace {
 double CpuSeconds()
@@ -21,52 +20,21 @@ double CpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-struct Refill : WaveOutClient {
-    PortAudioWaveOut* Out = nullptr;
-    std::vector<unsigned char>* Buffers = nullptr;
-    long Returned = 0, Written = 0, Limit = 0;
-    void OnBufferDone(int tag) override
-    {
-        ++Returned;
-        if (Written < Limit) {
-            Out->Write(Buffers[tag].data(), Buffers[tag].size(), tag);
-            ++Written;
-        }
-    }
-};
-
 void BM_OutputCpuPerAudioSecond(benchmark::State& state)
 {
-    const int buffers = 2;
-    std::vector<unsigned char> ring[buffers] = {std::vector<unsigned char>(65536, 1),
-                                                std::vector<unsigned char>(65536, 2)};
     PortAudioWaveOut out;
-    WaveOutFormat f;
-    f.FormatTag = 1;
-    f.Channels = 2;
-    f.SamplesPerSec = 44100;
-    f.ContainerBytes = 2;
-    f.BitsPerSample = 16;
     double cpu = 0, audio = 0;
     for (auto _ : state) {
-        Refill client;
+        RefillClient client;
         client.Out = &out;
-        client.Buffers = ring;
+        client.Buffers = {std::vector<unsigned char>(65536, 1), std::vector<unsigned char>(65536, 2)};
         client.Limit = 2000;  // about 743 s of CD audio
-        if (out.Open(WaveOut::DefaultDevice, f, buffers, client) != 0) {
+        if (out.Open(WaveOut::DefaultDevice, CdFormat(), 2, client) != 0) {
             state.SkipWithError("no output device");
             return;
         }
         const double before = CpuSeconds();
-        for (int i = 0; i < buffers; ++i)
-            out.Write(ring[i].data(), ring[i].size(), i);
-        client.Written = buffers;
-        while (client.Returned < client.Limit) {
-            pollfd p{out.WakeHandle(), POLLIN, 0};
-            if (poll(&p, 1, 5000) <= 0)
-                break;
-            out.DeliverCompletions();
-        }
+        client.Stream();
         cpu += CpuSeconds() - before;
         audio += double(client.Returned) * 65536 / (44100.0 * 4);
         out.Close();

@@ -55,6 +55,11 @@ std::string CueWav(uint16_t tag, uint16_t bits, uint16_t channels, size_t frames
                 CueChunk({{1, 1000}, {2, 3000}, {3, 7000}}));
 }
 
+struct RecordingClient : WaveOutClient {
+    std::vector<int> Done;
+    void OnBufferDone(int tag) override { Done.push_back(tag); }
+};
+
 bool AllSilence(const QByteArray& bytes, char silence)
 {
     for (char c : bytes)
@@ -183,16 +188,8 @@ private slots:
     void float64IsPlayedAsFloat32()
     {
         PortAudioWaveOut out;
-        struct Client : WaveOutClient {
-            std::vector<int> Done;
-            void OnBufferDone(int tag) override { Done.push_back(tag); }
-        } client;
-        WaveOutFormat f;
-        f.FormatTag = 3;
-        f.Channels = 1;
-        f.SamplesPerSec = 8000;
-        f.ContainerBytes = 8;
-        f.BitsPerSample = 64;
+        RecordingClient client;
+        const WaveOutFormat f{3, 1, 8000, 8, 64};
         QCOMPARE(out.Query(WaveOut::DefaultDevice, f), 0);
         QCOMPARE(out.Open(WaveOut::DefaultDevice, f, 2, client), 0);
         std::vector<double> samples(4000);
@@ -215,12 +212,7 @@ private slots:
     void formatsThePortCannotPlayAreRefusedByName()
     {
         PortAudioWaveOut out;
-        WaveOutFormat f;
-        f.FormatTag = 3;
-        f.Channels = 2;
-        f.SamplesPerSec = 44100;
-        f.ContainerBytes = 2;
-        f.BitsPerSample = 16;
+        const WaveOutFormat f{3, 2, 44100, 2, 16};
         const int rc = out.Query(WaveOut::DefaultDevice, f);
         QVERIFY(rc != 0);
         QCOMPARE(QString::fromStdString(out.ErrorText(rc)),
@@ -230,17 +222,8 @@ private slots:
     void resetReturnsEveryQueuedBufferInOrder()
     {
         PortAudioWaveOut out;
-        struct Client : WaveOutClient {
-            std::vector<int> Done;
-            void OnBufferDone(int tag) override { Done.push_back(tag); }
-        } client;
-        WaveOutFormat f;
-        f.FormatTag = 1;
-        f.Channels = 2;
-        f.SamplesPerSec = 44100;
-        f.ContainerBytes = 2;
-        f.BitsPerSample = 16;
-        QCOMPARE(out.Open(WaveOut::DefaultDevice, f, 4, client), 0);
+        RecordingClient client;
+        QCOMPARE(out.Open(WaveOut::DefaultDevice, WaveOutFormat{1, 2, 44100, 2, 16}, 4, client), 0);
         QCOMPARE(out.Pause(), 0);  // nothing is consumed while paused
         std::vector<unsigned char> buffer(4096, 1);
         for (int tag = 0; tag < 4; ++tag)

@@ -154,8 +154,12 @@ void PlayerDisplay::Render(const PanelValues& v, const PanelContext& c)
 void PlayerDisplay::SetTrackPosition(int position)
 {
     TrackPosition = std::clamp(position, 0, TrackBarMaximum);
+    // Moved by the program, not by the user: no seek, no redraw from the change.
+    const bool idle = DisplayIdle;
+    DisplayIdle = false;
     if (Panel)
         Panel->ShowTrackPosition(TrackPosition);
+    DisplayIdle = idle;
 }
 
 void PlayerDisplay::SetStepper(int position, int maximum)

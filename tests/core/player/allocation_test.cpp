@@ -2,33 +2,11 @@
 // device to the last one coming back, the engine works in the memory it has.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "counting_new.h"
 #include "fakes.h"
 #include "player/player_commands.h"
 #include "riff/memory_files.h"
 #include "wav_builder.h"
-
-// The replaced operators pair malloc with free; the compiler cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    if (counting.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 // A device that keeps the queued tags in a fixed ring and records nothing.
@@ -95,13 +73,13 @@ TEST(PlayerAllocation, NothingIsAllocatedWhileStreaming)
 
     ButtonPlayClick(a);
     ASSERT_TRUE(a.Player.Playing);
-    counting = true;
+    CountingAllocations = true;
     int buffers = 0;
     while (device.PlayOne())
         ++buffers;
-    counting = false;
+    CountingAllocations = false;
     EXPECT_FALSE(a.Player.Playing);
     EXPECT_GT(buffers, 50);
     EXPECT_EQ(device.bytes, size_t(44100) * 4 * 20);  // the lead-in from 0, the cue, the tail cut at the end
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(CountedAllocations.load(), 0);
 }
