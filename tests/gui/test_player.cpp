@@ -128,6 +128,21 @@ private slots:
         form->close();
     }
 
+    void closingTheWindowStopsPlayback()
+    {
+        auto form = Started({wav_, "-r"});
+        App& app = form->Document();
+        form->Player()->UpDownPlayNext->click();
+        form->Player()->PopupMenuCuePlayer_PlayCuePointsToEndOfFile->trigger();
+        form->Player()->ButtonPlay->click();
+        QVERIFY(app.Player.Playing);
+        QVERIFY(form->close());
+        QVERIFY(!app.Player.Playing);
+        QVERIFY(!app.Player.OutputOpen());
+        form->Player()->PopupMenuCuePlayer_PlayCuePointsToNextCue->trigger();
+        app.SaveSettingsNow();
+    }
+
     void stepperRangeAndWrap()
     {
         auto form = Started({wav_, "-r"});
