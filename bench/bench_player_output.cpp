@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "../tests/support/wave_out_stream.h"
+#include "bench_big_wav.h"
+#include "bench_document.h"
+#include "player/player_commands.h"
 
 namespace {
 double CpuSeconds()
@@ -43,6 +46,43 @@ void BM_OutputCpuPerAudioSecond(benchmark::State& state)
     state.counters["audio_s"] = audio;
 }
 BENCHMARK(BM_OutputCpuPerAudioSecond)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The play command through PortAudio: header, one read per buffer of the ring (the
+// first is handed over inside), the stream opened and started, on a cold cache.
+void BM_PlayUntilRingQueued_ColdCache(benchmark::State& state)
+{
+    const std::string path = MakeBigWav();
+    BenchDocument doc(0);
+    App& app = doc.app;
+    app.Start((std::filesystem::temp_directory_path() / "smx_bench_player_output.ini").string());
+    PortAudioWaveOut out;
+    out.DeviceNames();  // PortAudio starts on first need; that is timed below
+    app.Player.SetDevice(out);
+    app.OpenAudioFile(path);
+    PutCueAtSound(app);
+    for (auto _ : state) {
+        DropFromCache(path);
+        ButtonPlayClick(app);
+        if (!app.Player.Playing) {
+            state.SkipWithError("the playback did not start");
+            break;
+        }
+        state.PauseTiming();
+        app.Player.Shutdown();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PlayUntilRingQueued_ColdCache)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// What the first play after start-up pays once: PortAudio's start and device probe.
+void BM_PortAudioFirstUse(benchmark::State& state)
+{
+    for (auto _ : state) {
+        PortAudioWaveOut out;
+        benchmark::DoNotOptimize(out.DeviceNames());
+    }
+}
+BENCHMARK(BM_PortAudioFirstUse)->Unit(benchmark::kMillisecond)->Iterations(5);
 }
 
 int main(int argc, char** argv)
