@@ -19,14 +19,8 @@
 #include "app/app.h"
 #include "app/player_host.h"
 #include "audio/portaudio_wave_out.h"
-#include "view/stored_color.h"
-
-namespace {
-QColor StoredColor(int32_t stored, const QColor& systemDefault)
-{
-    return IsSystemColor(stored) ? systemDefault : QColor::fromRgb(StoredColorToRgb(stored));
-}
-}
+#include "gui/view/stored_qcolor.h"
+#include "gui/view/stored_qfont.h"
 
 CuePlayerControls::CuePlayerControls(App& app, QWidget* panel, int top, CursorSource cursor)
     : QObject(panel), app_(app), cursor_(std::move(cursor)), output_(std::make_unique<PortAudioWaveOut>())
@@ -184,16 +178,13 @@ void CuePlayerControls::ShowOptionChecks()
 
 void CuePlayerControls::ApplyAppearance(const Settings& s)
 {
-    QFont font(QString::fromUtf8(s.CuePlayerFontName.c_str()));
-    font.setPointSize(s.CuePlayerFontSize > 0 ? s.CuePlayerFontSize : 8);
-    font.setBold(s.CuePlayerFontStyleBold);
-    font.setItalic(s.CuePlayerFontStyleItalic);
-    font.setUnderline(s.CuePlayerFontStyleUnderline);
-    font.setStrikeOut(s.CuePlayerFontStyleStrikeOut);
-    PanelPlay->setFont(font);
+    PanelPlay->setFont(StoredToQFont(s.CuePlayerFontName, s.CuePlayerFontSize, 8,
+                                     {s.CuePlayerFontStyleBold, s.CuePlayerFontStyleItalic,
+                                      s.CuePlayerFontStyleUnderline, s.CuePlayerFontStyleStrikeOut}));
     QPalette p = PanelPlay->palette();
-    p.setColor(QPalette::Window, StoredColor(s.CuePlayerBackgroundColor, QApplication::palette().color(QPalette::Window)));
-    p.setColor(QPalette::WindowText, StoredColor(s.CuePlayerFontColor, QApplication::palette().color(QPalette::WindowText)));
+    const QPalette system = QApplication::palette();
+    p.setColor(QPalette::Window, StoredToQColor(s.CuePlayerBackgroundColor, system));
+    p.setColor(QPalette::WindowText, StoredToQColor(s.CuePlayerFontColor, system));
     PanelPlay->setPalette(p);
     ShowOptionChecks();
 }
