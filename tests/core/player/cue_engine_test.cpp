@@ -389,7 +389,7 @@ TEST_F(PlayerFixture, NothingHappensForFilesThatCannotPlay)
 class HugeFile : public RiffFile {
 public:
     static constexpr int64_t DataBytes = 3758096384;  // 3.5 GiB
-    static unsigned char ByteAt(int64_t dataPos) { return (unsigned char)((dataPos * 2654435761u) >> 13); }
+    static unsigned char ByteAt(int64_t dataPos) { return (unsigned char)((uint64_t(dataPos) * 2654435761u) >> 13); }
     size_t Read(void* buffer, size_t count) override
     {
         auto* out = static_cast<unsigned char*>(buffer);
