@@ -17,6 +17,7 @@
 namespace {
 constexpr int FormatRefused = 1;
 constexpr int NoOutputDevice = 2;
+constexpr int DeviceStopped = 3;
 
 PaStream* AsStream(void* p) { return static_cast<PaStream*>(p); }
 
@@ -31,6 +32,8 @@ int Callback(const void*, void* output, unsigned long frames, const PaStreamCall
     static_cast<PortAudioWaveOut*>(user)->Render(output, frames);
     return paContinue;
 }
+
+void Finished(void* user) { static_cast<PortAudioWaveOut*>(user)->StreamEnded(); }
 
 std::string FormatName(const WaveOutFormat& f)
 {
@@ -190,6 +193,9 @@ int PortAudioWaveOut::Open(int device, const WaveOutFormat& format, int maxQueue
     silence_ = setup.Params.sampleFormat == paUInt8 ? 0x80 : 0;
     halveFloat64_ = setup.HalveFloat64;
     paused_.store(false);
+    stopping_.store(false);
+    ended_.store(false);
+    failed_ = false;
     DrainWake();
 
     PaStream* stream = nullptr;
@@ -197,6 +203,7 @@ int PortAudioWaveOut::Open(int device, const WaveOutFormat& format, int maxQueue
                                Callback, this);
     if (rc != paNoError)
         return rc;
+    Pa_SetStreamFinishedCallback(stream, Finished);
     rc = Pa_StartStream(stream);
     if (rc != paNoError) {
         Pa_CloseStream(stream);
@@ -211,6 +218,8 @@ int PortAudioWaveOut::Write(unsigned char* data, size_t length, int tag)
 {
     if (!stream_)
         return paBadStreamPtr;
+    if (failed_)
+        return DeviceStopped;
     if (halveFloat64_) {
         // In place: each float lands where the first half of its double was.
         const size_t n = length / 8;
@@ -274,6 +283,7 @@ int PortAudioWaveOut::Reset()
         return 0;
     // With the stream stopped the callback is not running, so this thread may take
     // both ends of the queues for a moment.
+    stopping_.store(true);
     const PaError rc = Pa_AbortStream(AsStream(stream_));
     while (Pending* p = toDevice_.Front()) {
         finished_.Push(p->Tag);
@@ -281,15 +291,18 @@ int PortAudioWaveOut::Reset()
     }
     offset_ = 0;
     Wake();
-    if (rc != paNoError)
+    if (rc != paNoError && rc != paStreamIsStopped)
         return rc;
-    return Pa_StartStream(AsStream(stream_));
+    const PaError started = failed_ ? paNoError : Pa_StartStream(AsStream(stream_));
+    stopping_.store(false);
+    return started;
 }
 
 int PortAudioWaveOut::Close()
 {
     if (!stream_)
         return 0;
+    stopping_.store(true);
     Pa_AbortStream(AsStream(stream_));
     const PaError rc = Pa_CloseStream(AsStream(stream_));
     stream_ = nullptr;
@@ -302,9 +315,26 @@ int PortAudioWaveOut::Close()
     return rc;
 }
 
+void PortAudioWaveOut::StreamEnded()
+{
+    if (stopping_.load())
+        return;
+    ended_.store(true);
+    Wake();
+}
+
 void PortAudioWaveOut::DeliverCompletions()
 {
     DrainWake();
+    if (ended_.exchange(false) && stream_ && !failed_) {
+        // The callback has run for the last time: what it had not played comes back.
+        failed_ = true;
+        while (Pending* p = toDevice_.Front()) {
+            finished_.Push(p->Tag);
+            toDevice_.Pop();
+        }
+        offset_ = 0;
+    }
     if (delivering_)
         return;  // the outer call goes on with what arrives meanwhile
     delivering_ = true;
@@ -323,6 +353,8 @@ std::string PortAudioWaveOut::ErrorText(int code)
 {
     if (code == FormatRefused)
         return refusal_;
+    if (code == DeviceStopped)
+        return "The audio device stopped playing (it may have been disconnected).";
     if (code == NoOutputDevice)
         return std::string("No audio output device was found (") + Pa_GetErrorText(paDeviceUnavailable) + ").";
     return Pa_GetErrorText(code);

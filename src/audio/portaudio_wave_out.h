@@ -33,8 +33,11 @@ public:
     void DeliverCompletions();
     bool IsOpen() const { return stream_ != nullptr; }
 
-    // The audio callback's work, public for the benchmark: fills `frames` frames.
+    // The audio callback's work: fills `frames` frames.
     void Render(void* out, unsigned long frames);
+    // The stream ended without being asked to (the device went away): the queued
+    // buffers come back and further writes fail, so the playback ends with a message.
+    void StreamEnded();
 
 private:
     struct Pending {
@@ -59,6 +62,9 @@ private:
     unsigned char silence_ = 0;   // 0x80 for 8-bit unsigned
     bool halveFloat64_ = false;   // 64-bit float written as 32-bit float
     std::atomic<bool> paused_{false};
+    std::atomic<bool> stopping_{false};  // this thread stops the stream itself
+    std::atomic<bool> ended_{false};     // the stream stopped by itself
+    bool failed_ = false;
     bool delivering_ = false;
     std::string refusal_;         // text of the last format refused
     int wakeRead_ = -1, wakeWrite_ = -1;

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QStyle>
 #include <QTabWidget>
@@ -13,8 +15,11 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include "audio/portaudio_wave_out.h"
 
 #include "fakes.h"
 #include "gui/app/main_window.h"
@@ -124,6 +129,36 @@ private slots:
         QCOMPARE(p->ButtonPlay->toolTip(), QString("Start playing"));
         QVERIFY(SameGlyph(p->ButtonPlay->icon(), QStyle::SP_MediaPlay));
         QVERIFY(!p->ButtonStop->isEnabled());
+        WaitIdle(*form);
+        form->close();
+    }
+
+    void deviceThatStopsEndsThePlaybackWithOneMessage()
+    {
+        auto form = Started({wav_, "-r"});
+        App& app = form->Document();
+        CuePlayerControls* p = form->Player();
+        p->ButtonPlay->click();  // the whole file, 60 s
+        p->ButtonPlay->click();  // paused: nothing is consumed meanwhile
+        QVERIFY(app.Player.Paused);
+        QStringList boxes;
+        std::function<void()> answer = [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return void(QTimer::singleShot(20, answer));
+            boxes << box->windowTitle() + ": " + box->text();
+            QTimer::singleShot(20, box, [box] { box->button(QMessageBox::Ok)->click(); });
+        };
+        QTimer::singleShot(20, answer);
+        p->Output().StreamEnded();  // as when the device goes away
+        QTRY_VERIFY_WITH_TIMEOUT(!app.Player.Playing && !app.Player.OutputOpen(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 10000);
+        QCOMPARE(boxes[0], QString("Error: The audio device stopped playing (it may have been disconnected)."));
+        QVERIFY(!p->ButtonPlay->isChecked());
+        // The next play opens the device afresh.
+        p->ButtonPlay->click();
+        QVERIFY(app.Player.Playing);
+        p->ButtonStop->click();
         WaitIdle(*form);
         form->close();
     }

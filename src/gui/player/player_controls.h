@@ -33,6 +33,7 @@ public:
     CuePlayerControls(App& app, QWidget* panel, int top, CursorSource cursor);
     ~CuePlayerControls() override;
     int Bottom() const { return bottom_; }
+    PortAudioWaveOut& Output() { return *output_; }
 
     void ApplyCommandStates(const CommandStates& s);
     void ApplyAppearance(const Settings& settings);
