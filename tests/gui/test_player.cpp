@@ -21,6 +21,7 @@
 
 #include "audio/portaudio_wave_out.h"
 
+#include "box_answers.h"
 #include "fakes.h"
 #include "gui/app/main_window.h"
 #include "gui/player/player_controls.h"
@@ -142,14 +143,7 @@ private slots:
         p->ButtonPlay->click();  // paused: nothing is consumed meanwhile
         QVERIFY(app.Player.Paused);
         QStringList boxes;
-        std::function<void()> answer = [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return void(QTimer::singleShot(20, answer));
-            boxes << box->windowTitle() + ": " + box->text();
-            QTimer::singleShot(20, box, [box] { box->button(QMessageBox::Ok)->click(); });
-        };
-        QTimer::singleShot(20, answer);
+        AnswerNextBoxOk(&boxes);
         p->Output().StreamEnded();  // as when the device goes away
         QTRY_VERIFY_WITH_TIMEOUT(!app.Player.Playing && !app.Player.OutputOpen(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 10000);

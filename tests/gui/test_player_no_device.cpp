@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "audio/portaudio_wave_out.h"
+#include "box_answers.h"
 #include "fakes.h"
 #include "gui/app/main_window.h"
 #include "gui/player/player_controls.h"
@@ -38,14 +39,7 @@ private slots:
         form.Player()->UpDownPlayNext->click();
 
         QStringList boxes;
-        std::function<void()> answer = [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return void(QTimer::singleShot(20, answer));
-            boxes << box->windowTitle() + ": " + box->text();
-            QTimer::singleShot(20, box, [box] { box->button(QMessageBox::Ok)->click(); });
-        };
-        QTimer::singleShot(20, answer);
+        AnswerNextBoxOk(&boxes);
         form.Player()->ButtonPlay->click();
         QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 10000);
         QTest::qWait(100);
