@@ -122,9 +122,18 @@ private slots:
         QTest::qWait(50);
         QVERIFY(app.Player.Playing);  // paused playback does not run out
 
+        // Resuming with roll back refills the ring from the earlier frame before
+        // the output restarts.
+        app.Config.CuePlayerRollBackOnReleasePause = true;
+        app.Config.CuePlayerRollBackTime = "0.5";
+        const CueEngine& e = app.Player;
+        const int64_t target = std::max<int64_t>(
+            e.PlayBegin + e.PlayLength - e.FramesToRead - e.FramesPerBuffer() * e.WaveBuffers - 22050, 0);
         p->ButtonPlay->click();
         QVERIFY(!app.Player.Paused);
         QVERIFY(!p->ButtonPlay->isChecked());
+        QCOMPARE(app.Player.LastSeek, target);
+        app.Config.CuePlayerRollBackOnReleasePause = false;
         p->ButtonStop->click();
         QVERIFY(!app.Player.Playing);
         QCOMPARE(p->ButtonPlay->toolTip(), QString("Start playing"));
