@@ -222,8 +222,10 @@ private slots:
                  page->EditCueLabel, page->EditCueDescription, page->ComboBoxCueType, page->ButtonAddCue,
                  page->ButtonDuplicateCue, page->ButtonDeleteCue})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        // Only the player's items (playing the cue) are offered.
         for (QAction* a : page->PopupMenuStringGrid->actions())
-            QVERIFY2(a->isSeparator() || !a->isEnabled(), qPrintable(a->objectName()));
+            QVERIFY2(a->isSeparator() || !a->isEnabled() || a->objectName().startsWith("PopupMenuStringGrid_PlayCue"),
+                     qPrintable(a->objectName()));
         for (const char* name : {"MenuAddCue", "MenuSetBegin", "MenuSetEnd"})
             QVERIFY2(!form->findChild<QAction*>(name)->isEnabled(), name);
         // The panel still shows the selected cue.

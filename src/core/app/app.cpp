@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "formats/cue_sheet_dialog.h"
+#include "app/player_host.h"
 #include "formats/formats.h"
 #include "riff/wav_cues.h"
 #include "view/audio_file_text.h"
@@ -44,6 +45,8 @@ App::App(UiPort& ui, Shell& shell, EventLoop& loop) : Ui(ui), ShellPort(shell), 
     Collation = UserLocale();
     DecimalSeparator = std::use_facet<std::numpunct<char>>(Collation).decimal_point();
     View = WelcomeView();
+    PlayerHost = MakePlayerHost(*this);
+    Player.Bind(*PlayerHost);
 }
 
 void App::Start(const std::string& settingsPath)
@@ -63,6 +66,7 @@ void App::Start(const std::string& settingsPath)
     WaveBuffersInEffect = Config.WaveBuffers;
     WaveBufferSizeInEffect = Config.WaveBufferSize;
     Cues.clear();
+    Player.AllocateBuffers(WaveBuffersInEffect, WaveBufferSizeInEffect);
     CueCount = 0;
     SetCueListEdited(false);
     Ui.ViewRendered(View, false);
@@ -284,7 +288,11 @@ void App::RenderCueList(bool keepGridPosition)
 
 CommandStates App::CurrentCommandStates() { return ComputeCommandStates(*this, !Ui.ViewSelectedText().empty()); }
 
-void App::RefreshCommandState() { Ui.ApplyCommandStates(CurrentCommandStates()); }
+void App::RefreshCommandState()
+{
+    Ui.ApplyCommandStates(CurrentCommandStates());
+    RefreshPlayerControls(*this);
+}
 
 void App::ApplyPreset(int index)
 {
@@ -310,6 +318,8 @@ bool App::CloseQuery() { return ConfirmDiscardEdits(); }
 
 void App::Close()
 {
+    // Playback ends and the device is closed before anything else goes.
+    Player.Shutdown();
     if (Config.SaveOnExit)
         SaveSettingsNow();
 }

@@ -3,6 +3,7 @@
 // The window program and the batch program each own one App over their own ports.
 #include <cstdint>
 #include <locale>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "base/build_info.h"
 #include "base/paths.h"
 #include "cues/cue_list.h"
+#include "player/cue_engine.h"
+#include "player/player_display.h"
 #include "ports/event_loop.h"
 #include "ports/shell.h"
 #include "ports/ui_port.h"
@@ -68,6 +71,11 @@ public:
     // The name the cue list file's open dialog last held, offered by exports when no
     // WAV file is selected.
     std::string CueListDialogFileName;
+
+    // ---- cue player ------------------------------------------------------------------
+    CueEngine Player;                  // playback: Player.Playing, Player.PlayCueIndex ...
+    PlayerDisplay PlayerView;          // panel, stepper, track bar, PositionForEdit, RateForEdit
+    std::unique_ptr<CueEngineHost> PlayerHost;  // what the engine asks of this document
 
     // ---- command line -----------------------------------------------------------
     // Set by an operation whose failure must end the processing of the command line.

@@ -14,13 +14,13 @@ CommandStates ComputeCommandStates(const App& app, bool viewHasSelection)
     s.Offset = haveCues;
     s.CopySel = viewHasSelection;
     s.Editor = haveFile;
-    // The player has not been built yet: nothing is playing and nothing can start.
-    s.Play = false;
-    s.PlayDown = false;
-    s.Stop = false;
+    s.Play = app.WavFileValid && IsPlayableFile(app.WavFileName);
+    s.Playing = app.Player.Playing;
+    s.PlayDown = app.Player.Playing && app.Player.Paused;
+    s.Stop = app.Player.Playing;
     s.Stepper = haveCues;
     s.StepperMax = app.CueCount;
-    s.TrackBar = app.WavFileValid || haveCues;
+    s.TrackBar = app.WavFileValid || haveCues || app.Player.Playing;
 
     // Editing has not been built yet: the edit page's states stay false, so it offers
     // nothing it could not keep.

@@ -11,6 +11,7 @@ struct CommandStates {
     bool Editor = false;         // ButtonEditor, MenuEditor
     bool Play = false;           // ButtonPlay
     bool PlayDown = false;       // ButtonPlay shown down (paused)
+    bool Playing = false;        // ButtonPlay's pause glyph and hints
     bool Stop = false;           // ButtonStop
     bool Stepper = false;        // UpDownPlay
     int StepperMax = 0;

@@ -58,6 +58,7 @@ template <class V> static void VisitSettings(V& v, Settings& s)
     v.Int("WaveBuffers", s.WaveBuffers);
     v.Int("WaveBufferSize", s.WaveBufferSize);
     v.Int("WaveMapper", s.WaveMapper);
+    v.Str("WaveMapperName", s.WaveMapperName, true);
 
     v.Str("Prefix", s.Prefix, true);
     v.Bool("UsePrefix", s.UsePrefix);

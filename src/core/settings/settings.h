@@ -55,6 +55,8 @@ struct Settings {
     int32_t WaveBuffers = 2;
     int32_t WaveBufferSize = 65536;
     int32_t WaveMapper = 0;
+    // The chosen device's name: numbers move when a USB interface comes or goes.
+    std::string WaveMapperName;
 
     // Cue list options.
     std::string Prefix;

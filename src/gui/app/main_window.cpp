@@ -25,6 +25,7 @@
 #include <initializer_list>
 
 #include "formats/formats.h"
+#include "gui/player/player_controls.h"
 #include "gui/settings/about.h"
 #include "gui/view/edit_page.h"
 #include "gui/view/qt_text.h"
@@ -96,7 +97,11 @@ TForm1::TForm1(const QStringList& arguments, const QString& settingsPath)
         field->installEventFilter(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The player stops and closes its device while the document still exists.
+    delete player_;
+}
 
 QAction* TForm1::AddAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key)
 {
@@ -221,8 +226,7 @@ void TForm1::BuildMenus()
     menuSetEnd_ = AddAction(hidden, "MenuSetEnd", "Set &end", QKeySequence("F10"));
 
     // Commands whose operations are not built yet stay visible and disabled.
-    for (QAction* pending : {menuEditor_, menuOffset_, menuGenCues, menuSettings, startStop, playNormal,
-                             playExtended})
+    for (QAction* pending : {menuEditor_, menuOffset_, menuGenCues, menuSettings})
         pending->setEnabled(false);
     displayFormat->setEnabled(false);
 
@@ -260,40 +264,23 @@ void TForm1::BuildMenus()
     buttonExit->setVisible(false);
     top -= 30;
 
-    // The cue player's controls; playback itself arrives later.
-    panelPlay_ = new QLabel("00   00:00.0", buttonPanel_);
-    panelPlay_->setObjectName("PanelPlay");
-    panelPlay_->setToolTip("Cue Player (right-click for settings)");
-    panelPlay_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panelPlay_->setAlignment(Qt::AlignCenter);
-    panelPlay_->setStyleSheet("QLabel { background: black; color: lime; }");
-    panelPlay_->setGeometry(6, top + 4, 75, 22);
-    trackBarPlay_ = new QSlider(Qt::Horizontal, buttonPanel_);
-    trackBarPlay_->setObjectName("TrackBarPlay");
-    trackBarPlay_->setGeometry(6, top + 30, 75, 20);
-    buttonPlay_ = new QPushButton(buttonPanel_);
-    buttonPlay_->setObjectName("ButtonPlay");
-    buttonPlay_->setCheckable(true);
-    buttonPlay_->setToolTip("Start playing");
-    buttonPlay_->setIcon(st->standardIcon(QStyle::SP_MediaPlay));
-    buttonPlay_->setGeometry(6, top + 54, 24, 22);
-    buttonStop_ = new QPushButton(buttonPanel_);
-    buttonStop_->setObjectName("ButtonStop");
-    buttonStop_->setIcon(st->standardIcon(QStyle::SP_MediaStop));
-    buttonStop_->setGeometry(32, top + 54, 24, 22);
-    upDownPrev_ = new QToolButton(buttonPanel_);
-    upDownPrev_->setObjectName("UpDownPlayPrev");
-    upDownPrev_->setArrowType(Qt::LeftArrow);
-    upDownPrev_->setToolTip("Skip to previous/next cue");
-    upDownPrev_->setGeometry(58, top + 54, 11, 22);
-    upDownNext_ = new QToolButton(buttonPanel_);
-    upDownNext_->setObjectName("UpDownPlayNext");
-    upDownNext_->setArrowType(Qt::RightArrow);
-    upDownNext_->setToolTip("Skip to previous/next cue");
-    upDownNext_->setGeometry(70, top + 54, 11, 22);
-    for (QWidget* w : std::initializer_list<QWidget*>{trackBarPlay_, buttonPlay_, buttonStop_, upDownPrev_, upDownNext_})
-        w->setFocusPolicy(Qt::TabFocus);
-    buttonPanel_->setMinimumHeight(top + 80);
+    // ---- Cue player -----------------------------------------------------------------
+    player_ = new CuePlayerControls(app, buttonPanel_, top, [this] {
+        if (pages_->currentWidget() == viewPage_)
+            return std::pair{CuePage::View, -1};
+        if (pages_->currentWidget() == editPage_)
+            return std::pair{CuePage::Edit, editPage_->CurrentRow()};
+        return std::pair{CuePage::Other, -1};
+    });
+    player_->WatchView(viewPage_->TextEdit());
+    connect(startStop, &QAction::triggered, player_, &CuePlayerControls::StartStopPlaying);
+    connect(playNormal, &QAction::triggered, player_, &CuePlayerControls::PlayNormal);
+    connect(playExtended, &QAction::triggered, player_, &CuePlayerControls::PlayExtended);
+    connect(editPage_->PopupMenuStringGrid_PlayCueNormal, &QAction::triggered, player_, &CuePlayerControls::PlayNormal);
+    connect(editPage_->PopupMenuStringGrid_PlayCueExtended, &QAction::triggered, player_,
+            &CuePlayerControls::PlayExtended);
+    connect(editPage_, &EditPage::gridDoubleClicked, player_, &CuePlayerControls::PlayUnderCursor);
+    buttonPanel_->setMinimumHeight(player_->Bottom());
 }
 
 void TForm1::ApplyCommandStates(const CommandStates& s)
@@ -312,12 +299,7 @@ void TForm1::ApplyCommandStates(const CommandStates& s)
     menuEditor_->setEnabled(false);
     buttonEditor_->setEnabled(false);
     menuOffset_->setEnabled(false);
-    buttonPlay_->setEnabled(s.Play);
-    buttonPlay_->setChecked(s.PlayDown);
-    buttonStop_->setEnabled(s.Stop);
-    upDownPrev_->setEnabled(s.Stepper);
-    upDownNext_->setEnabled(s.Stepper);
-    trackBarPlay_->setEnabled(s.TrackBar);
+    player_->ApplyCommandStates(s);
     editPage_->SetPanelConditions(app_->WavFileValid, s.Play);
 
     // Edit page and its keys.
@@ -346,6 +328,7 @@ void TForm1::FormShow()
                            ? SettingsFilePath(QCoreApplication::applicationDirPath().toStdString())
                            : settingsPath_.toStdString();
     app_->Start(path);
+    player_->ApplyAppearance(app_->Config);
     ApplyWindowSettings();
     std::vector<std::string> args;
     for (const QString& a : arguments_)

@@ -18,6 +18,7 @@ class QSlider;
 class QPushButton;
 class ViewPage;
 class EditPage;
+class CuePlayerControls;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -33,6 +34,7 @@ public:
     QLabel* MessagePanel() const { return messagePanel_; }
     QLabel* AudioPanel() const { return audioPanel_; }
     QTabWidget* Pages() const { return pages_; }
+    CuePlayerControls* Player() const { return player_; }
     // Runs the start-up that needs the shown window: settings, cue array, command line.
     void FormShow();
     void ApplyCommandStates(const CommandStates& s);
@@ -78,8 +80,5 @@ private:
     QAction *menuAddCue_ = nullptr, *menuSetBegin_ = nullptr, *menuSetEnd_ = nullptr;
     QPushButton *buttonRead_ = nullptr, *buttonWrite_ = nullptr, *buttonSave_ = nullptr;
     QPushButton *buttonSaveCueSheet_ = nullptr, *buttonSaveAudacityLabels_ = nullptr, *buttonEditor_ = nullptr;
-    QPushButton *buttonPlay_ = nullptr, *buttonStop_ = nullptr;
-    QToolButton *upDownPrev_ = nullptr, *upDownNext_ = nullptr;
-    QSlider* trackBarPlay_ = nullptr;
-    QLabel* panelPlay_ = nullptr;
+    CuePlayerControls* player_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "qt_text.h"
 #include "settings/settings.h"
 #include "stored_qcolor.h"
+#include "stored_qfont.h"
 #include "view/renderer.h"
 
 ViewPage::ViewPage(QWidget* parent) : QWidget(parent)
@@ -32,12 +33,8 @@ ViewPage::ViewPage(QWidget* parent) : QWidget(parent)
 
 void ViewPage::ApplyAppearance(const Settings& s)
 {
-    QFont font(StoredToQString(s.FontName));
-    font.setPointSize(s.FontSize > 0 ? s.FontSize : 10);
-    font.setBold(s.FontStyleBold);
-    font.setItalic(s.FontStyleItalic);
-    font.setUnderline(s.FontStyleUnderline);
-    font.setStrikeOut(s.FontStyleStrikeOut);
+    const QFont font = StoredToQFont(
+        s.FontName, s.FontSize, 10, {s.FontStyleBold, s.FontStyleItalic, s.FontStyleUnderline, s.FontStyleStrikeOut});
     RichEditCueList->setFont(font);
     RichEditCueList->document()->setDefaultFont(font);
 

@@ -1,0 +1,156 @@
+#include "player/player_commands.h"
+
+#include "app/app.h"
+#include "app/player_host.h"
+
+namespace {
+// A new run extends only its outer ends: the lead-in always, the tail only when no
+// further cue follows by itself.
+int FirstExtendFlags(const App& app)
+{
+    return app.Config.CuePlayerAutoContinue ? ExtendBegin : ExtendBegin + ExtendEnd;
+}
+
+void StopForNewStart(App& app)
+{
+    app.Player.PlaybackAborted = true;
+    app.Player.StopPlayback();
+    app.Loop.ProcessPendingEvents();
+}
+}
+
+void ButtonPlayClick(App& app)
+{
+    if (app.Player.Playing) {
+        app.Player.PauseResume();
+        return;
+    }
+    app.Player.ExtendFlags = FirstExtendFlags(app);
+    app.Player.StartCue(app.PlayerView.StepperPosition - 1);
+    if (!app.Player.Playing)
+        app.RefreshCommandState();  // also releases the toggle button
+}
+
+void ButtonStopClick(App& app)
+{
+    app.Player.PlaybackAborted = true;
+    app.Player.StopPlayback();
+}
+
+void UpDownPlayClick(App& app, bool up)
+{
+    PlayerDisplay& d = app.PlayerView;
+    // The stepper wraps around: past the last cue comes the whole file.
+    const int max = d.StepperMaximum;
+    int p = d.StepperPosition + (up ? 1 : -1);
+    if (p > max)
+        p = 0;
+    else if (p < 0)
+        p = max;
+    d.SetStepper(p, max);
+    d.SetTrackPosition(0);
+    if (!app.Player.Playing) {
+        UpdatePlayerDisplay(app);
+        return;
+    }
+    StopForNewStart(app);
+    if (d.StepperPosition == app.CueCount)
+        app.Player.ExtendFlags = ExtendEnd;
+    app.Player.StartCue(d.StepperPosition - 1);
+}
+
+void TrackBarPlayChange(App& app, int position)
+{
+    PlayerDisplay& d = app.PlayerView;
+    if (!d.DisplayIdle)
+        return;  // moved by the drawing itself
+    d.TrackPosition = position;
+    const CueEngine& e = app.Player;
+    if (e.Playing)
+        app.Player.RequestSeek(e.PlayBegin + e.PlayLength * position / TrackBarMaximum);
+    else
+        UpdatePlayerDisplay(app);
+}
+
+int CueUnderCaret(App& app)
+{
+    if (app.CueCount == 0)
+        return -1;
+    // Counted on the rendered blocks, so labels that break lines do not shift it.
+    const int cue = CueAtViewLine(app.View, app.Ui.ViewCaretLine());
+    return cue < app.CueCount ? cue : -1;
+}
+
+void PlayCueUnderCursor(App& app, bool play, CuePage page, int gridRow)
+{
+    int k = -1;
+    if (page == CuePage::View)
+        k = CueUnderCaret(app);
+    else if (page == CuePage::Edit)
+        k = gridRow;
+    if (k < 0 || k >= app.CueCount)
+        return;
+    if (app.Player.Playing)
+        StopForNewStart(app);
+    PlayerDisplay& d = app.PlayerView;
+    d.SetTrackPosition(0);
+    d.SetStepper(k + 1, app.CueCount);
+    UpdatePlayerDisplay(app);
+    if (play) {
+        app.Player.ExtendFlags = FirstExtendFlags(app);
+        app.Player.StartCue(k);
+    }
+}
+
+void StartStopPlaying(App& app, CuePage page, int gridRow)
+{
+    PlayCueUnderCursor(app, !app.Player.Playing, page, gridRow);
+}
+
+void PlayCueNormal(App& app, CuePage page, int gridRow)
+{
+    app.Config.CuePlayerPrePostAudition = false;
+    PlayCueUnderCursor(app, true, page, gridRow);
+}
+
+void PlayCueExtended(App& app, CuePage page, int gridRow)
+{
+    app.Config.CuePlayerPrePostAudition = true;
+    PlayCueUnderCursor(app, true, page, gridRow);
+}
+
+namespace {
+template <class S> auto& OptionField(S& c, PlayerOption option)
+{
+    switch (option) {
+    case PlayerOption::AutoContinue: return c.CuePlayerAutoContinue;
+    case PlayerOption::PrePostAudition: return c.CuePlayerPrePostAudition;
+    case PlayerOption::RollBackOnReleasePause: return c.CuePlayerRollBackOnReleasePause;
+    case PlayerOption::DisplayTotalTime: return c.CuePlayerDisplayTotalTime;
+    case PlayerOption::DisplayRemainingTime: break;
+    }
+    return c.CuePlayerDisplayRemainingTime;
+}
+}
+
+void SetPlayerOption(App& app, PlayerOption option, bool on)
+{
+    OptionField(app.Config, option) = on;
+    if (option == PlayerOption::DisplayTotalTime || option == PlayerOption::DisplayRemainingTime)
+        UpdatePlayerDisplay(app);
+}
+
+bool PlayerOptionChecked(const App& app, PlayerOption option)
+{
+    return OptionField(app.Config, option);
+}
+
+void SetPlayCuePoints(App& app, int mode)
+{
+    if (mode < 1 || mode > 3)
+        return;
+    app.Config.CuePlayerPlayCuePoints = mode;
+    UpdatePlayerDisplay(app);
+}
+
+std::vector<std::string> ListWaveOutDevices(App& app) { return app.Player.ListWaveOutDevices(); }

@@ -1,0 +1,88 @@
+#pragma once
+// The cue player's face in the main window: the display panel, the track bar, the
+// play/pause and stop buttons, the cue stepper and their popup menu; and the audio
+// output, whose finished buffers are picked up on the UI thread.
+#include <QObject>
+#include <functional>
+#include <memory>
+
+#include "player/player_commands.h"
+#include "ports/player_panel.h"
+
+class App;
+class QAction;
+class QLabel;
+class QMenu;
+class QSlider;
+class QSocketNotifier;
+class QTextEdit;
+class QTimer;
+class QToolButton;
+class QWidget;
+class PortAudioWaveOut;
+struct CommandStates;
+struct Settings;
+
+class CuePlayerControls : public QObject, public PlayerPanel {
+    Q_OBJECT
+public:
+    // Where the cue under the cursor is: the page shown and the grid's row (0-based).
+    using CursorSource = std::function<std::pair<CuePage, int>()>;
+
+    // Builds the controls on `panel` from `top` down; returns through Bottom().
+    CuePlayerControls(App& app, QWidget* panel, int top, CursorSource cursor);
+    ~CuePlayerControls() override;
+    int Bottom() const { return bottom_; }
+    PortAudioWaveOut& Output() { return *output_; }
+
+    void ApplyCommandStates(const CommandStates& s);
+    void ApplyAppearance(const Settings& settings);
+    // Double clicks in the view play the cue under the caret as it was after the click.
+    void WatchView(QTextEdit* view);
+
+    // The keyboard commands of the window's hidden menu and the page menus.
+    void StartStopPlaying();
+    void PlayNormal();
+    void PlayExtended();
+    void PlayUnderCursor();
+
+    // PlayerPanel
+    void ShowPanelText(const char* text) override;
+    void ShowTrackPosition(int position) override;
+    void ShowStepper(int position, int maximum) override;
+
+    QLabel* PanelPlay = nullptr;
+    QSlider* TrackBarPlay = nullptr;
+    QToolButton* ButtonPlay = nullptr;
+    QToolButton* ButtonStop = nullptr;
+    QToolButton* UpDownPlayPrev = nullptr;
+    QToolButton* UpDownPlayNext = nullptr;
+    QMenu* PopupMenuCuePlayer = nullptr;
+    QAction* PopupMenuCuePlayer_PlayCueUnderCursor = nullptr;
+    QAction* PopupMenuCuePlayer_AutoContinue = nullptr;
+    QAction* PopupMenuCuePlayer_PrePostAudition = nullptr;
+    QAction* PopupMenuCuePlayer_RollBackOnReleasePause = nullptr;
+    QAction* PopupMenuCuePlayer_PlayCuePointsToNextCue = nullptr;
+    QAction* PopupMenuCuePlayer_PlayCuePointsToEndOfFile = nullptr;
+    QAction* PopupMenuCuePlayer_PlayCuePointsNotAtAll = nullptr;
+    QAction* PopupMenuCuePlayer_DisplayTotalTime = nullptr;
+    QAction* PopupMenuCuePlayer_DisplayRemainingTime = nullptr;
+    QAction* PopupMenuCuePlayer_Preferences = nullptr;
+    QAction* PopupMenuCuePlayer_Close = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildPopupMenu();
+    void ShowOptionChecks();
+    void Run(const std::function<void()>& command);
+
+    App& app_;
+    CursorSource cursor_;
+    std::unique_ptr<PortAudioWaveOut> output_;
+    QSocketNotifier* wake_ = nullptr;
+    QTimer* poll_ = nullptr;
+    QTextEdit* view_ = nullptr;
+    int bottom_ = 0;
+};

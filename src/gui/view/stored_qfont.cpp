@@ -1,0 +1,14 @@
+#include "stored_qfont.h"
+
+#include "qt_text.h"
+
+QFont StoredToQFont(const std::string& name, int32_t size, int32_t fallbackSize, const StoredFontStyle& style)
+{
+    QFont font(StoredToQString(name));
+    font.setPointSize(size > 0 ? size : fallbackSize);
+    font.setBold(style.Bold);
+    font.setItalic(style.Italic);
+    font.setUnderline(style.Underline);
+    font.setStrikeOut(style.StrikeOut);
+    return font;
+}

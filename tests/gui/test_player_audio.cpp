@@ -1,0 +1,242 @@
+// The cue player through the real PortAudio path, captured byte for byte: ALSA's
+// default device is made a file plugin over the null device for this process only.
+#include <QAction>
+#include <QApplication>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "audio/portaudio_wave_out.h"
+#include "fakes.h"
+#include "gui/app/main_window.h"
+#include "gui/player/player_controls.h"
+#include "wav_builder.h"
+
+namespace {
+const char* const CaptureConfig = R"(pcm.null { type null }
+pcm.!default {
+    type file
+    slave.pcm "null"
+    file { @func getenv vars [ SMX_CAPTURE ] default "/dev/null" }
+    format "raw"
+    truncate true
+}
+)";
+
+// Bytes of `frames` frames that never repeat and are never silence.
+std::string Samples(uint16_t tag, uint16_t bits, uint16_t channels, size_t frames)
+{
+    const size_t container = (bits + 7) / 8;
+    std::string out(frames * channels * container, '\0');
+    std::mt19937 random(12345);
+    for (size_t i = 0; i < frames * channels; ++i) {
+        char* p = &out[i * container];
+        if (tag == 3 && bits == 32) {
+            float f = float(random() % 2000000) / 1000000.0f - 0.99f;
+            if (f == 0.0f)
+                f = 0.5f;
+            std::memcpy(p, &f, 4);
+        } else {
+            for (size_t b = 0; b < container; ++b)
+                p[b] = char(random() % 255 + 1);
+        }
+    }
+    return out;
+}
+
+std::string CueWav(uint16_t tag, uint16_t bits, uint16_t channels, size_t frames, const std::string& data)
+{
+    (void)frames;
+    return Riff(FmtChunk(tag, channels, 44100, bits) + Chunk("data", data) +
+                CueChunk({{1, 1000}, {2, 3000}, {3, 7000}}));
+}
+
+struct RecordingClient : WaveOutClient {
+    std::vector<int> Done;
+    void OnBufferDone(int tag) override { Done.push_back(tag); }
+};
+
+bool AllSilence(const QByteArray& bytes, char silence)
+{
+    for (char c : bytes)
+        if (c != silence)
+            return false;
+    return true;
+}
+}
+
+class TestPlayerAudio : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString capture_;
+
+    std::unique_ptr<TForm1> Open(const QString& wav)
+    {
+        auto form = std::make_unique<TForm1>(QStringList{wav, "-r"}, dir_.filePath("sonomark.ini"));
+        form->show();
+        form->FormShow();
+        return form;
+    }
+
+    // Plays the cue the stepper points at and waits until the device is closed again.
+    static void PlayToTheEnd(TForm1& form)
+    {
+        App& app = form.Document();
+        form.Player()->ButtonPlay->click();
+        QVERIFY(app.Player.Playing || app.Player.OutputOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(!app.Player.Playing && !app.Player.OutputOpen(), 20000);
+    }
+
+    QByteArray Captured() const
+    {
+        QFile f(capture_);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        const QString config = dir_.filePath("asound.conf");
+        QFile f(config);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(CaptureConfig);
+        f.close();
+        capture_ = dir_.filePath("capture.raw");
+        qputenv("ALSA_CONFIG_PATH", config.toLocal8Bit());
+        qputenv("SMX_CAPTURE", capture_.toLocal8Bit());
+    }
+
+    void capturedBytesAreExactlyTheCue_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<char>("silence");
+        QTest::newRow("16-bit stereo") << 1 << 16 << 2 << '\0';
+        QTest::newRow("24-bit stereo") << 1 << 24 << 2 << '\0';
+        QTest::newRow("8-bit mono") << 1 << 8 << 1 << char(0x80);
+        QTest::newRow("float32 stereo") << 3 << 32 << 2 << '\0';
+        QTest::newRow("32-bit mono") << 1 << 32 << 1 << '\0';
+    }
+    void capturedBytesAreExactlyTheCue()
+    {
+        QFETCH(int, tag);
+        QFETCH(int, bits);
+        QFETCH(int, channels);
+        QFETCH(char, silence);
+        const size_t frames = 20000;
+        const std::string data = Samples(uint16_t(tag), uint16_t(bits), uint16_t(channels), frames);
+        const QString wav = dir_.filePath(QString("song%1_%2.wav").arg(tag).arg(bits));
+        WriteFile(wav.toStdString(), CueWav(uint16_t(tag), uint16_t(bits), uint16_t(channels), frames, data));
+
+        auto form = Open(wav);
+        App& app = form->Document();
+        QCOMPARE(app.CueCount, 3);
+        form->Player()->UpDownPlayNext->click();
+        form->Player()->UpDownPlayNext->click();
+        QCOMPARE(app.PlayerView.StepperPosition, 2);
+        PlayToTheEnd(*form);
+
+        // Cue 2 is a point: it plays up to cue 3.
+        const size_t frameBytes = size_t((bits + 7) / 8) * size_t(channels);
+        const QByteArray expected = QByteArray::fromStdString(data.substr(3000 * frameBytes, 4000 * frameBytes));
+        const QByteArray got = Captured();
+        const qsizetype at = got.indexOf(expected);
+        QVERIFY2(at >= 0, qPrintable(QString("capture of %1 bytes lacks the cue").arg(got.size())));
+        QVERIFY(AllSilence(got.left(at), silence));
+        QVERIFY(AllSilence(got.mid(at + expected.size()), silence));
+        form->close();
+    }
+
+    void seekLandsOnTheFrame()
+    {
+        const size_t frames = 200000;
+        const std::string data = Samples(1, 16, 2, frames);
+        const QString wav = dir_.filePath("long.wav");
+        WriteFile(wav.toStdString(),
+                  Riff(FmtChunk(1, 2, 44100, 16) + Chunk("data", data) + CueChunk({{1, 20000}})));
+        auto form = Open(wav);
+        App& app = form->Document();
+        form->Player()->UpDownPlayNext->click();
+        form->Player()->ButtonPlay->click();
+        QVERIFY(app.Player.Playing);
+        // Half way through the stretch from frame 20000 to the end.
+        form->Player()->TrackBarPlay->setValue(34);
+        const int64_t target = 20000 + int64_t(180000) * 34 / 68;
+        QVERIFY(app.Player.LastSeek == target || app.Player.SeekRequest == target);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.Player.Playing && !app.Player.OutputOpen(), 20000);
+
+        // The null device runs faster than real time, so the callback meets an empty
+        // queue now and then and plays silence; the samples hold no zero byte, so
+        // without the zeros the capture is exactly what was played, in order.
+        QByteArray played = Captured();
+        played.removeIf([](char c) { return c == '\0'; });
+        const QByteArray tail = QByteArray::fromStdString(data.substr(size_t(target) * 4));
+        QVERIFY2(played.endsWith(tail), "the frames from the jump target on do not end the capture");
+        // Before the jump: the stretch's first frames, as far as they were played.
+        const QByteArray before = played.left(played.size() - tail.size());
+        QVERIFY2(before.size() <= 2 * 65536, "more than the first ring was played before the jump");
+        QVERIFY(QByteArray::fromStdString(data.substr(20000 * 4)).startsWith(before));
+        form->close();
+    }
+
+    void float64IsPlayedAsFloat32()
+    {
+        PortAudioWaveOut out;
+        RecordingClient client;
+        const WaveOutFormat f{3, 1, 8000, 8, 64};
+        QCOMPARE(out.Query(WaveOut::DefaultDevice, f), 0);
+        QCOMPARE(out.Open(WaveOut::DefaultDevice, f, 2, client), 0);
+        std::vector<double> samples(4000);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = std::sin(double(i) / 10.0) * 0.5 + 0.25;
+        std::vector<unsigned char> buffer(samples.size() * 8);
+        std::memcpy(buffer.data(), samples.data(), buffer.size());
+        QCOMPARE(out.Write(buffer.data(), buffer.size(), 7), 0);
+        QTRY_VERIFY_WITH_TIMEOUT((out.DeliverCompletions(), client.Done.size() == 1), 10000);
+        QCOMPARE(client.Done[0], 7);
+        out.Close();
+        QByteArray expected(int(samples.size() * 4), '\0');
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const float v = float(samples[i]);
+            std::memcpy(expected.data() + i * 4, &v, 4);
+        }
+        QVERIFY(Captured().contains(expected));
+    }
+
+    void formatsThePortCannotPlayAreRefusedByName()
+    {
+        PortAudioWaveOut out;
+        const WaveOutFormat f{3, 2, 44100, 2, 16};
+        const int rc = out.Query(WaveOut::DefaultDevice, f);
+        QVERIFY(rc != 0);
+        QCOMPARE(QString::fromStdString(out.ErrorText(rc)),
+                 QString("The audio output cannot play 16-bit floating point in 16-bit samples."));
+    }
+
+    void resetReturnsEveryQueuedBufferInOrder()
+    {
+        PortAudioWaveOut out;
+        RecordingClient client;
+        QCOMPARE(out.Open(WaveOut::DefaultDevice, WaveOutFormat{1, 2, 44100, 2, 16}, 4, client), 0);
+        QCOMPARE(out.Pause(), 0);  // nothing is consumed while paused
+        std::vector<unsigned char> buffer(4096, 1);
+        for (int tag = 0; tag < 4; ++tag)
+            QCOMPARE(out.Write(buffer.data(), buffer.size(), tag), 0);
+        QTest::qWait(50);
+        out.DeliverCompletions();
+        QVERIFY(client.Done.empty());
+        QCOMPARE(out.Reset(), 0);
+        out.DeliverCompletions();
+        QCOMPARE(client.Done, (std::vector<int>{0, 1, 2, 3}));
+        out.Close();
+    }
+};
+
+QTEST_MAIN(TestPlayerAudio)
+#include "test_player_audio.moc"
