@@ -11,12 +11,13 @@
 #include <sys/resource.h>
 #include <fstream>
 
-#include "../fuzz/wav_cues/quiet_ports.h"
+#include "null_ports.h"
 #include "app/app.h"
 #include "riff/riff_file.h"
 #include "riff/wav_cue_layout.h"
 #include "riff/wav_cue_reader.h"
 #include "riff/wav_cue_writer.h"
+#include "riff/wav_cue_commands.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "formats/cue_sheet_dialog.h"
 #include "app/player_host.h"
 #include "formats/formats.h"
-#include "riff/wav_cues.h"
+#include "riff/wav_cue_commands.h"
 #include "view/audio_file_text.h"
 #include "view/renderer.h"
 #include "view/view_commands.h"

@@ -85,9 +85,4 @@ std::string DumpCueListFile(const std::string& version, const std::string& prefi
     return out;
 }
 
-std::string ApplyOwnerPrefix(const std::string& label, const std::string& prefix)
-{
-    if (!label.empty() && label[0] == '<')
-        return label;
-    return "<" + prefix + "> " + label;
-}
+

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cues/cue_list.h"
+#include "cues/cue_rules.h"
 
 struct CueListFileContent {
     bool Valid = false;           // false: "Invalid Cue List file."
@@ -21,5 +22,3 @@ CueListFileContent ParseCueListFile(const std::string& bytes);
 std::string DumpCueListFile(const std::string& version, const std::string& prefix, int32_t rate,
                             const std::vector<CUEARRAY>& cues, int32_t count);
 
-// "<XY> Intro" for "Intro"; a label that already begins with "<" is left alone.
-std::string ApplyOwnerPrefix(const std::string& label, const std::string& prefix);

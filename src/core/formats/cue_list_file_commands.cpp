@@ -82,6 +82,7 @@ int ImportCueListFile(App& app, const std::string& path)
     const bool prefixLabels = app.Config.UsePrefix && !filePrefix.empty();
     int32_t i = 0;
     bool stopped = false;
+    CueDuplicateIndex duplicates(app.Cues);
     for (CUEARRAY& cue : content.Records) {
         if (app.CheckCueCapacity(i))
             app.EnsureCueSlots(i + 1);
@@ -92,7 +93,7 @@ int ImportCueListFile(App& app, const std::string& path)
         if (prefixLabels)
             cue.Label = ApplyOwnerPrefix(cue.Label, filePrefix);
         app.Cues[static_cast<size_t>(i)] = std::move(cue);
-        if (!app.IsDuplicateCue(i))
+        if (!app.Config.DeleteDuplicateCues || !duplicates.IsDuplicateElseKeep(i))
             ++i;
     }
     // A record cut short after the last one still meets the capacity check first.

@@ -10,7 +10,7 @@
 #include "formats/format_commands.h"
 #include "formats/formats.h"
 #include "formats/text_lines.h"
-#include "riff/wav_cues.h"
+#include "riff/wav_cue_commands.h"
 
 namespace {
 const char* const CueSheetFilter = "Cue Sheets (*.cue)|*.cue|All files (*.*)|*.*";

@@ -3,6 +3,7 @@
 #include <limits>
 #include <sstream>
 
+#include "cues/cue_rules.h"
 #include "formats/number_text.h"
 #include "formats/text_lines.h"
 
@@ -63,6 +64,8 @@ private:
     const std::function<WavProbeResult(const std::string&)>& Probe;
     CueSheetContent R;
     std::vector<CUEARRAY>& Slots = R.Cues;
+    // The records below I, as they are now, for the duplicate test.
+    CueDuplicateIndex Duplicates{Slots};
     int32_t I = 0;
     bool FileSeen = false;
     WavProbeResult Current;
@@ -75,23 +78,32 @@ private:
             Slots.resize(static_cast<size_t>(i) + 1);
         return Slots[static_cast<size_t>(i)];
     }
+    // Record I equals one below it.
     bool IsDuplicate(int32_t i)
     {
         if (!Limits.DeleteDuplicates)
             return false;
-        const CUEARRAY& c = Slot(i);
-        for (int32_t j = 0; j < i; ++j)
-            if (SameCue(Slots[static_cast<size_t>(j)], c))
-                return true;
-        return false;
+        Slot(i);
+        return Duplicates.IsDuplicate(i);
+    }
+    // A record below I has changed.
+    void Touched(int32_t j)
+    {
+        if (Limits.DeleteDuplicates && j >= 0 && j < I)
+            Duplicates.Changed(j);
     }
     // Makes room for a further cue; false at capacity (the last cue stays counted).
     bool Advance(bool dropDuplicate = true)
     {
-        if (!dropDuplicate || !IsDuplicate(I))
+        if (!dropDuplicate || !IsDuplicate(I)) {
+            if (Limits.DeleteDuplicates)
+                Duplicates.Keep(I);
             ++I;
+        }
         if (I >= Limits.MaxCues) {
             --I;
+            if (Limits.DeleteDuplicates)
+                Duplicates.Forget(I);
             R.CapacityReached = true;
             return false;
         }
@@ -183,8 +195,10 @@ SheetReader::Step SheetReader::Line(const std::string& line, int number)
         const auto begin = static_cast<int32_t>(pos);
         if (index01) {
             Slot(I).SampleOffset = begin;
-            if (LastTrack >= 0)
+            if (LastTrack >= 0) {
                 Slot(LastTrack).NumberOfSamples = LengthBetween(Slot(LastTrack).SampleOffset, begin);
+                Touched(LastTrack);
+            }
             LastTrack = I;
         } else {
             // Before INDEX 00 the track cue has no begin yet, so it cannot be judged a
@@ -197,6 +211,7 @@ SheetReader::Step SheetReader::Line(const std::string& line, int number)
                 CUEARRAY track = Slot(I - 1);
                 Slot(I) = std::move(track);
                 Slot(I - 1) = point;
+                Touched(I - 1);
                 if (LastTrack == I - 1)
                     LastTrack = I;
             } else {
@@ -223,11 +238,15 @@ CueSheetContent SheetReader::Read(const std::string& bytes)
     if (R.TrackSeen) {
         if (Current.Valid) {
             FileOffset += ConvertedLength(Current);
-            if (LastTrack >= 0)
+            if (LastTrack >= 0) {
                 Slot(LastTrack).NumberOfSamples = LengthBetween(Slot(LastTrack).SampleOffset, FileOffset);
+                Touched(LastTrack);
+            }
         } else {
-            for (int32_t j = 0; j <= I; ++j)
+            for (int32_t j = 0; j <= I; ++j) {
                 Slot(j).NumberOfSamples = 0;
+                Touched(j);
+            }
         }
         count = IsDuplicate(I) ? I : I + 1;
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cues/cue_list.h"
-#include "riff/wav_cues.h"
+#include "riff/wav_probe.h"
 
 // CD time "mm:ss:ff", "ss:ff" or "ff" (75 frames a second) as frames; -1 when a
 // field is not an integer or is negative. An empty time is 0.

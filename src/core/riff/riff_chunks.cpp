@@ -1,6 +1,5 @@
 #include "riff/riff_chunks.h"
 
-#include "ports/ui_port.h"
 
 uint32_t MakeFourCC(const std::string& text)
 {
@@ -44,11 +43,6 @@ int FindChunk(RiffFile& file, ChunkInfo& ck, const ChunkInfo* parent)
 int LeaveChunk(RiffFile& file, const ChunkInfo& ck)
 {
     return file.Seek(ck.DataEnd()) ? 0 : 1;
-}
-
-void ReportMissingChunk(UiPort& ui, const std::string& name)
-{
-    ui.MessageBox("Cannot find '" + name + "' chunk.", "Error in RIFF file", MbIcon::Error, MbButtons::Ok);
 }
 
 WavFormat ReadWavFormat(RiffFile& file, const ChunkInfo& fmt)

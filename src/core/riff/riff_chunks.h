@@ -7,8 +7,6 @@
 
 #include "riff/riff_file.h"
 
-class UiPort;
-
 // Lowest byte = first character. Shorter texts are filled with blanks.
 uint32_t MakeFourCC(const std::string& text);
 // The four characters with trailing blanks, control characters and zeros removed.
@@ -154,7 +152,6 @@ constexpr int64_t NoChunkLimit = std::numeric_limits<int64_t>::max() / 2;
 int FindChunk(RiffFile& file, ChunkInfo& ck, const ChunkInfo* parent);
 // Moves to the end of the chunk's data; 0 on success.
 int LeaveChunk(RiffFile& file, const ChunkInfo& ck);
-void ReportMissingChunk(UiPort& ui, const std::string& name);
 
 // The first 20 bytes of a "fmt " chunk.
 struct WavFormat {

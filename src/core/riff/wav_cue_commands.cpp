@@ -1,8 +1,175 @@
+#include <algorithm>
+
 #include "app/app.h"
+#include "base/file_kind.h"
 #include "riff/riff_file.h"
 #include "riff/wav_cue_reader.h"
 #include "riff/wav_cue_writer.h"
-#include "riff/wav_cues.h"
+#include "riff/wav_cue_commands.h"
+#include "riff/wav_journal.h"
+
+namespace {
+
+void ShowError(App& app, const std::string& text)
+{
+    app.Ui.MessageBox(text, "Error", MbIcon::Error, MbButtons::Ok);
+}
+
+WavReadOptions OptionsOf(const App& app)
+{
+    WavReadOptions o;
+    o.MaxCues = app.MaxCues;
+    o.Prefix = app.Config.UsePrefix ? app.Config.Prefix : std::string();
+    o.DeleteDuplicates = app.Config.DeleteDuplicateCues;
+    return o;
+}
+
+// What the document keeps of the file read last; the messages of a failed read.
+int Report(App& app, const std::string& path, const WavReadResult& r, int32_t start, bool countOnly)
+{
+    if (r.FormatRead)
+        app.WavFileFormat = int32_t(r.Layout.Format.nSamplesPerSec);
+    if (r.Layout.DataStart > 0) {
+        app.DataEndPosition = r.DataEnd;
+        app.DataSizeCorrection = r.DataSizeCorrection;
+    }
+    if (r.Ok() && !countOnly && r.PointsRead < r.Total)
+        app.Ui.MessageBox("Only " + std::to_string(r.PointsRead) + " of " + std::to_string(r.Total) +
+                              " Cue points could be read.",
+                          "Warning", MbIcon::Information, MbButtons::Ok);
+    switch (r.Status) {
+    case WavReadStatus::Ok:
+        return r.Count;
+    case WavReadStatus::CannotOpen:
+        ShowError(app, "Can't open WAV file '" + path + "' for reading.");
+        break;
+    case WavReadStatus::NotRegular:
+        ShowError(app, NotRegularFileMessage(path));
+        break;
+    case WavReadStatus::ReadError:
+        ShowError(app, "Can't read WAV file '" + path + "'.");
+        break;
+    case WavReadStatus::MissingChunk:
+        ReportMissingChunk(app.Ui, r.MissingChunkName);
+        break;
+    case WavReadStatus::NotPcmOrFloat:
+        ShowError(app, "This WAV file is not a standard Windows PCM or IEEE754 32-bit/64-bit (MSVC++ "
+                       "float/double) file.");
+        break;
+    case WavReadStatus::CueSizeMismatch:
+        ShowError(app, "Number of found Cue points doesn't match size of cue chunk.");
+        break;
+    case WavReadStatus::CapacityExceeded:
+        ShowError(app, "Maximum number of Cue points (" + std::to_string(app.MaxCues) + ") exceeded by " +
+                           std::to_string(start + r.Total - app.MaxCues) + " - can't proceed!");
+        break;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void ReportMissingChunk(UiPort& ui, const std::string& name)
+{
+    ui.MessageBox("Cannot find '" + name + "' chunk.", "Error in RIFF file", MbIcon::Error, MbButtons::Ok);
+}
+
+bool RecoverBeforeUse(App& app, FileSystemPort& files, const std::string& path)
+{
+    RecoveryResult r = RecoverInterruptedWrite(files, path);
+    std::string text = RecoveryMessage(r, path);
+    if (!text.empty()) {
+        if (r.Outcome == Recovery::RolledBack)
+            app.Ui.MessageBox(text, "Information", MbIcon::Information, MbButtons::Ok);
+        else if (r.Outcome == Recovery::KeptAside)
+            app.Ui.MessageBox(text, "Warning", MbIcon::Warning, MbButtons::Ok);
+        else
+            ShowError(app, text);
+    }
+    return r.Outcome != Recovery::Failed;
+}
+
+bool RecoverBeforeUse(App& app, const std::string& path) { return RecoverBeforeUse(app, LocalFiles(), path); }
+
+int ReadWavCues(App& app, FileSystemPort& files, const std::string& path, int32_t start, bool countOnly)
+{
+    WavReadResult r = ReadWavCues(files, path, app.Cues, start, countOnly, OptionsOf(app));
+    return Report(app, path, r, start, countOnly);
+}
+
+int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool deleteMode)
+{
+    if (!deleteMode && app.CueCount == 0)
+        return -1;
+    if (!RecoverBeforeUse(app, files, path))
+        return -1;
+    WavWriteRequest req;
+    req.Cues = &app.Cues;
+    req.ListCount = app.CueCount;
+    req.ListRate = app.SampleRate;
+    req.DeleteMode = deleteMode;
+    req.Read = OptionsOf(app);
+    WavWriteResult r = WriteWavCues(files, path, req);
+    if (r.Status == WavWriteStatus::ReadFailed || r.Read.Layout.DataStart > 0 || r.Read.FormatRead)
+        Report(app, path, r.Read, app.CueCount, deleteMode || r.Status != WavWriteStatus::ReadFailed);
+    const std::string nothing = " Nothing has been written.";
+    switch (r.Status) {
+    case WavWriteStatus::Ok:
+        return r.Cues;
+    case WavWriteStatus::ReadFailed:
+        break;  // reported above
+    case WavWriteStatus::Locked:
+        ShowError(app, "'" + path + "' is in use by another program.");
+        break;
+    case WavWriteStatus::NotRegular:
+        ShowError(app, NotRegularFileMessage(path));
+        break;
+    case WavWriteStatus::CannotOpenForWriting:
+        ShowError(app, "Can't open WAV file '" + path + "' for writing.");
+        break;
+    case WavWriteStatus::UnwritableCue: {
+        const CUEARRAY& c = app.Cues[size_t(r.BadCue - 1)];
+        ShowError(app, "Cue " + std::to_string(r.BadCue) + (c.Label.empty() ? "" : " ('" + c.Label + "')") +
+                           " can't be written to WAV file '" + path + "': " + r.BadCueWhat + "." + nothing);
+        break;
+    }
+    case WavWriteStatus::TailReadFailed:
+        ShowError(app, "Can't read the end of WAV file '" + path + "'." + nothing);
+        break;
+    case WavWriteStatus::UnknownData:
+        ShowError(app, "The WAV file '" + path +
+                           "' holds data behind its audio that is not stored in chunks. The Cue List can't be "
+                           "written without losing it; nothing has been written.");
+        break;
+    case WavWriteStatus::RiffTooLarge:
+        ShowError(app, "Can't write the Cue List to WAV file '" + path +
+                           "': its RIFF size would exceed the 4 GiB limit of WAV files." + nothing);
+        break;
+    case WavWriteStatus::NotBehindAudio:
+        ShowError(app, "The Cue List can't be written safely to WAV file '" + path +
+                           "': its chunks could not be placed behind the audio." + nothing);
+        break;
+    case WavWriteStatus::ChangedByOther:
+        ShowError(app, "'" + path + "' has been changed by another program while the Cue List was being written." +
+                           nothing);
+        break;
+    case WavWriteStatus::JournalFailed:
+        ShowError(app, "Can't save what the write would change in WAV file '" + path +
+                           "' (to undo it after a crash). Is the disk full?" + nothing);
+        break;
+    case WavWriteStatus::WriteFailed:
+    case WavWriteStatus::TruncateFailed:
+        ShowError(app, r.Status == WavWriteStatus::TruncateFailed
+                           ? "Failed to truncate file '" + path + "' to the correct size."
+                           : "Can't write to wav file '" + path + "'.");
+        if (!r.Restored)
+            ShowError(app, "The WAV file '" + path +
+                               "' could not be put back as it was after the failed write. It may be damaged; "
+                               "please check it or restore it from a copy.");
+        break;
+    }
+    return -1;
+}
 
 int ReadCueListFromWav(App& app, FileSystemPort& files, const std::string& path)
 {

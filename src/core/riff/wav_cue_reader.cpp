@@ -4,15 +4,9 @@
 #include <memory>
 #include <string_view>
 
-#include "app/app.h"
-#include "base/file_kind.h"
+#include "cues/cue_rules.h"
 
 namespace {
-
-void ShowError(App& app, const std::string& text)
-{
-    app.Ui.MessageBox(text, "Error", MbIcon::Error, MbButtons::Ok);
-}
 
 // The records of one "cue " chunk: which record belongs to which identifier.
 // The first record with an identifier gets its data; identifier 0 gets none.
@@ -235,103 +229,6 @@ void ReadLabelsFor(RiffFile& file, const ChunkInfo& list, std::vector<CUEARRAY>&
     ApplyAssociatedData(cues, index, bytes, int64_t(list.cksize) - 4);
 }
 
-void AddOwnerPrefix(App& app, int32_t first, int32_t count)
-{
-    if (!app.Config.UsePrefix || app.Config.Prefix.empty())
-        return;
-    const std::string prefix = "<" + app.Config.Prefix + "> ";
-    for (int32_t i = first; i < first + count; ++i) {
-        std::string& label = app.Cues[size_t(i)].Label;
-        if (label.empty() || label[0] != '<')
-            label.insert(0, prefix);
-    }
-}
-
-uint64_t Mix(uint64_t h, uint64_t v)
-{
-    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
-    return h ^ (h >> 29);
-}
-
-// Eight bytes at a time; the caller mixes the length in, so that texts cannot slide
-// into each other.
-uint64_t HashText(uint64_t h, const std::string& s)
-{
-    const char* p = s.data();
-    const size_t size = s.size();
-    uint64_t w = 0;
-    if (size > 16) {
-        for (size_t i = 0; i + 8 < size; i += 8) {
-            std::memcpy(&w, p + i, 8);
-            h = Mix(h, w);
-        }
-        std::memcpy(&w, p + size - 8, 8);  // the last eight, overlapping the word before
-    } else if (size >= 8) {
-        // The first and the last eight (overlapping when shorter than 16) in one step.
-        uint64_t last;
-        std::memcpy(&w, p, 8);
-        std::memcpy(&last, p + size - 8, 8);
-        w ^= (last << 31 | last >> 33) * 0xC2B2AE3D27D4EB4Full;
-    } else {
-        for (size_t i = 0; i < size; ++i)
-            w |= uint64_t(uint8_t(p[i])) << (8 * i);
-    }
-    return Mix(h, w);
-}
-
-uint64_t HashCue(const CUEARRAY& c)
-{
-    uint64_t h = Mix(0xCBF29CE484222325ull, uint64_t(uint32_t(c.SampleOffset)) << 32 | uint32_t(c.NumberOfSamples));
-    // Notes and types count by their length only: equal cues still hash alike, and the
-    // label and position already tell nearly all cues apart.
-    const uint64_t lengths = uint64_t(c.Label.size()) ^ uint64_t(c.Description.size()) << 24 ^
-                             uint64_t(c.Type.size()) << 48;
-    return Mix(HashText(h, c.Label), lengths);
-}
-
-// Drops every record read that equals a record before it (the list's own cues
-// included), keeping the order; returns how many are left. One hash per record and
-// an open-addressed table of the kept records, instead of a comparison with each.
-int32_t DropDuplicates(App& app, int32_t start, int32_t count)
-{
-    if (!app.Config.DeleteDuplicateCues || count == 0)
-        return count;
-    auto& cues = app.Cues;
-    size_t slots = 16;
-    while (slots < size_t(start + count) * 3 / 2)
-        slots *= 2;
-    struct Slot {
-        uint64_t Hash;
-        int32_t Index;  // -1 = empty
-    };
-    std::vector<Slot> table(slots, Slot{0, -1});
-    // The slot of a kept record equal to record `index`, or of the empty slot where it goes.
-    auto probe = [&](int32_t index, uint64_t hash) {
-        size_t i = size_t(hash) & (slots - 1);
-        while (table[i].Index >= 0 &&
-               !(table[i].Hash == hash && SameCue(cues[size_t(table[i].Index)], cues[size_t(index)])))
-            i = (i + 1) & (slots - 1);
-        return i;
-    };
-    for (int32_t i = 0; i < start; ++i) {
-        uint64_t hash = HashCue(cues[size_t(i)]);
-        Slot& s = table[probe(i, hash)];
-        if (s.Index < 0)
-            s = Slot{hash, i};
-    }
-    int32_t kept = start;
-    for (int32_t i = start; i < start + count; ++i) {
-        uint64_t hash = HashCue(cues[size_t(i)]);
-        Slot& s = table[probe(i, hash)];
-        if (s.Index >= 0)
-            continue;  // a duplicate: left behind the kept records
-        if (kept != i)
-            std::swap(cues[size_t(kept)], cues[size_t(i)]);
-        s = Slot{hash, kept++};
-    }
-    return kept - start;
-}
-
 }  // namespace
 
 namespace {
@@ -386,97 +283,88 @@ ChunkInfo EffectiveRiff(const ChunkInfo& riff, int64_t fileLength, bool* sizeVal
     return r;
 }
 
-std::string FileInUseMessage(const std::string& path) { return "'" + path + "' is in use by another program."; }
-
-int ReadWavCues(App& app, FileSystemPort& files, const std::string& path, int32_t start, bool countOnly,
-                WavFileLayout* layout)
+WavReadResult ReadWavCues(FileSystemPort& files, const std::string& path, std::vector<CUEARRAY>& cues,
+                          int32_t start, bool countOnly, const WavReadOptions& options)
 {
     OpenError why = OpenError::None;
     auto file = files.OpenRead(path, &why);
     if (!file) {
-        ShowError(app, why == OpenError::NotRegular ? NotRegularFileMessage(path)
-                                                    : "Can't open WAV file '" + path + "' for reading.");
-        return -1;
+        WavReadResult r;
+        r.Status = why == OpenError::NotRegular ? WavReadStatus::NotRegular : WavReadStatus::CannotOpen;
+        return r;
     }
-    return ReadWavCues(app, *file, path, start, countOnly, layout);
+    return ReadWavCues(*file, cues, start, countOnly, options);
 }
 
-int ReadWavCues(App& app, RiffFile& fileRef, const std::string& path, int32_t start, bool countOnly,
-                WavFileLayout* layout)
+WavReadResult ReadWavCues(RiffFile& fileRef, std::vector<CUEARRAY>& cues, int32_t start, bool countOnly,
+                          const WavReadOptions& options)
 {
+    WavReadResult result;
+    WavFileLayout& layout = result.Layout;
     CheckedFile checked(fileRef);
     RiffFile* file = &checked;
     // A read error is reported as such, never as a missing chunk or a file without cues.
     auto readFailed = [&]() {
         if (!checked.Failed())
             return false;
-        ShowError(app, "Can't read WAV file '" + path + "'.");
+        result.Status = WavReadStatus::ReadError;
         return true;
     };
-    auto missing = [&](const char* name) {
+    auto fail = [&](WavReadStatus status) {
         if (!readFailed())
-            ReportMissingChunk(app.Ui, name);
-        return -1;
+            result.Status = status;
+        return result;
     };
-    if (!file->Seek(0)) {
+    auto missing = [&](const char* name) {
+        result.MissingChunkName = name;
+        return fail(WavReadStatus::MissingChunk);
+    };
+    if (!file->Seek(0))
         return missing("RIFF");
-    }
     const int64_t fileLength = file->Length();
     ChunkInfo riffHeader, fmt, data;
     riffHeader.ckid = FourCC("RIFF");
-    if (fileLength < 0 || FindChunk(*file, riffHeader, nullptr) != 0) {
+    if (fileLength < 0 || FindChunk(*file, riffHeader, nullptr) != 0)
         return missing("RIFF");
-    }
     bool riffSizeValid = false;
     const ChunkInfo riff = EffectiveRiff(riffHeader, fileLength, &riffSizeValid);
     fmt.ckid = FourCC("fmt ");
-    if (FindChunk(*file, fmt, &riff) != 0) {
+    if (FindChunk(*file, fmt, &riff) != 0)
         return missing("fmt");
-    }
-    WavFormat format = ReadWavFormat(*file, fmt);
-    app.WavFileFormat = int32_t(format.nSamplesPerSec);
-    if (!format.IsPcmOrFloat()) {
-        if (readFailed())
-            return -1;
-        ShowError(app, "This WAV file is not a standard Windows PCM or IEEE754 32-bit/64-bit (MSVC++ "
-                       "float/double) file.");
-        return -1;
-    }
-    if (LeaveChunk(*file, fmt) != 0) {
+    const WavFormat format = ReadWavFormat(*file, fmt);
+    layout.Format = format;
+    result.FormatRead = true;
+    if (!format.IsPcmOrFloat())
+        return fail(WavReadStatus::NotPcmOrFloat);
+    if (LeaveChunk(*file, fmt) != 0)
         return missing("fmt");
-    }
     data.ckid = FourCC("data");
-    if (FindChunk(*file, data, &riff) != 0) {
+    if (FindChunk(*file, data, &riff) != 0)
         return missing("data");
-    }
 
     // Where the audio ends: the data chunk's declared size, but never beyond the file.
     // The RIFF size plays no part in it.
     const int64_t dataStart = data.dwDataOffset;
     const int64_t held = std::clamp<int64_t>(int64_t(data.cksize), 0, std::max<int64_t>(fileLength - dataStart, 0));
-    app.DataSizeCorrection = int64_t(data.cksize) - held;
-    app.DataEndPosition = dataStart + held;
+    result.DataSizeCorrection = int64_t(data.cksize) - held;
+    result.DataEnd = dataStart + held;
 
-    std::vector<ChunkInfo> front = ScanFrontChunks(*file, riff, data);
-    if (layout) {
-        layout->Format = format;
-        layout->RiffSizePosition = riff.dwDataOffset - 4;
-        layout->RiffEnd = riff.DataEnd();
-        layout->RiffSizeValid = riffSizeValid;
-        layout->DataStart = dataStart;
-        layout->DataDeclared = data.cksize;
-        layout->DataEnd = app.DataEndPosition;
-        layout->FileLength = fileLength;
-        layout->FrontCueChunks = front;
-    }
+    layout.RiffSizePosition = riff.dwDataOffset - 4;
+    layout.RiffEnd = riff.DataEnd();
+    layout.RiffSizeValid = riffSizeValid;
+    layout.DataStart = dataStart;
+    layout.DataDeclared = data.cksize;
+    layout.DataEnd = result.DataEnd;
+    layout.FileLength = fileLength;
+    layout.FrontCueChunks = ScanFrontChunks(*file, riff, data);
 
     // Chunks behind the audio are walked while they fit in the file, so a cue chunk
     // that the RIFF size does not cover (appended by a careless tool) is still found.
     CueChunk behind, before;
     ChunkInfo behindData;
-    behindData.dwDataOffset = app.DataEndPosition;
-    behindData.cksize = uint32_t(std::clamp<int64_t>(fileLength - app.DataEndPosition, 0, UINT32_MAX));
-    if (file->Seek(app.DataEndPosition)) {
+    behindData.dwDataOffset = result.DataEnd;
+    behindData.cksize = uint32_t(std::clamp<int64_t>(fileLength - result.DataEnd, 0, UINT32_MAX));
+    if (file->Seek(result.DataEnd)) {
         behind.Info.ckid = FourCC("cue ");
         if (FindChunk(*file, behind.Info, &behindData) == 0) {
             behind.Present = true;
@@ -484,7 +372,7 @@ int ReadWavCues(App& app, RiffFile& fileRef, const std::string& path, int32_t st
         }
     }
     const ChunkInfo* frontList = nullptr;
-    for (const ChunkInfo& ck : front) {
+    for (const ChunkInfo& ck : layout.FrontCueChunks) {
         if (ck.ckid == FourCC("cue ") && !before.Present) {
             before.Info = ck;
             before.Present = true;
@@ -493,52 +381,46 @@ int ReadWavCues(App& app, RiffFile& fileRef, const std::string& path, int32_t st
             frontList = &ck;
         }
     }
-    const int64_t total = int64_t(behind.Count) + before.Count;
+    result.Total = int64_t(behind.Count) + before.Count;
     if (readFailed())
-        return -1;
-    if (countOnly)
-        return int(std::min<int64_t>(total, INT32_MAX));
+        return result;
+    if (countOnly) {
+        result.Count = int32_t(std::min<int64_t>(result.Total, INT32_MAX));
+        return result;
+    }
 
-    for (const CueChunk* c : {&behind, &before}) {
-        if (c->Count > 0 && int64_t(c->Count) * 24 + 4 != int64_t(c->Info.cksize)) {
-            ShowError(app, "Number of found Cue points doesn't match size of cue chunk.");
-            return -1;
-        }
-    }
-    if (start > 0 && start + total > app.MaxCues) {
-        ShowError(app, "Maximum number of Cue points (" + std::to_string(app.MaxCues) + ") exceeded by " +
-                           std::to_string(start + total - app.MaxCues) + " - can't proceed!");
-        return -1;
-    }
+    for (const CueChunk* c : {&behind, &before})
+        if (c->Count > 0 && int64_t(c->Count) * 24 + 4 != int64_t(c->Info.cksize))
+            return fail(WavReadStatus::CueSizeMismatch);
+    if (start > 0 && start + result.Total > options.MaxCues)
+        return fail(WavReadStatus::CapacityExceeded);
 
     // Points the file holds (a record cut off by its end still counts and reads as
     // zeros): a cut-off chunk's claim of millions more costs no memory.
     auto pointsHeld = [&](const CueChunk& c) {
         return std::min<int64_t>(c.Count, std::max<int64_t>(fileLength - c.Info.dwDataOffset - 4 + 23, 0) / 24);
     };
-    const int32_t capacity = std::max(0, app.MaxCues - start);
+    const int32_t capacity = std::max(0, options.MaxCues - start);
     const int32_t nBehind = int32_t(std::min<int64_t>(pointsHeld(behind), capacity));
     const int32_t nBefore = int32_t(std::min<int64_t>(pointsHeld(before), capacity - nBehind));
-    int32_t count = nBehind + nBefore;
-    app.EnsureCueSlots(start + count);
-    if (count < total) {
-        app.Ui.MessageBox("Only " + std::to_string(count) + " of " + std::to_string(total) +
-                              " Cue points could be read.",
-                          "Warning", MbIcon::Information, MbButtons::Ok);
-    }
+    const int32_t count = nBehind + nBefore;
+    result.PointsRead = count;
+    if (cues.size() < size_t(start + count))
+        cues.resize(size_t(start + count));
     if (nBehind > 0) {
-        ReadCuePoints(*file, behind.Info, app.Cues, start, nBehind);
+        ReadCuePoints(*file, behind.Info, cues, start, nBehind);
         ChunkInfo list;
         if (LeaveChunk(*file, behind.Info) == 0 && FindAdtlList(*file, list, NoChunkLimit))
-            ReadLabelsFor(*file, list, app.Cues, start, nBehind);
+            ReadLabelsFor(*file, list, cues, start, nBehind);
     }
     if (nBefore > 0) {
-        ReadCuePoints(*file, before.Info, app.Cues, start + nBehind, nBefore);
+        ReadCuePoints(*file, before.Info, cues, start + nBehind, nBefore);
         if (frontList)
-            ReadLabelsFor(*file, *frontList, app.Cues, start + nBehind, nBefore);
+            ReadLabelsFor(*file, *frontList, cues, start + nBehind, nBefore);
     }
     if (readFailed())
-        return -1;
-    AddOwnerPrefix(app, start, count);
-    return DropDuplicates(app, start, count);
+        return result;
+    AddOwnerPrefix(cues, start, count, options.Prefix);
+    result.Count = options.DeleteDuplicates ? DropDuplicateCues(cues, start, count) : count;
+    return result;
 }

@@ -6,9 +6,9 @@
 
 #include "riff/riff_chunks.h"
 
-class App;
+#include "cues/cue_list.h"
 
-// What a read learnt about the file beyond the members of App; the writer needs it.
+// What a read learnt about the file; the writer needs it.
 struct WavFileLayout {
     WavFormat Format;
     int64_t RiffSizePosition = 4;  // the RIFF chunk need not begin the file
@@ -24,20 +24,48 @@ struct WavFileLayout {
     std::vector<ChunkInfo> FrontCueChunks;
 };
 
-// Fills records from `start` on and returns how many were kept, or with countOnly the
-// number of cue points the file holds. -1 after a failure already shown.
-int ReadWavCues(App& app, FileSystemPort& files, const std::string& path, int32_t start, bool countOnly,
-                WavFileLayout* layout = nullptr);
+// The rules a read applies to the cues it keeps.
+struct WavReadOptions {
+    int32_t MaxCues = 1000;   // records the list may hold, the list's own ones included
+    std::string Prefix;       // owner prefix put in front of labels; empty = none
+    bool DeleteDuplicates = true;
+};
+
+enum class WavReadStatus {
+    Ok,
+    CannotOpen,        // the file cannot be opened for reading
+    NotRegular,        // a folder, FIFO, device or socket
+    ReadError,         // a read failed before the end of the file
+    MissingChunk,      // MissingChunkName says which: "RIFF", "fmt" or "data"
+    NotPcmOrFloat,     // another format tag
+    CueSizeMismatch,   // the number of points does not match the cue chunk's size
+    CapacityExceeded,  // list and file together hold more than MaxCues (merge only)
+};
+
+struct WavReadResult {
+    WavReadStatus Status = WavReadStatus::Ok;
+    std::string MissingChunkName;
+    bool FormatRead = false;  // Layout.Format holds the format chunk (also for NotPcmOrFloat)
+    int32_t Count = 0;        // records kept, or with countOnly the points the file holds
+    int64_t Total = 0;        // points the file's cue chunks claim
+    int32_t PointsRead = 0;   // points read before duplicates were dropped; < Total: not all fitted
+    int64_t DataEnd = 0;
+    int64_t DataSizeCorrection = 0;  // the data size field minus what the file holds
+    WavFileLayout Layout;
+    bool Ok() const { return Status == WavReadStatus::Ok; }
+};
+
+// Fills cues from `start` on (growing the vector up to MaxCues) and says how many were
+// kept, or with countOnly how many cue points the file holds.
+WavReadResult ReadWavCues(FileSystemPort& files, const std::string& path, std::vector<CUEARRAY>& cues,
+                          int32_t start, bool countOnly, const WavReadOptions& options);
 // The same through a file already open (the writer reads and writes through one descriptor).
-int ReadWavCues(App& app, RiffFile& file, const std::string& path, int32_t start, bool countOnly,
-                WavFileLayout* layout = nullptr);
+WavReadResult ReadWavCues(RiffFile& file, std::vector<CUEARRAY>& cues, int32_t start, bool countOnly,
+                          const WavReadOptions& options);
 
 // The RIFF chunk as far as it can be trusted: a size of 0, 0xFFFFFFFF or one that runs
 // past the end of the file is taken to mean "to the end of the file".
 ChunkInfo EffectiveRiff(const ChunkInfo& riff, int64_t fileLength, bool* sizeValid = nullptr);
-
-// The message for another program's lock.
-std::string FileInUseMessage(const std::string& path);
 
 // True for the identifier of an associated-data list ("LIST", or "list" as some recorders spell it).
 inline bool IsListId(uint32_t id) { return id == FourCC("LIST") || id == FourCC("list"); }

@@ -2,34 +2,25 @@
 
 #include <algorithm>
 
-#include "app/app.h"
-#include "base/file_kind.h"
 #include "riff/wav_cue_layout.h"
-#include "riff/wav_cue_reader.h"
-#include "riff/wav_cues.h"
 #include "riff/wav_journal.h"
 
 namespace {
-
-void ShowError(App& app, const std::string& text)
-{
-    app.Ui.MessageBox(text, "Error", MbIcon::Error, MbButtons::Ok);
-}
 
 constexpr size_t CopyBlock = size_t(4) << 20;
 
 // A list cue that cannot be stored as an unsigned 32-bit position and length: its
 // number (from 1) and what is wrong, or -1.
-int32_t FindUnwritableCue(const App& app, uint32_t fileRate, std::string& what)
+int32_t FindUnwritableCue(const WavWriteRequest& req, uint32_t fileRate, std::string& what)
 {
-    for (int32_t i = 0; i < app.CueCount; ++i) {
-        const CUEARRAY& c = app.Cues[size_t(i)];
+    for (int32_t i = 0; i < req.ListCount; ++i) {
+        const CUEARRAY& c = (*req.Cues)[size_t(i)];
         if (c.SampleOffset < 0 || c.NumberOfSamples < 0) {
             what = "its begin or length is negative";
             return i + 1;
         }
-        if (ToFileRate(c.SampleOffset, app.SampleRate, fileRate) > int64_t(UINT32_MAX) ||
-            ToFileRate(c.NumberOfSamples, app.SampleRate, fileRate) > int64_t(UINT32_MAX)) {
+        if (ToFileRate(c.SampleOffset, req.ListRate, fileRate) > int64_t(UINT32_MAX) ||
+            ToFileRate(c.NumberOfSamples, req.ListRate, fileRate) > int64_t(UINT32_MAX)) {
             what = "its begin or length is too large for the file's sample rate";
             return i + 1;
         }
@@ -141,66 +132,45 @@ bool CopyFromBackup(WriteBackup& backup, RiffFile& file, int64_t from, int64_t t
 
 }  // namespace
 
-bool RecoverBeforeUse(App& app, FileSystemPort& files, const std::string& path)
+WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, const WavWriteRequest& req)
 {
-    RecoveryResult r = RecoverInterruptedWrite(files, path);
-    std::string text = RecoveryMessage(r, path);
-    if (!text.empty()) {
-        if (r.Outcome == Recovery::RolledBack)
-            app.Ui.MessageBox(text, "Information", MbIcon::Information, MbButtons::Ok);
-        else if (r.Outcome == Recovery::KeptAside)
-            app.Ui.MessageBox(text, "Warning", MbIcon::Warning, MbButtons::Ok);
-        else
-            ShowError(app, text);
-    }
-    return r.Outcome != Recovery::Failed;
-}
-
-bool RecoverBeforeUse(App& app, const std::string& path) { return RecoverBeforeUse(app, LocalFiles(), path); }
-
-int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool deleteMode)
-{
-    if (!deleteMode && app.CueCount == 0)
-        return -1;
-    if (!RecoverBeforeUse(app, files, path))
-        return -1;
+    WavWriteResult result;
+    auto fail = [&](WavWriteStatus status) {
+        result.Status = status;
+        return result;
+    };
+    const bool deleteMode = req.DeleteMode;
 
     // One descriptor, locked, for the read, the write and the length change.
     OpenError why = OpenError::None;
     auto file = files.OpenReadWrite(path, &why);
     if (!file) {
-        if (why == OpenError::Locked) {
-            ShowError(app, FileInUseMessage(path));
-            return -1;
-        }
-        if (why == OpenError::NotRegular) {
-            ShowError(app, NotRegularFileMessage(path));
-            return -1;
-        }
+        if (why == OpenError::Locked)
+            return fail(WavWriteStatus::Locked);
+        if (why == OpenError::NotRegular)
+            return fail(WavWriteStatus::NotRegular);
         // Read-only or gone: the read says first what is wrong with the file, if anything.
-        int m = ReadWavCues(app, files, path, app.CueCount, true);
-        if (m == -1 || (deleteMode && m == 0))
-            return m;
-        ShowError(app, "Can't open WAV file '" + path + "' for writing.");
-        return -1;
+        result.Read = ReadWavCues(files, path, *req.Cues, req.ListCount, true, req.Read);
+        if (!result.Read.Ok())
+            return fail(WavWriteStatus::ReadFailed);
+        if (deleteMode && result.Read.Count == 0)
+            return result;
+        return fail(WavWriteStatus::CannotOpenForWriting);
     }
 
-    WavFileLayout layout;
-    int m = ReadWavCues(app, *file, path, app.CueCount, deleteMode, &layout);
-    if (m == -1 || (deleteMode && m == 0))
-        return m;
-    const int32_t n = deleteMode ? 0 : app.CueCount + m;
+    result.Read = ReadWavCues(*file, *req.Cues, req.ListCount, deleteMode, req.Read);
+    if (!result.Read.Ok())
+        return fail(WavWriteStatus::ReadFailed);
+    const WavFileLayout& layout = result.Read.Layout;
+    const int32_t m = result.Read.Count;
+    if (deleteMode && m == 0)
+        return result;
+    const int32_t n = deleteMode ? 0 : req.ListCount + m;
     const uint32_t fileRate = layout.Format.nSamplesPerSec;
     if (!deleteMode) {
-        std::string what;
-        int32_t bad = FindUnwritableCue(app, fileRate, what);
-        if (bad > 0) {
-            const CUEARRAY& c = app.Cues[size_t(bad - 1)];
-            ShowError(app, "Cue " + std::to_string(bad) + (c.Label.empty() ? "" : " ('" + c.Label + "')") +
-                               " can't be written to WAV file '" + path + "': " + what +
-                               ". Nothing has been written.");
-            return -1;
-        }
+        result.BadCue = FindUnwritableCue(req, fileRate, result.BadCueWhat);
+        if (result.BadCue > 0)
+            return fail(WavWriteStatus::UnwritableCue);
     }
 
     TailPlan tail;
@@ -208,52 +178,38 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
     case TailVerdict::Ok:
         break;
     case TailVerdict::ReadFailed:
-        ShowError(app, "Can't read the end of WAV file '" + path + "'. Nothing has been written.");
-        return -1;
+        return fail(WavWriteStatus::TailReadFailed);
     case TailVerdict::UnknownData:
-        ShowError(app, "The WAV file '" + path +
-                           "' holds data behind its audio that is not stored in chunks. The Cue List can't be "
-                           "written without losing it; nothing has been written.");
-        return -1;
+        return fail(WavWriteStatus::UnknownData);
     }
 
-    CueTailRequest req;
-    req.Cues = &app.Cues;
-    req.Count = n;
-    req.ListCount = app.CueCount;
-    req.ListRate = app.SampleRate;
-    req.FileRate = fileRate;
-    req.PadFirst = (layout.DataEnd - layout.DataStart) % 2 != 0;
-    ByteBlock head = BuildCueChunks(req);
+    CueTailRequest tailReq;
+    tailReq.Cues = req.Cues;
+    tailReq.Count = n;
+    tailReq.ListCount = req.ListCount;
+    tailReq.ListRate = req.ListRate;
+    tailReq.FileRate = fileRate;
+    tailReq.PadFirst = (layout.DataEnd - layout.DataStart) % 2 != 0;
+    ByteBlock head = BuildCueChunks(tailReq);
     const int64_t writeStart = layout.DataEnd;
     const int64_t newRiffEnd = writeStart + int64_t(head.Size) + tail.KeptBytes;
     const int64_t newLength = newRiffEnd + tail.TrailingBytes;
     const int64_t riffSize = newRiffEnd - (layout.RiffSizePosition + 4);
-    if (riffSize > int64_t(UINT32_MAX) || riffSize < 0) {
-        ShowError(app, "Can't write the Cue List to WAV file '" + path +
-                           "': its RIFF size would exceed the 4 GiB limit of WAV files. Nothing has been "
-                           "written.");
-        return -1;
-    }
+    if (riffSize > int64_t(UINT32_MAX) || riffSize < 0)
+        return fail(WavWriteStatus::RiffTooLarge);
 
     // Nothing may ever be written inside the audio: its end is worked out once more here
     // from the data chunk alone, whatever the layout computed above says.
     const int64_t audioEnd =
         layout.DataStart + std::min<int64_t>(layout.DataDeclared, layout.FileLength - layout.DataStart);
-    if (writeStart < audioEnd || writeStart > layout.FileLength || layout.RiffSizePosition + 4 > layout.DataStart) {
-        ShowError(app, "The Cue List can't be written safely to WAV file '" + path +
-                           "': its chunks could not be placed behind the audio. Nothing has been written.");
-        return -1;
-    }
+    if (writeStart < audioEnd || writeStart > layout.FileLength || layout.RiffSizePosition + 4 > layout.DataStart)
+        return fail(WavWriteStatus::NotBehindAudio);
 
     // Still the file that was read: not replaced by another program (a save by rename)
     // and not grown or cut since.
     FileIdentity named;
-    if (!files.IdentityOf(path, named) || !(named == file->Identity()) || file->Length() != layout.FileLength) {
-        ShowError(app, "'" + path + "' has been changed by another program while the Cue List was being written. "
-                                    "Nothing has been written.");
-        return -1;
-    }
+    if (!files.IdentityOf(path, named) || !(named == file->Identity()) || file->Length() != layout.FileLength)
+        return fail(WavWriteStatus::ChangedByOther);
 
     // The size fields the write changes: the RIFF size, the data size when it claimed
     // more than the file holds (else the new chunks would count as audio), and the
@@ -275,18 +231,13 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
     plan.AudioEnd = audioEnd;
     for (const JournalField& f : fields) {
         JournalField old{f.Offset, std::string(f.Bytes.size(), '\0')};
-        if (!ReadAt(*file, f.Offset, old.Bytes.data(), old.Bytes.size())) {
-            ShowError(app, "Can't read the end of WAV file '" + path + "'. Nothing has been written.");
-            return -1;
-        }
+        if (!ReadAt(*file, f.Offset, old.Bytes.data(), old.Bytes.size()))
+            return fail(WavWriteStatus::TailReadFailed);
         plan.Fields.push_back(std::move(old));
     }
     WriteBackup backup;
-    if (!WriteBackup::Save(files, path, *file, plan, backup)) {
-        ShowError(app, "Can't save what the write would change in WAV file '" + path + "' (to undo it after a "
-                       "crash). Is the disk full? Nothing has been written.");
-        return -1;
-    }
+    if (!WriteBackup::Save(files, path, *file, plan, backup))
+        return fail(WavWriteStatus::JournalFailed);
 
     // A growing file gets its new length first, so that it only ever has the old or the new one.
     bool ok = newLength <= layout.FileLength || file->Truncate(newLength);
@@ -305,18 +256,13 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
         ok = ok && WriteAt(*file, f.Offset, f.Bytes.data(), f.Bytes.size());
     const bool cut = ok && (newLength >= layout.FileLength || file->Truncate(newLength));
     if (!cut || !file->Sync()) {
-        ShowError(app, ok && !cut ? "Failed to truncate file '" + path + "' to the correct size."
-                                  : "Can't write to wav file '" + path + "'.");
-        if (backup.Restore(*file)) {
+        result.Restored = backup.Restore(*file);
+        if (result.Restored)
             backup.Discard(files);
-        } else {
-            ShowError(app, "The WAV file '" + path +
-                               "' could not be put back as it was after the failed write. It may be damaged; "
-                               "please check it or restore it from a copy.");
-        }
-        return -1;
+        return fail(ok && !cut ? WavWriteStatus::TruncateFailed : WavWriteStatus::WriteFailed);
     }
     file->Close();
     backup.Discard(files);
-    return deleteMode ? m : n;
+    result.Cues = deleteMode ? m : n;
+    return result;
 }

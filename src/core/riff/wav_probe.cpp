@@ -2,7 +2,7 @@
 
 #include "riff/riff_chunks.h"
 #include "riff/wav_cue_reader.h"
-#include "riff/wav_cues.h"
+#include "riff/wav_probe.h"
 
 WavProbeResult ProbeWavFile(FileSystemPort& files, const std::string& path)
 {

@@ -30,7 +30,7 @@
 #include "gui/view/edit_page.h"
 #include "gui/view/qt_text.h"
 #include "gui/view/view_page.h"
-#include "riff/wav_cues.h"
+#include "riff/wav_cue_commands.h"
 #include "settings/help_commands.h"
 #include "view/view_output_commands.h"
 

@@ -1,21 +1,14 @@
 #pragma once
-// WAV cue storage: the header probe and the Read, Write and Delete commands.
+// WAV cue storage commands: Read, Write and Delete with their messages, and the
+// recovery of an interrupted write.
 #include <cstdint>
 #include <string>
 
+#include "riff/wav_probe.h"
+
 class App;
 class FileSystemPort;
-
-struct WavProbeResult {
-    bool Valid = false;      // RIFF, format tag 1 or 3, a data chunk, positive length and rate
-    int32_t Samples = 0;     // length in sample frames
-    int32_t SampleRate = 0;  // Hz
-    int32_t FormatTag = 0;   // 1 PCM, 3 IEEE float
-    int32_t BitsPerSample = 0;
-    int32_t Channels = 0;
-};
-WavProbeResult ProbeWavFile(const std::string& path);
-WavProbeResult ProbeWavFile(FileSystemPort& files, const std::string& path);
+class UiPort;
 
 // Return the number of cues handled, or -1 after a failure already shown.
 int ReadCueListFromWav(App& app, const std::string& path);
@@ -31,3 +24,11 @@ bool RecoverBeforeUse(App& app, const std::string& path);
 int ReadCueListFromWav(App& app, FileSystemPort& files, const std::string& path);
 int WriteCueListToWav(App& app, FileSystemPort& files, const std::string& path);
 int DeleteCueListFromWav(App& app, FileSystemPort& files, const std::string& path);
+
+// The reader and the writer over the document, with their messages: the records from
+// `start` on (the list's cues below it), the members that describe the file read last.
+int ReadWavCues(App& app, FileSystemPort& files, const std::string& path, int32_t start, bool countOnly);
+int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool deleteMode);
+
+// "Cannot find '<name>' chunk." (caption "Error in RIFF file").
+void ReportMissingChunk(UiPort& ui, const std::string& name);

@@ -1,6 +1,6 @@
 #pragma once
-// Ports that answer everything at once and show nothing: for fuzzing and benchmarks,
-// where nobody reads a message.
+// Ports that answer everything at once and show nothing: for fuzzing, benchmarks and
+// tests where nobody reads a message.
 #include "ports/event_loop.h"
 #include "ports/shell.h"
 #include "ports/ui_port.h"

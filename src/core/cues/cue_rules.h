@@ -1,0 +1,49 @@
+#pragma once
+// Rules every reader of cues applies: the owner prefix and the duplicate test.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cues/cue_list.h"
+
+// "<prefix> label", unless the label already begins with "<".
+std::string ApplyOwnerPrefix(const std::string& label, const std::string& prefix);
+// The same for records first .. first+count-1; nothing when the prefix is empty.
+void AddOwnerPrefix(std::vector<CUEARRAY>& cues, int32_t first, int32_t count, const std::string& prefix);
+
+// Which records equal one kept before them: one hash per record and an open-addressed
+// table of the kept ones, so a list of n cues is checked in about n steps. It refers
+// to the records by index, so the vector may grow meanwhile; a kept record that changes
+// afterwards is told with Changed().
+class CueDuplicateIndex {
+public:
+    explicit CueDuplicateIndex(const std::vector<CUEARRAY>& cues) : cues_(cues) {}
+    // True when record `index` equals a kept record; otherwise it is kept.
+    bool IsDuplicateElseKeep(int32_t index);
+    // True when record `index` equals a kept record (nothing is kept).
+    bool IsDuplicate(int32_t index) const;
+    // Keeps record `index` without the test.
+    void Keep(int32_t index);
+    // A kept record has changed (or is dropped, when it now equals nothing to keep).
+    void Changed(int32_t index);
+    // Forgets record `index` (it was kept, and is overwritten or dropped now).
+    void Forget(int32_t index);
+
+private:
+    struct Slot {
+        uint64_t Hash = 0;
+        int32_t Index = -1;  // -1 = empty, -2 = removed
+    };
+    size_t Find(int32_t index, uint64_t hash) const;
+    void Insert(int32_t index, uint64_t hash);
+    void Grow();
+    const std::vector<CUEARRAY>& cues_;
+    std::vector<Slot> slots_;
+    std::vector<uint64_t> hashOf_;  // by record index, for Forget
+    size_t used_ = 0;               // kept and removed slots
+};
+
+// Drops every record of start .. start+count-1 that equals a record before it (those
+// below start included), keeping the order; returns how many are left. The dropped
+// ones end up behind the kept ones.
+int32_t DropDuplicateCues(std::vector<CUEARRAY>& cues, int32_t start, int32_t count);
