@@ -10,6 +10,7 @@
 #include "bench_big_wav.h"
 #include "bench_document.h"
 #include "player/player_commands.h"
+#include "app/dispatch.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -44,7 +45,7 @@ void BM_PlayToFirstBuffer_ColdCache(benchmark::State& state)
     app.Start(ini);
     FirstWriteDevice device;
     app.Player.SetDevice(device);
-    app.OpenAudioFile(path);
+    OpenAudioFile(app, path);
     if (!app.WavFileValid) {
         state.SkipWithError("the probe refused the file");
         return;

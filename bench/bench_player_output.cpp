@@ -14,6 +14,7 @@
 #include "bench_big_wav.h"
 #include "bench_document.h"
 #include "player/player_commands.h"
+#include "app/dispatch.h"
 
 namespace {
 double CpuSeconds()
@@ -58,7 +59,7 @@ void BM_PlayUntilRingQueued_ColdCache(benchmark::State& state)
     PortAudioWaveOut out;
     out.DeviceNames();  // PortAudio starts on first need; that is timed below
     app.Player.SetDevice(out);
-    app.OpenAudioFile(path);
+    OpenAudioFile(app, path);
     PutCueAtSound(app);
     for (auto _ : state) {
         DropFromCache(path);

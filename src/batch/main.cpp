@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/dispatch.h"
 #include "app/program_path.h"
 #include "batch/terminal_ui.h"
 
@@ -50,7 +51,7 @@ int main(int argc, char** argv)
     TerminalLoop loop;
     App app(ui, shell, loop);
     app.Start(SettingsFilePath(ExecutableDir(argc > 0 ? argv[0] : "")));
-    app.ProcessCommandLine(args);
+    ProcessCommandLine(app, args);
     loop.ProcessPendingEvents();
     if (app.CloseRequested && !app.CommandLineAborted && app.CloseQuery())
         app.Close();

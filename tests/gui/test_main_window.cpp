@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include "app/dispatch.h"
 #include "fakes.h"
 #include "gui/app/main_window.h"
 #include "gui/view/edit_page.h"
@@ -301,7 +302,7 @@ private slots:
 
         const QString broken = dir_.filePath("broken.wav");
         WriteFile(broken.toStdString(), "RIFF");
-        form->Document().OpenAudioFile(broken.toStdString());
+        OpenAudioFile(form->Document(), broken.toStdString());
         QCOMPARE(panel->text(), QString("not a playable WAV file"));
     }
 

@@ -8,12 +8,8 @@
 
 #include "formats/cue_sheet_dialog.h"
 #include "app/player_host.h"
-#include "formats/formats.h"
-#include "riff/wav_cue_commands.h"
 #include "view/audio_file_text.h"
 #include "view/renderer.h"
-#include "view/view_commands.h"
-#include "view/view_output_commands.h"
 
 std::string ProgramVersionText()
 {
@@ -151,36 +147,6 @@ void App::SortCueList()
     Ui.BusyCursor(false);
 }
 
-void App::OpenAudioFile(const std::string& path)
-{
-    std::string chosen = path;
-    if (chosen.empty()) {
-        FileDialogRequest req;
-        req.title = "Select WAV file...";
-        req.filter = "WAV & WavPack Files (*.wav; *.wv)|*.wav;*.wv|All Files (*.*)|*.*";
-        req.defaultExt = "*.wav";
-        auto answer = Ui.OpenFileDialog(req);
-        if (!answer || answer->empty())
-            return;
-        chosen = *answer;
-    }
-    WavFileName = chosen;
-    RecoverBeforeUse(*this, WavFileName);
-    WavProbeResult probe = ProbeWavFile(WavFileName);
-    WavFileValid = probe.Valid;
-    WavFileSamples = probe.Valid ? probe.Samples : 0;
-    WavFileSampleRate = probe.Valid ? probe.SampleRate : 0;
-    WavFileBitsPerSample = probe.Valid ? probe.BitsPerSample : 0;
-    WavFileChannels = probe.Valid ? probe.Channels : 0;
-    WavFileFloat = probe.Valid && probe.FormatTag == 3;
-    Ui.AudioFilePanel(AudioFileText(WavFileValid, {WavFileSampleRate, WavFileBitsPerSample, WavFileChannels,
-                                                   WavFileFloat, WavFileSamples}));
-    AudioFileName = WavFileName;
-    DeriveAlbumFromFileName();
-    SetStatusMessage("Audio file '" + FileNamePart(WavFileName) + "' has been selected");
-    RenderCueList(false);
-}
-
 void App::DeriveAlbumFromFileName()
 {
     std::string ext = ExtensionOf(AudioFileName);
@@ -191,96 +157,24 @@ void App::DeriveAlbumFromFileName()
     SplitPerformerTitle(name, AlbumPerformer, AlbumTitle);
 }
 
-void App::OpenFileByExtension(const std::string& path, bool exportMode)
+RenderInput RenderInputFor(const App& app)
 {
-    namespace fs = std::filesystem;
-    std::string full = path;
-    std::error_code ec;
-    // Made absolute before the working directory changes, so "sub/song.wav" is found
-    // and later commands name the same file whatever folder is current then.
-    fs::path p(path);
-    if (!path.empty() && p.is_relative()) {
-        fs::path abs = fs::absolute(p, ec);
-        if (!ec)
-            full = abs.lexically_normal().string();
-    }
-    std::string folder = FolderPart(full);
-    if (!folder.empty())
-        fs::current_path(folder, ec);  // a failed change is ignored
-
-    std::string ext = AsciiLower(ExtensionOf(full));
-    if (ext == ".wav" || ext == ".wv")
-        OpenAudioFile(full);
-    else if (ext == ".smx")
-        exportMode ? ExportCueListFile(*this, full) : ImportCueListFile(*this, full);
-    else if (ext == ".cue")
-        exportMode ? ExportCueSheet(*this, full) : ImportCueSheet(*this, full);
-    else if (ext == ".txt")
-        exportMode ? ExportAudacityLabels(*this, full) : ImportAudacityLabels(*this, full);
-}
-
-void App::ProcessCommandLine(const std::vector<std::string>& args)
-{
-    bool formatNamePending = false, textFilePending = false, exportNext = false;
-    CommandLineAborted = false;
-    for (const std::string& arg : args) {
-        try {
-            if (formatNamePending) {
-                SelectPresetByName(arg);
-                formatNamePending = false;
-            } else if (textFilePending) {
-                SaveText(*this, arg);
-                textFilePending = false;
-            } else {
-                const std::string sw = AsciiLower(arg);
-                if (sw == "-x") {
-                    CloseRequested = true;
-                    Ui.RequestClose();
-                } else if (sw == "-r") {
-                    if (!WavFileName.empty())
-                        ReadCueListFromWav(*this, WavFileName);
-                } else if (sw == "-w") {
-                    if (!WavFileName.empty() && CueCount > 0)
-                        WriteCueListToWav(*this, WavFileName);
-                } else if (sw == "-d") {
-                    formatNamePending = true;
-                } else if (sw == "-t") {
-                    textFilePending = true;
-                } else if (sw == "-i") {
-                    exportNext = false;
-                } else if (sw == "-e") {
-                    if (CueCount > 0)
-                        exportNext = true;
-                } else if (sw == "-q") {
-                    if (CueCount > 0)
-                        ExportCueSheet(*this, "");
-                } else {
-                    OpenFileByExtension(arg, exportNext);
-                    exportNext = false;
-                }
-            }
-        } catch (const std::exception& e) {
-            Ui.MessageBox(e.what(), "Error", MbIcon::Error, MbButtons::Ok);
-            CommandLineAborted = true;
-        }
-        if (CommandLineAborted) {
-            // The rest, "-x" included, is not processed.
-            CloseRequested = false;
-            return;
-        }
-    }
-}
-
-void App::DropFiles(const std::vector<std::string>& paths)
-{
-    for (const std::string& p : paths)
-        OpenFileByExtension(p, false);
+    RenderInput in;
+    in.Cues = app.Cues.data();
+    in.CueCount = app.CueCount;
+    in.SampleRate = app.SampleRate;
+    in.TimeSampleRate = app.TimeTextRate();
+    in.Format = &app.Config.Format;
+    in.AudioFileName = app.AudioFileName;
+    in.AlbumPerformer = app.AlbumPerformer;
+    in.AlbumTitle = app.AlbumTitle;
+    return in;
 }
 
 void App::RenderCueList(bool keepGridPosition)
 {
     SetCueListEdited(CueListEdited);
-    View = RenderView(*this);
+    View = RenderView(RenderInputFor(*this));
     Ui.CueCountPanel(View.StatusPanel);
     Ui.ViewRendered(View, keepGridPosition);
     RefreshCommandState();

@@ -18,6 +18,7 @@
 #include "ports/ui_port.h"
 #include "settings/settings.h"
 #include "view/rendered_view.h"
+#include "view/renderer.h"
 
 // "1.8.5": major, minor and release of the running program.
 std::string ProgramVersionText();
@@ -101,11 +102,10 @@ public:
     void SortCueList();
 
     // Audio file selection and dispatch.
-    void OpenAudioFile(const std::string& path);
     void DeriveAlbumFromFileName();
-    void OpenFileByExtension(const std::string& path, bool exportMode);
-    void ProcessCommandLine(const std::vector<std::string>& args);
-    void DropFiles(const std::vector<std::string>& paths);
+    // The samples unit of time texts: the audio file's own rate when a valid one is
+    // selected, else the cue list's.
+    int32_t TimeTextRate() const { return WavFileValid ? WavFileSampleRate : SampleRate; }
 
     // Rendering and command states.
     void RenderCueList(bool keepGridPosition = false);
@@ -122,3 +122,5 @@ public:
     bool SaveSettingsNow();
 };
 
+// What the view is rendered from: the document's cues, format and album.
+RenderInput RenderInputFor(const App& app);

@@ -14,5 +14,4 @@ TimeTextFormatter FormatterFor(const App& app);
 std::string TimeToText(const App& app, long double seconds);
 CueTimeTexts CueTimes(const App& app, const CUEARRAY& cue);
 
-RenderInput RenderInputFor(const App& app);
 RenderedView RenderView(const App& app);

@@ -33,6 +33,7 @@
 #include "riff/wav_cue_commands.h"
 #include "settings/help_commands.h"
 #include "view/view_output_commands.h"
+#include "app/dispatch.h"
 
 namespace {
 // A command that fails by throwing shows the error instead of ending the program.
@@ -151,7 +152,7 @@ void TForm1::BuildMenus()
     // ---- File -----------------------------------------------------------------------
     QMenu* file = menuBar()->addMenu("&File");
     QAction* menuOpen = AddAction(file, "MenuOpen", "&Open WAV file...", QKeySequence("Ctrl+O"));
-    connect(menuOpen, &QAction::triggered, this, run([&app] { app.OpenAudioFile(""); }));
+    connect(menuOpen, &QAction::triggered, this, run([&app] { OpenAudioFile(app, ""); }));
     file->addSeparator();
     QMenu* import = file->addMenu("Import");
     QAction* menuLoad = AddAction(import, "MenuLoad", "Cue &List file (.smx)...", QKeySequence("Ctrl+L"));
@@ -333,7 +334,7 @@ void TForm1::FormShow()
     std::vector<std::string> args;
     for (const QString& a : arguments_)
         args.push_back(a.toStdString());
-    app_->ProcessCommandLine(args);
+    ProcessCommandLine(*app_, args);
     if (app_->CloseRequested)
         QTimer::singleShot(0, this, &QWidget::close);
 }
@@ -435,5 +436,5 @@ void TForm1::OpenDroppedFiles(const QMimeData* mime)
     for (const QUrl& url : mime->urls())
         if (url.isLocalFile())
             paths.push_back(QStringToStored(url.toLocalFile()));
-    Guarded(this, [this, &paths] { app_->DropFiles(paths); });
+    Guarded(this, [this, &paths] { DropFiles(*app_, paths); });
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "fakes.h"
+#include "app/dispatch.h"
 
 namespace fs = std::filesystem;
 
@@ -103,7 +104,7 @@ TEST(OpenAudioFile, SelectsEvenAFileThatIsNoWav)
     CwdGuard cwd;
     TestApp t;
     WriteFile(t.Path("Artist - Album.wav"), "not a wav");
-    t.A.ProcessCommandLine({t.Path("Artist - Album.wav")});
+    ProcessCommandLine(t.A, {t.Path("Artist - Album.wav")});
     EXPECT_EQ(t.A.WavFileName, t.Path("Artist - Album.wav"));
     EXPECT_FALSE(t.A.WavFileValid);
     EXPECT_EQ(t.A.WavFileSamples, 0);
@@ -121,7 +122,7 @@ TEST(OpenAudioFile, SelectsEvenAFileThatIsNoWav)
 TEST(OpenAudioFile, DialogCancelChangesNothing)
 {
     TestApp t;
-    t.A.OpenAudioFile("");
+    OpenAudioFile(t.A, "");
     ASSERT_EQ(t.Ui.OpenRequests.size(), 1u);
     EXPECT_EQ(t.Ui.OpenRequests[0].title, "Select WAV file...");
     EXPECT_EQ(t.Ui.OpenRequests[0].filter, "WAV & WavPack Files (*.wav; *.wv)|*.wav;*.wv|All Files (*.*)|*.*");
@@ -136,7 +137,7 @@ TEST(CommandLine, RelativePathWithFolderIsFoundAndCwdMoves)
     fs::create_directories(t.Path("sub"));
     WriteFile(t.Path("sub/song.WAV"), "");
     fs::current_path(t.Dir);
-    t.A.ProcessCommandLine({"sub/song.WAV"});
+    ProcessCommandLine(t.A, {"sub/song.WAV"});
     EXPECT_EQ(t.A.WavFileName, t.Path("sub/song.WAV"));
     EXPECT_EQ(fs::current_path(), fs::path(t.Path("sub")));
 }
@@ -163,7 +164,7 @@ TEST(CommandLine, SwitchesAndPendingArguments)
         TestApp t;
         t.A.Config.Presets = {Preset("Short", "short"), Preset("-x", "minus x")};
         t.A.Config.Format.FormatPoints = "default";
-        t.A.ProcessCommandLine(c.args);
+        ProcessCommandLine(t.A, c.args);
         EXPECT_EQ(t.A.CloseRequested, c.closes) << ::testing::PrintToString(c.args);
         EXPECT_EQ(t.A.Config.Format.FormatPoints, c.format) << ::testing::PrintToString(c.args);
         EXPECT_EQ(t.A.Config.Format.FormatName, "");
@@ -175,7 +176,7 @@ TEST(CommandLine, FailedTextSaveEndsProcessing)
 {
     CwdGuard cwd;
     TestApp t;
-    t.A.ProcessCommandLine({"-t", t.Path("missing-folder/list.txt"), "-x", "-d", "Short"});
+    ProcessCommandLine(t.A, {"-t", t.Path("missing-folder/list.txt"), "-x", "-d", "Short"});
     EXPECT_TRUE(t.A.CommandLineAborted);
     EXPECT_FALSE(t.A.CloseRequested);
     ASSERT_FALSE(t.Ui.Boxes.empty());

@@ -4,6 +4,7 @@
 
 #include "support/fakes.h"
 #include "support/wav_builder.h"
+#include "app/dispatch.h"
 
 TEST(AudioFileText, DescribesFormatAndLength)
 {
@@ -42,7 +43,7 @@ TEST(AudioFileText, SelectingAFileDescribesIt)
     };
     for (const Case& c : cases) {
         if (c.bytes.size()) WriteFile(t.Path(c.name), c.bytes);
-        t.A.OpenAudioFile(t.Path(c.name));
+        OpenAudioFile(t.A, t.Path(c.name));
         EXPECT_EQ(t.Ui.AudioPanel, c.text) << c.name;
     }
     EXPECT_EQ(t.A.WavFileChannels, 0);

@@ -1,0 +1,128 @@
+#include "app/dispatch.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "app/app.h"
+#include "formats/formats.h"
+#include "riff/wav_cue_commands.h"
+#include "view/audio_file_text.h"
+#include "view/view_output_commands.h"
+
+void OpenAudioFile(App& app, const std::string& path)
+{
+    std::string chosen = path;
+    if (chosen.empty()) {
+        FileDialogRequest req;
+        req.title = "Select WAV file...";
+        req.filter = "WAV & WavPack Files (*.wav; *.wv)|*.wav;*.wv|All Files (*.*)|*.*";
+        req.defaultExt = "*.wav";
+        auto answer = app.Ui.OpenFileDialog(req);
+        if (!answer || answer->empty())
+            return;
+        chosen = *answer;
+    }
+    app.WavFileName = chosen;
+    RecoverBeforeUse(app, app.WavFileName);
+    WavProbeResult probe = ProbeWavFile(app.WavFileName);
+    app.WavFileValid = probe.Valid;
+    app.WavFileSamples = probe.Valid ? probe.Samples : 0;
+    app.WavFileSampleRate = probe.Valid ? probe.SampleRate : 0;
+    app.WavFileBitsPerSample = probe.Valid ? probe.BitsPerSample : 0;
+    app.WavFileChannels = probe.Valid ? probe.Channels : 0;
+    app.WavFileFloat = probe.Valid && probe.FormatTag == 3;
+    app.Ui.AudioFilePanel(AudioFileText(app.WavFileValid, {app.WavFileSampleRate, app.WavFileBitsPerSample,
+                                                           app.WavFileChannels, app.WavFileFloat,
+                                                           app.WavFileSamples}));
+    app.AudioFileName = app.WavFileName;
+    app.DeriveAlbumFromFileName();
+    app.SetStatusMessage("Audio file '" + FileNamePart(app.WavFileName) + "' has been selected");
+    app.RenderCueList(false);
+}
+
+void OpenFileByExtension(App& app, const std::string& path, bool exportMode)
+{
+    namespace fs = std::filesystem;
+    std::string full = path;
+    std::error_code ec;
+    // Made absolute before the working directory changes, so "sub/song.wav" is found
+    // and later commands name the same file whatever folder is current then.
+    fs::path p(path);
+    if (!path.empty() && p.is_relative()) {
+        fs::path abs = fs::absolute(p, ec);
+        if (!ec)
+            full = abs.lexically_normal().string();
+    }
+    std::string folder = FolderPart(full);
+    if (!folder.empty())
+        fs::current_path(folder, ec);  // a failed change is ignored
+
+    std::string ext = AsciiLower(ExtensionOf(full));
+    if (ext == ".wav" || ext == ".wv")
+        OpenAudioFile(app, full);
+    else if (ext == ".smx")
+        exportMode ? ExportCueListFile(app, full) : ImportCueListFile(app, full);
+    else if (ext == ".cue")
+        exportMode ? ExportCueSheet(app, full) : ImportCueSheet(app, full);
+    else if (ext == ".txt")
+        exportMode ? ExportAudacityLabels(app, full) : ImportAudacityLabels(app, full);
+}
+
+void ProcessCommandLine(App& app, const std::vector<std::string>& args)
+{
+    bool formatNamePending = false, textFilePending = false, exportNext = false;
+    app.CommandLineAborted = false;
+    for (const std::string& arg : args) {
+        try {
+            if (formatNamePending) {
+                app.SelectPresetByName(arg);
+                formatNamePending = false;
+            } else if (textFilePending) {
+                SaveText(app, arg);
+                textFilePending = false;
+            } else {
+                const std::string sw = AsciiLower(arg);
+                if (sw == "-x") {
+                    app.CloseRequested = true;
+                    app.Ui.RequestClose();
+                } else if (sw == "-r") {
+                    if (!app.WavFileName.empty())
+                        ReadCueListFromWav(app, app.WavFileName);
+                } else if (sw == "-w") {
+                    if (!app.WavFileName.empty() && app.CueCount > 0)
+                        WriteCueListToWav(app, app.WavFileName);
+                } else if (sw == "-d") {
+                    formatNamePending = true;
+                } else if (sw == "-t") {
+                    textFilePending = true;
+                } else if (sw == "-i") {
+                    exportNext = false;
+                } else if (sw == "-e") {
+                    if (app.CueCount > 0)
+                        exportNext = true;
+                } else if (sw == "-q") {
+                    if (app.CueCount > 0)
+                        ExportCueSheet(app, "");
+                } else {
+                    OpenFileByExtension(app, arg, exportNext);
+                    exportNext = false;
+                }
+            }
+        } catch (const std::exception& e) {
+            app.Ui.MessageBox(e.what(), "Error", MbIcon::Error, MbButtons::Ok);
+            app.CommandLineAborted = true;
+        }
+        if (app.CommandLineAborted) {
+            // The rest, "-x" included, is not processed.
+            app.CloseRequested = false;
+            return;
+        }
+    }
+}
+
+void DropFiles(App& app, const std::vector<std::string>& paths)
+{
+    for (const std::string& p : paths)
+        OpenFileByExtension(app, p, false);
+}
+

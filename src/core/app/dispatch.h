@@ -1,0 +1,17 @@
+#pragma once
+// The command line, dropped files and file names dispatched by their extension: the one
+// place that calls the commands of several subsystems.
+#include <string>
+#include <vector>
+
+class App;
+
+// Selects a WAV file (asking with the open dialog when path is empty): probes it, after
+// undoing an interrupted write of it, and derives the album from its name.
+void OpenAudioFile(App& app, const std::string& path);
+// .wav/.wv are selected; .smx, .cue and .txt imported, or exported in exportMode.
+void OpenFileByExtension(App& app, const std::string& path, bool exportMode);
+// The switches and file names from left to right.
+void ProcessCommandLine(App& app, const std::vector<std::string>& args);
+// Dropped files are always imported.
+void DropFiles(App& app, const std::vector<std::string>& paths);

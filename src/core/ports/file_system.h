@@ -1,0 +1,68 @@
+#pragma once
+// The files the core reads and writes, behind a small interface so that tests can back
+// them with memory or make any step fail, and each platform give its own.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Which file a name or a descriptor stands for: a file replaced by rename gets another.
+struct FileIdentity {
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+class RiffFile {
+public:
+    virtual ~RiffFile() = default;
+    // Bytes actually read; fewer than asked at the end of the file or on an error.
+    virtual size_t Read(void* buffer, size_t count) = 0;
+    virtual bool Write(const void* buffer, size_t count) = 0;
+    virtual bool Seek(int64_t position) = 0;  // from the beginning
+    virtual int64_t Tell() = 0;               // -1 on an error
+    virtual int64_t Length() = 0;             // -1 on an error
+    virtual bool Flush() = 0;
+    virtual bool Close() = 0;
+    // Sets the length through this descriptor (never by name, which may be another file by now).
+    virtual bool Truncate(int64_t length) = 0;
+    // Flushes and waits until the bytes are on the disk.
+    virtual bool Sync() = 0;
+    virtual FileIdentity Identity() = 0;
+    // True once a read failed for another reason than the end of the file.
+    virtual bool HadReadError() { return false; }
+};
+
+enum class OpenError {
+    None,
+    CannotOpen,  // missing, no permission, or any other failure of the system
+    NotRegular,  // a folder, FIFO, device or socket: never opened, so nothing blocks
+    Locked,      // another program holds a lock on it
+    Exists,      // CreateNew: the name is taken
+};
+
+class FileSystemPort {
+public:
+    virtual ~FileSystemPort() = default;
+    // Regular files only. Read-write opens an existing file without truncating it and
+    // takes an exclusive advisory lock without waiting (OpenError::Locked when held).
+    virtual std::unique_ptr<RiffFile> Open(const std::string& path, bool readWrite, OpenError* error) = 0;
+    // A new file for reading and writing; fails when the name exists.
+    virtual std::unique_ptr<RiffFile> CreateNew(const std::string& path, OpenError* error) = 0;
+    virtual bool Exists(const std::string& path) = 0;
+    // Identity of the file a name stands for now; false when there is none.
+    virtual bool IdentityOf(const std::string& path, FileIdentity& identity) = 0;
+    virtual bool Remove(const std::string& path) = 0;
+    virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    // Makes creations, renames and removals in the folder of `path` durable.
+    virtual bool SyncFolder(const std::string& path) = 0;
+
+    std::unique_ptr<RiffFile> OpenRead(const std::string& path, OpenError* error = nullptr)
+    {
+        return Open(path, false, error);
+    }
+    std::unique_ptr<RiffFile> OpenReadWrite(const std::string& path, OpenError* error = nullptr)
+    {
+        return Open(path, true, error);
+    }
+};
