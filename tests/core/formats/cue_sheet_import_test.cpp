@@ -6,7 +6,11 @@
 #include "fakes.h"
 #include "formats/cue_sheet_export.h"
 #include "formats/cue_sheet_import.h"
+#include "formats/cue_list_file.h"
 #include "formats/formats.h"
+#include "riff/memory_files.h"
+#include "riff/wav_cue_reader.h"
+#include "wav_builder.h"
 
 namespace {
 // Audio files the sheets name: 60 s at 44100 Hz unless listed otherwise.
@@ -260,3 +264,58 @@ TEST(CueSheetImportCommand, LoadsAndSetsAlbum)
     EXPECT_EQ(t.Ui.OpenRequests.back().title, "Import Cue Sheet...");
     EXPECT_EQ(t.Ui.OpenRequests.back().filter, "Cue Sheets (*.cue)|*.cue|All files (*.*)|*.*");
 }
+
+namespace {
+
+// The WAV read, the .smx import and the cue sheet import drop the same duplicates: every
+// cue equal to one before it, keeping the first, in order.
+TEST(Duplicates, TheThreeImportersDropTheSame)
+{
+    const std::vector<CUEARRAY> expected = {MakeCue(10, 0, "a", "", "indx"), MakeCue(20, 0, "b", "", "indx"),
+                                            MakeCue(30, 0, "c", "", "indx")};
+    const std::vector<CUEARRAY> withDuplicates = {expected[0], expected[1], expected[0], expected[2],
+                                                  expected[1], expected[0]};
+    auto fields = [](const std::vector<CUEARRAY>& cues) {
+        std::vector<std::tuple<int32_t, int32_t, std::string, std::string>> out;
+        for (const CUEARRAY& c : cues)
+            out.emplace_back(c.SampleOffset, c.NumberOfSamples, c.Label, c.Type);
+        return out;
+    };
+
+    // WAV: cue points with their labels and types.
+    std::vector<CuePoint> points;
+    std::string adtl;
+    for (uint32_t i = 0; i < withDuplicates.size(); ++i) {
+        points.push_back({i + 1, uint32_t(withDuplicates[i].SampleOffset)});
+        adtl += Ltxt(i + 1, 0, "indx") + Labl(i + 1, withDuplicates[i].Label);
+    }
+    MemoryFileSystem fs;
+    fs.Put("/a.wav", SimpleWav(CueChunk(points) + ListChunk("adtl", adtl)));
+    std::vector<CUEARRAY> wav;
+    WavReadResult r = ReadWavCues(fs, "/a.wav", wav, 0, false, WavReadOptions{});
+    ASSERT_TRUE(r.Ok());
+    wav.resize(size_t(r.Count));
+    EXPECT_EQ(fields(wav), fields(expected));
+
+    // .smx: the same records.
+    TestApp t;
+    WriteFile(t.Path("a.smx"), DumpCueListFile("1.8.5", "", 44100, withDuplicates, int32_t(withDuplicates.size())));
+    ASSERT_EQ(ImportCueListFile(t.A, t.Path("a.smx")), 3);
+    EXPECT_EQ(fields({t.A.Cues.begin(), t.A.Cues.begin() + 3}), fields(expected));
+
+    // Cue sheet: index points (a track in front, at 0), 75 frames a second at 44100 Hz.
+    std::string sheet = "TRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+    for (size_t i = 0; i < withDuplicates.size(); ++i)
+        sheet += "INDEX 0" + std::to_string(i + 2) + " 00:00:" +
+                 (withDuplicates[i].SampleOffset < 10 ? "0" : "") + std::to_string(withDuplicates[i].SampleOffset) +
+                 "\n";
+    CueSheetContent content = ParseCueSheet(sheet, CueSheetReadLimits{}, [](const std::string&) {
+        return WavProbeResult{};
+    });
+    std::vector<int32_t> begins;
+    for (size_t i = 1; i < content.Cues.size(); ++i)
+        begins.push_back(content.Cues[i].SampleOffset / 588);  // 44100 / 75 samples a frame
+    EXPECT_EQ(begins, (std::vector<int32_t>{10, 20, 30}));
+}
+
+}  // namespace
