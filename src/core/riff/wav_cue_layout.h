@@ -28,10 +28,6 @@ struct ByteBlock {
     std::string_view View() const { return {Data.get(), Size}; }
 };
 
-// Pad byte, "cue " chunk, "LIST" "adtl" chunk, then `following` as it is.
-ByteBlock BuildCueChunks(const CueTailRequest& req, std::string_view following = {});
-
-// The chunks of an old tail that are neither a "cue " chunk nor an adtl list, byte for
-// byte and in order, each followed by its pad byte when odd. The walk ends at bytes
-// that form no chunk (zero fill, a chunk cut off by the end).
-std::string OtherTailChunks(std::string_view oldTail);
+// Pad byte, "cue " chunk, "LIST" "adtl" chunk. One routine lays out the records and
+// also counts them, so the size fields cannot drift from the bytes.
+ByteBlock BuildCueChunks(const CueTailRequest& req);
