@@ -5,8 +5,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 testing=()
 if [ $# -eq 0 ]; then
   testing=(-DBUILD_TESTING=ON)
@@ -14,8 +12,8 @@ elif [ ! -f build/CMakeCache.txt ]; then
   # A first build of some targets only: the test packages may not be installed.
   testing=(-DBUILD_TESTING=OFF)
 fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONOMARKRIX_CORE_ONLY=OFF \
-  "${testing[@]}" "${launcher[@]}" >/dev/null
+# The flags live in CMakePresets.json.
+cmake --preset default "${testing[@]}" >/dev/null
 if [ $# -eq 0 ]; then
   cmake --build build -j"$(nproc)"
 else
