@@ -7,7 +7,7 @@
 
 #include "app/app.h"
 #include "bench_document.h"
-#include "gui/view/edit_page.h"
+#include "gui/edit/edit_page.h"
 #include "gui/view/view_page.h"
 #include "view/renderer.h"
 #include "view/view_commands.h"

@@ -23,8 +23,8 @@
 #include "app/dispatch.h"
 #include "fakes.h"
 #include "gui/app/main_window.h"
-#include "gui/view/edit_page.h"
-#include "gui/view/up_down_pair.h"
+#include "gui/edit/edit_page.h"
+#include "gui/common/up_down_pair.h"
 #include "gui/view/view_page.h"
 #include "wav_builder.h"
 

@@ -25,7 +25,7 @@
 #include "fakes.h"
 #include "gui/app/main_window.h"
 #include "gui/player/player_controls.h"
-#include "gui/view/edit_page.h"
+#include "gui/edit/edit_page.h"
 #include "gui/view/view_page.h"
 #include "wav_builder.h"
 

@@ -14,8 +14,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
-#include "gui/view/cue_grid_model.h"
-#include "gui/view/edit_page.h"
+#include "gui/edit/cue_grid_model.h"
+#include "gui/edit/edit_page.h"
 #include "gui/view/view_page.h"
 #include "support/fakes.h"
 #include "view/renderer.h"

@@ -6,7 +6,9 @@
 #  4. Pure subsystems depend downwards only: base, ports < cues, settings < riff <
 #     formats, view < edit, player.
 #  5. app/app.* includes no *_commands header.
-#  8. gui/common/ includes no other gui folder; audio/ includes only ports/ and base/.
+#  8. gui/common/ includes no other gui folder; the other gui folders include only
+#     themselves and gui/common/ (gui/app/ puts them together); audio/ includes only
+#     ports/ and base/.
 set -u
 src="${SMX_SOURCE:-$(cd "$(dirname "$0")/../.." && pwd)}/src"
 cd "$src" || exit 1
@@ -39,6 +41,11 @@ violations() {
           fi
           ;;
         gui/common/*) case "$inc" in gui/common/*) ;; gui/*) echo "8: $file includes $inc" ;; esac ;;
+        gui/app/*) ;;
+        gui/*)
+          own="${file#gui/}"; own="gui/${own%%/*}/"
+          case "$inc" in gui/common/*|"$own"*) ;; gui/*) echo "8: $file includes $inc" ;; esac
+          ;;
         audio/*) case "$top" in ports|base|audio) ;; *) [ "$inc" = "$top" ] || echo "8: $file includes $inc" ;; esac ;;
       esac
     done

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "gui/view/qt_text.h"
+#include "gui/common/qt_text.h"
 
 void QtShell::StartProgram(const std::string& program, const std::vector<std::string>& arguments)
 {

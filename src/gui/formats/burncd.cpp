@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "formats/burn_commands.h"
-#include "gui/formats/dialog_placement.h"
-#include "gui/view/qt_text.h"
+#include "gui/common/dialog_placement.h"
+#include "gui/common/qt_text.h"
 
 TFormBurn::TFormBurn(QWidget* parent) : QDialog(parent, FixedDialogFlags)
 {

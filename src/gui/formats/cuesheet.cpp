@@ -21,8 +21,8 @@
 #include <QVBoxLayout>
 
 #include "formats/cue_sheet_dialog.h"
-#include "gui/formats/dialog_placement.h"
-#include "gui/view/qt_text.h"
+#include "gui/common/dialog_placement.h"
+#include "gui/common/qt_text.h"
 
 namespace {
 const char* const Index0Lead = "Consider last index cue that is max. ";

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "gui/formats/dialog_placement.h"
-#include "gui/view/qt_text.h"
+#include "gui/common/dialog_placement.h"
+#include "gui/common/qt_text.h"
 
 TFormPrefix::TFormPrefix(QWidget* parent) : QDialog(parent, FixedDialogFlags)
 {

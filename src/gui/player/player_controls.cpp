@@ -19,8 +19,8 @@
 #include "app/app.h"
 #include "app/player_host.h"
 #include "audio/portaudio_wave_out.h"
-#include "gui/view/stored_qcolor.h"
-#include "gui/view/stored_qfont.h"
+#include "gui/common/stored_qcolor.h"
+#include "gui/common/stored_qfont.h"
 
 CuePlayerControls::CuePlayerControls(App& app, QWidget* panel, int top, CursorSource cursor)
     : QObject(panel), app_(app), cursor_(std::move(cursor)), output_(std::make_unique<PortAudioWaveOut>())

@@ -1,13 +1,13 @@
-#include "view_page.h"
+#include "gui/view/view_page.h"
 
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "qt_text.h"
+#include "gui/common/qt_text.h"
 #include "settings/settings.h"
-#include "stored_qcolor.h"
-#include "stored_qfont.h"
+#include "gui/common/stored_qcolor.h"
+#include "gui/common/stored_qfont.h"
 #include "view/renderer.h"
 
 ViewPage::ViewPage(QWidget* parent) : QWidget(parent)

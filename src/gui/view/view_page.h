@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <string>
 
-#include "view_transfer.h"
+#include "gui/view/view_transfer.h"
 
 class QTextEdit;
 struct RenderedView;

@@ -1,4 +1,4 @@
-#include "view_transfer.h"
+#include "gui/view/view_transfer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -7,7 +7,7 @@
 #include <QPrinterInfo>
 #include <QTextEdit>
 
-#include "qt_text.h"
+#include "gui/common/qt_text.h"
 
 void PutOnClipboard(const std::string& plainUtf8, const std::string& rtf)
 {

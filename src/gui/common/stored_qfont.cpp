@@ -1,6 +1,6 @@
-#include "stored_qfont.h"
+#include "gui/common/stored_qfont.h"
 
-#include "qt_text.h"
+#include "gui/common/qt_text.h"
 
 QFont StoredToQFont(const std::string& name, int32_t size, int32_t fallbackSize, const StoredFontStyle& style)
 {

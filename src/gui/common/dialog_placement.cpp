@@ -1,4 +1,4 @@
-#include "gui/formats/dialog_placement.h"
+#include "gui/common/dialog_placement.h"
 
 #include <QLayout>
 

@@ -1,4 +1,4 @@
-#include "stored_qcolor.h"
+#include "gui/common/stored_qcolor.h"
 
 #include "view/stored_color.h"
 

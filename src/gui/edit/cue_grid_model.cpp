@@ -1,6 +1,6 @@
-#include "cue_grid_model.h"
+#include "gui/edit/cue_grid_model.h"
 
-#include "qt_text.h"
+#include "gui/common/qt_text.h"
 
 namespace {
 const std::string Empty;

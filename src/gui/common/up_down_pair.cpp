@@ -1,4 +1,4 @@
-#include "up_down_pair.h"
+#include "gui/common/up_down_pair.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "qt_text.h"
+#include "gui/common/qt_text.h"
 
 #include "view/text_encoding.h"
 

@@ -1,4 +1,4 @@
-#include "edit_page.h"
+#include "gui/edit/edit_page.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,10 +16,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "cue_grid_model.h"
-#include "qt_text.h"
+#include "gui/edit/cue_grid_model.h"
+#include "gui/common/qt_text.h"
 #include "settings/settings.h"
-#include "up_down_pair.h"
+#include "gui/common/up_down_pair.h"
 #include "view/rendered_view.h"
 
 namespace {
