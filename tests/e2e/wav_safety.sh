@@ -116,6 +116,13 @@ run_batch eio.wav -r -x
 expect_eq "read error: status" "$RC" 1
 expect_contains "read error: message" "$ERR" "Can't read WAV file '$WORK/eio.wav'."
 case "$ERR" in *basic_filebuf*|*underflow*) fail "a library message reached the user: $ERR" ;; *) ok ;; esac
+if [ "$(id -u)" -ne 0 ]; then  # root reads any file
+  cp base.wav noaccess.wav; chmod 000 noaccess.wav
+  run_batch noaccess.wav -r -x
+  expect_eq "unreadable file: status" "$RC" 1
+  expect_contains "unreadable file: message" "$ERR" "Can't open WAV file '$WORK/noaccess.wav' for reading."
+  chmod 644 noaccess.wav
+fi
 for name in fifo.smx fifo.cue fifo.txt; do
   timeout 20 "$BATCH" "$name" -x >"$WORK/.out" 2>"$WORK/.err" </dev/null
   expect_eq "$name: import status" "$?" 1

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <sys/stat.h>
 #include <QtTest>
 
 #include "app/dispatch.h"
@@ -304,6 +306,31 @@ private slots:
         WriteFile(broken.toStdString(), "RIFF");
         OpenAudioFile(form->Document(), broken.toStdString());
         QCOMPARE(panel->text(), QString("not a playable WAV file"));
+    }
+
+    // A FIFO, a folder and a file whose reads fail: selected (not playable), the read
+    // says what is wrong in plain words, and nothing blocks.
+    void unreadableFilesAreSelectedAndReportedPlainly()
+    {
+        const QString fifo = dir_.filePath("fifo.wav"), folder = dir_.filePath("folder.wav"),
+                      eio = dir_.filePath("eio.wav");
+        QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::link("/proc/self/mem", eio));
+        const struct {
+            QString Path;
+            QString Text;
+        } cases[] = {{fifo, "'" + fifo + "' is a FIFO, not a file that can be opened."},
+                     {folder, "'" + folder + "' is a folder, not a file that can be opened."},
+                     {eio, "Can't read WAV file '" + eio + "'."}};
+        for (const auto& c : cases) {
+            QString text;
+            AnswerNextBox(QMessageBox::Ok, &text);
+            auto form = Started({c.Path, "-r"});
+            QTRY_COMPARE(text, c.Text);
+            QCOMPARE(QString::fromStdString(form->Document().WavFileName), c.Path);
+            QCOMPARE(form->AudioPanel()->text(), QString("not a playable WAV file"));
+        }
     }
 
     void closeAsksBeforeDiscardingEditsAndSavesSettings()
