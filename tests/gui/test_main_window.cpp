@@ -19,7 +19,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QtTest>
 
 #include "app/dispatch.h"
@@ -331,6 +334,22 @@ private slots:
             QCOMPARE(QString::fromStdString(form->Document().WavFileName), c.Path);
             QCOMPARE(form->AudioPanel()->text(), QString("not a playable WAV file"));
         }
+    }
+
+    // Another program holds the file (a recorder still writing): the write is refused
+    // at once and the file left as it is.
+    void aLockedFileIsNotWritten()
+    {
+        const QString wav = CuedWav();
+        const std::string before = ReadFile(wav.toStdString());
+        const int fd = ::open(wav.toLocal8Bit().constData(), O_RDONLY);
+        QVERIFY(fd >= 0 && ::flock(fd, LOCK_EX) == 0);
+        QString text;
+        AnswerNextBox(QMessageBox::Ok, &text);
+        auto form = Started({wav, "-r", "-w"});
+        QTRY_COMPARE(text, "'" + wav + "' is in use by another program.");
+        ::close(fd);
+        QVERIFY(ReadFile(wav.toStdString()) == before);
     }
 
     void closeAsksBeforeDiscardingEditsAndSavesSettings()
