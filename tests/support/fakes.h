@@ -129,6 +129,9 @@ struct TestApp {
     std::string Path(const std::string& name) const { return Dir + "/" + name; }
 };
 
+// A display format preset with the built-in fields but its name and point template.
+DISPLAYFORMAT NamedFormat(const std::string& name, const std::string& points = DefaultFormatPoints);
+
 // A fresh temporary folder; removed by the caller.
 std::string MakeTempDir();
 void WriteFile(const std::string& path, const std::string& bytes);

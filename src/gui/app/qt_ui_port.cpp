@@ -11,6 +11,9 @@
 #include "gui/formats/burncd.h"
 #include "gui/formats/cuesheet.h"
 #include "gui/formats/prefix.h"
+#include "gui/player/player_controls.h"
+#include "gui/settings/settings.h"
+#include "gui/view/dispform.h"
 #include "gui/view/edit_page.h"
 #include "gui/view/qt_text.h"
 #include "gui/view/view_page.h"
@@ -174,3 +177,16 @@ bool QtUiPort::CueSheetDialog(CueSheetDialogData& data) { return RunCueSheetDial
 
 bool QtUiPort::BurnDialog(BurnDialogData& data) { return RunBurnDialog(Owner(form_), data); }
 
+
+bool QtUiPort::DisplayFormatDialog(DISPLAYFORMAT& format, std::vector<DISPLAYFORMAT>& presets)
+{
+    return RunDisplayFormatDialog(Owner(form_), format, presets);
+}
+
+void QtUiPort::SettingsDialog(SettingsDialogData& data) { ShowSettingsDialog(Owner(form_), data); }
+
+void QtUiPort::ApplyAppearance(const Settings& settings)
+{
+    form_.View()->ApplyAppearance(settings);
+    form_.Player()->ApplyAppearance(settings);
+}

@@ -20,6 +20,7 @@
 #include "app/player_host.h"
 #include "audio/portaudio_wave_out.h"
 #include "gui/view/stored_qcolor.h"
+#include "settings/settings_commands.h"
 #include "gui/view/stored_qfont.h"
 
 CuePlayerControls::CuePlayerControls(App& app, QWidget* panel, int top, CursorSource cursor)
@@ -152,9 +153,9 @@ void CuePlayerControls::BuildPopupMenu()
     PopupMenuCuePlayer_DisplayRemainingTime = option("PopupMenuCuePlayer_DisplayRemainingTime",
                                                      "Display &remaining time", PlayerOption::DisplayRemainingTime);
     menu->addSeparator();
-    // Opens the settings dialog's player page once that dialog exists.
     PopupMenuCuePlayer_Preferences = add(menu, "PopupMenuCuePlayer_Preferences", "Cue Player se&ttings...", false);
-    PopupMenuCuePlayer_Preferences->setEnabled(false);
+    connect(PopupMenuCuePlayer_Preferences, &QAction::triggered, this,
+            [this] { Run([this] { RunSettingsDialog(app_, SettingsPage::CuePlayer); }); });
     menu->addSeparator();
     PopupMenuCuePlayer_Close = add(menu, "PopupMenuCuePlayer_Close", "&Close this menu", false);
     connect(menu, &QMenu::aboutToShow, this, [this] { ShowOptionChecks(); });

@@ -7,20 +7,10 @@
 #include "support/fakes.h"
 #include "view/display_format_commands.h"
 
-namespace {
-DISPLAYFORMAT Named(const std::string& name, const std::string& points = DefaultFormatPoints)
-{
-    DISPLAYFORMAT f;
-    f.FormatName = name;
-    f.FormatPoints = points;
-    return f;
-}
-}  // namespace
-
 TEST(DisplayFormatPresets, MatchingPresetComparesEveryFieldButTheName)
 {
     DISPLAYFORMAT current;
-    std::vector<DISPLAYFORMAT> presets = {Named("Other", "%cue"), Named("Same A"), Named("Same B")};
+    std::vector<DISPLAYFORMAT> presets = {NamedFormat("Other", "%cue"), NamedFormat("Same A"), NamedFormat("Same B")};
     // Identical presets: the first in list order wins.
     EXPECT_EQ(MatchingPreset(presets, current), 1);
 
@@ -44,14 +34,14 @@ TEST(DisplayFormatPresets, MatchingPresetComparesEveryFieldButTheName)
 
 TEST(DisplayFormatPresets, AddReplaceAndRemove)
 {
-    std::vector<DISPLAYFORMAT> presets = {Named("Short", "a"), Named("Long", "b")};
+    std::vector<DISPLAYFORMAT> presets = {NamedFormat("Short", "a"), NamedFormat("Long", "b")};
 
-    EXPECT_EQ(AddOrReplacePreset(presets, Named("Long", "c")), PresetStored::Replaced);
+    EXPECT_EQ(AddOrReplacePreset(presets, NamedFormat("Long", "c")), PresetStored::Replaced);
     ASSERT_EQ(presets.size(), 2u);
     EXPECT_EQ(presets[1].FormatPoints, "c");
 
     // A name differing only in letter case is another preset.
-    EXPECT_EQ(AddOrReplacePreset(presets, Named("short", "d")), PresetStored::Added);
+    EXPECT_EQ(AddOrReplacePreset(presets, NamedFormat("short", "d")), PresetStored::Added);
     ASSERT_EQ(presets.size(), 3u);
     EXPECT_EQ(presets[0].FormatPoints, "a");
     EXPECT_EQ(FindPreset(presets, "short"), 2);
@@ -67,18 +57,18 @@ TEST(DisplayFormatPresets, AddReplaceAndRemove)
     // At the limit a new name is refused, an existing one still replaced.
     presets.clear();
     for (int i = 0; i < MaxPresets; ++i)
-        presets.push_back(Named("P" + std::to_string(i)));
-    EXPECT_EQ(AddOrReplacePreset(presets, Named("New")), PresetStored::LimitReached);
-    EXPECT_EQ(AddOrReplacePreset(presets, Named("p7")), PresetStored::LimitReached);
-    EXPECT_EQ(AddOrReplacePreset(presets, Named("P7", "x")), PresetStored::Replaced);
+        presets.push_back(NamedFormat("P" + std::to_string(i)));
+    EXPECT_EQ(AddOrReplacePreset(presets, NamedFormat("New")), PresetStored::LimitReached);
+    EXPECT_EQ(AddOrReplacePreset(presets, NamedFormat("p7")), PresetStored::LimitReached);
+    EXPECT_EQ(AddOrReplacePreset(presets, NamedFormat("P7", "x")), PresetStored::Replaced);
     EXPECT_EQ(presets.size(), static_cast<size_t>(MaxPresets));
     EXPECT_EQ(presets[7].FormatPoints, "x");
 }
 
 TEST(DisplayFormatPresets, MenuOrderIsSortedCaseSensitiveAndStable)
 {
-    std::vector<DISPLAYFORMAT> presets = {Named("beta"), Named("Beta"), Named("alpha", "1"), Named("Alpha"),
-                                          Named("alpha", "2")};
+    std::vector<DISPLAYFORMAT> presets = {NamedFormat("beta"), NamedFormat("Beta"), NamedFormat("alpha", "1"), NamedFormat("Alpha"),
+                                          NamedFormat("alpha", "2")};
     // The C locale collates by bytes: capitals first.
     EXPECT_EQ(PresetMenuOrder(presets, std::locale::classic()), (std::vector<int>{3, 1, 2, 4, 0}));
     EXPECT_TRUE(PresetMenuOrder({}, std::locale::classic()).empty());
@@ -88,7 +78,7 @@ TEST(DisplayFormatPresets, HundredPresetsSurviveTheSettingsFile)
 {
     Settings s;
     for (int i = 0; i < MaxPresets; ++i)
-        s.Presets.push_back(Named("Preset " + std::to_string(i), "%cue " + std::to_string(i)));
+        s.Presets.push_back(NamedFormat("Preset " + std::to_string(i), "%cue " + std::to_string(i)));
     IniFile ini;
     SettingsToIni(ini, s);
     IniFile reread;
@@ -99,7 +89,7 @@ TEST(DisplayFormatPresets, HundredPresetsSurviveTheSettingsFile)
 TEST(DisplayFormatPresets, ApplyAndSelectByNameRenderTheChosenPreset)
 {
     TestApp t;
-    t.A.Config.Presets = {Named("Plain", "%cue"), Named("Labels", "%label")};
+    t.A.Config.Presets = {NamedFormat("Plain", "%cue"), NamedFormat("Labels", "%label")};
     const int renders = t.Ui.Renders;
     EXPECT_FALSE(t.A.SelectPresetByName("plain"));
     EXPECT_EQ(t.A.Config.Format, DISPLAYFORMAT{});
@@ -118,7 +108,7 @@ TEST(DisplayFormatPresets, DialogResultIsTakenWithDigitsInRange)
         bool ok = true;
         bool DisplayFormatDialog(DISPLAYFORMAT& format, std::vector<DISPLAYFORMAT>& presets) override
         {
-            presets.push_back(Named("Made in the dialog"));
+            presets.push_back(NamedFormat("Made in the dialog"));
             format.FormatPoints = "%label";
             format.FormatTimeLeadingDigitsHrs = 0;
             format.FormatTimeFractionalDigitsSec = 11;
