@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,11 +158,64 @@ private slots:
         QCOMPARE(presets.size(), size_t(3));
         QCOMPARE(d.ComboBoxPresets->currentText(), QString("hours"));
 
+        // Choosing an entry loads its preset into the controls.
+        const int shortEntry = d.ComboBoxPresets->findText("Short");
+        d.ComboBoxPresets->setCurrentIndex(shortEntry);
+        emit d.ComboBoxPresets->activated(shortEntry);
+        QCOMPARE(d.EditFormatPoints->text(), QString("%cue"));
+        QCOMPARE(d.CSpinEditLeadingDigits[0]->value(), 1);
+        d.ComboBoxPresets->setEditText("hours");
+
         // Delete removes the preset named in the box, without a question.
         d.ButtonDelete->click();
         QCOMPARE(presets.size(), size_t(2));
         QCOMPARE(d.ComboBoxPresets->count(), 2);
         QCOMPARE(FindPreset(presets, "hours"), -1);
+    }
+
+    void spinEditsAndDefaultButtons()
+    {
+        std::vector<DISPLAYFORMAT> presets;
+        TFormDisplayFormat d(nullptr, presets);
+        DISPLAYFORMAT f;
+        f.FormatPoints = f.FormatRanges = f.FormatTime = f.FormatHeader = f.FormatSummary = "x";
+        f.FormatSeparator = "|";
+        f.FormatHeaderEnabled = false;
+        d.SetFormat(f);
+        ShowActive(d);
+        struct Case {
+            QSpinBox* spin;
+            const char* typed;
+            int want;
+        } cases[] = {
+            {d.CSpinEditLeadingDigits[1], "0", 1},      {d.CSpinEditLeadingDigits[2], "99", 10},
+            {d.CSpinEditLeadingDigits[3], "", 1},       {d.CSpinEditFractionalDigits[0], "", 0},
+            {d.CSpinEditFractionalDigits[4], "12", 10}, {d.CSpinEditFractionalDigits[3], "7", 7},
+        };
+        for (const auto& c : cases) {
+            c.spin->setFocus();
+            c.spin->selectAll();
+            QTest::keyClick(c.spin, Qt::Key_Delete);
+            QTest::keyClicks(c.spin, c.typed);
+            d.EditFormatTime->setFocus();  // leaving the field corrects it
+            QCOMPARE(c.spin->value(), c.want);
+        }
+
+        d.ButtonDefaultHeader->click();
+        QCOMPARE(d.EditFormatHeader->text(), QString(DefaultFormatHeader));
+        QCOMPARE(d.EditSeparator->text(), QString("|"));
+        d.ButtonDefaultRanges->click();
+        QCOMPARE(d.EditFormatRanges->text(), QString(DefaultFormatRanges));
+        QCOMPARE(d.EditSeparator->text(), QString(DefaultFormatSeparator));
+        for (QPushButton* b : {d.ButtonDefaultPoints, d.ButtonDefaultSummary, d.ButtonDefaultTime})
+            b->click();
+        const DISPLAYFORMAT out = d.Format();
+        QCOMPARE(out.FormatPoints, std::string(DefaultFormatPoints));
+        QCOMPARE(out.FormatSummary, std::string(DefaultFormatSummary));
+        QCOMPARE(out.FormatTime, std::string(DefaultFormatTime));
+        // No Default button touches the switches or the digits.
+        QVERIFY(!out.FormatHeaderEnabled);
+        QCOMPARE(out.FormatTimeFractionalDigitsFrm, 7);
     }
 
     void replaceQuestionAndLimit()
@@ -311,6 +366,16 @@ private slots:
         auto form = Started();
         App& app = form->Document();
         QVERIFY(!app.Config.FontStyleItalic);
+        // A default font the system lacks shows as the desktop's font; the setting keeps its name.
+        if (!QFontDatabase::hasFamily("Arial"))
+            QCOMPARE(form->View()->TextEdit()->font().family(),
+                     QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+        Script unchanged({On<TFormSettings>([](TFormSettings* f) { f->ButtonOK->click(); })});
+        form->findChild<QAction*>("MenuSettings")->trigger();
+        QTRY_VERIFY(unchanged.Done());
+        QCOMPARE(app.Config.FontName, std::string("Arial"));
+        QCOMPARE(app.Config.CuePlayerFontName, std::string("MS Sans Serif"));
+
         Script s({On<TFormSettings>([](TFormSettings* f) {
                       f->PageControl->setCurrentWidget(f->TabSheetAppearance);
                       // Clicked once this step has returned: the font dialog runs its own loop.
@@ -395,6 +460,59 @@ private slots:
             QTRY_VERIFY(e.Done());
         }
         QVERIFY2(error.startsWith(QString("Can't start '%1':\n").arg(dir_.filePath("missing"))), qPrintable(error));
+    }
+
+    void browseTakesOnlyPrograms()
+    {
+        const QString text = dir_.filePath("notes.txt");
+        const QString program = dir_.filePath("mixer.run");
+        for (const QString& path : {text, program}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n");
+        }
+        QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+        auto form = Started();
+        QString startFolder, refusal, pathAfterRefusal;
+        SettingsDialogData data;
+        data.Page = SettingsPage::ExtAppl;
+        Script s({On<TFormSettings>([](TFormSettings* f) {
+                      f->EditExtAppName->setText("kept");
+                      QTimer::singleShot(0, f->ButtonExtAppBrowse, &QPushButton::click);
+                  }),
+                  On<QFileDialog>([&](QFileDialog* d) {
+                      startFolder = d->directory().absolutePath();
+                      ChooseFile(text)(d);
+                  }),
+                  AnswerBox(QMessageBox::Ok, &refusal), On<TFormSettings>([&](TFormSettings* f) {
+                      pathAfterRefusal = f->EditExtAppPath->text();
+                      QTimer::singleShot(0, f->ButtonExtAppBrowse, &QPushButton::click);
+                  }),
+                  ChooseFile(program), On<TFormSettings>([](TFormSettings* f) { f->ButtonOK->click(); })});
+        ShowSettingsDialog(form.get(), data);
+        QTRY_VERIFY(s.Done());
+        QCOMPARE(startFolder, QString("/usr/bin"));
+        QVERIFY2(refusal.contains("notes.txt") && refusal.contains("run"), qPrintable(refusal));
+        QCOMPARE(pathAfterRefusal, QString());
+        QCOMPARE(GetExtAppSlot(data.Values, 0), (ExtAppSlot{program.toStdString(), "\"%s\"", "mixer"}));
+    }
+
+    void saveSettingsNowWritesTheFileAtOnce()
+    {
+        auto form = Started();
+        form->resize(640, 480);
+        Script s({On<TFormSettings>([](TFormSettings* f) {
+            f->CheckBoxEnablePrefixes->setChecked(true);
+            f->EditPrefix->setText("JD");
+            f->ButtonSaveSettings->click();
+            f->ButtonOK->click();
+        })});
+        form->findChild<QAction*>("MenuSettings")->trigger();
+        QTRY_VERIFY(s.Done());
+        const Settings saved = LoadSettings(Ini().toStdString());
+        QVERIFY(saved.UsePrefix);
+        QCOMPARE(saved.Prefix, std::string("JD"));
+        QCOMPARE(saved.WindowWidth, 640);
     }
 
     void settingsSurviveARestart()

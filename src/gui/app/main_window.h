@@ -42,6 +42,8 @@ public:
     // Runs the start-up that needs the shown window: settings, cue array, command line.
     void FormShow();
     void ApplyCommandStates(const CommandStates& s);
+    // The window's place, size, page and grid columns into the settings.
+    void StoreWindowSettings();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,7 +59,6 @@ private:
     void BuildMenus();
     void BuildPanels();
     void ApplyWindowSettings();
-    void StoreWindowSettings();
     // Dropped files go through the file dispatch, wherever in the window they land.
     void OpenDroppedFiles(const QMimeData* mime);
 

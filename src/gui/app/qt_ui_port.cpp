@@ -183,7 +183,16 @@ bool QtUiPort::DisplayFormatDialog(DISPLAYFORMAT& format, std::vector<DISPLAYFOR
     return RunDisplayFormatDialog(Owner(form_), format, presets);
 }
 
-void QtUiPort::SettingsDialog(SettingsDialogData& data) { ShowSettingsDialog(Owner(form_), data); }
+void QtUiPort::SettingsDialog(SettingsDialogData& data)
+{
+    // "Save settings now" stores the window as it is, as closing the window would.
+    if (auto save = data.SaveNow)
+        data.SaveNow = [this, save](const SettingsDialogData& now) {
+            form_.StoreWindowSettings();
+            save(now);
+        };
+    ShowSettingsDialog(Owner(form_), data);
+}
 
 void QtUiPort::ApplyAppearance(const Settings& settings)
 {

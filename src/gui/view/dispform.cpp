@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/formats/dialog_placement.h"
 #include "gui/view/qt_text.h"
@@ -28,12 +29,35 @@ const DigitField FractionalFields[5] = {
     &DISPLAYFORMAT::FormatTimeFractionalDigitsSec, &DISPLAYFORMAT::FormatTimeFractionalDigitsFrm,
     &DISPLAYFORMAT::FormatTimeFractionalDigitsSmp};
 
+// Whole numbers only; out of range or no number at all is corrected when the field
+// is left: to the nearest bound, or to the lower bound when nothing is typed.
+class DigitSpinBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString& input, int&) const override
+    {
+        for (QChar c : input)
+            if (!c.isDigit())
+                return QValidator::Invalid;
+        bool ok = false;
+        const int v = input.toInt(&ok);
+        return ok && v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+    void fixup(QString& input) const override
+    {
+        bool ok = false;
+        const int v = input.toInt(&ok);
+        input = QString::number(ok ? std::clamp(v, minimum(), maximum()) : minimum());
+    }
+};
+
 QSpinBox* DigitSpin(QWidget* parent, const QString& name, int minimum)
 {
-    auto* spin = new QSpinBox(parent);
+    auto* spin = new DigitSpinBox(parent);
     spin->setObjectName(name);
     spin->setRange(minimum, minimum == MinLeadingDigits ? MaxLeadingDigits : MaxFractionalDigits);
-    // Out of range or unfinished input becomes the nearest bound when the field is left.
     spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     return spin;
 }
