@@ -77,6 +77,9 @@ private slots:
     void displayFormatMenuIsSortedMarkedAndEndsWithDefine()
     {
         auto form = Started();
+        // Without an audio file the external applications cannot be chosen, not even by key.
+        QVERIFY(!form->findChild<QAction*>("MenuEditor")->isEnabled());
+        QVERIFY(!form->findChild<QAction*>("MenuExtApp3")->isEnabled());
         QMenu* menu = form->DisplayFormatMenu();
         emit menu->aboutToShow();
         QCOMPARE(Captions(menu), (QStringList{"-", "&Define..."}));

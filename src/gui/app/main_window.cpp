@@ -293,6 +293,9 @@ void TForm1::ApplyCommandStates(const CommandStates& s)
     menuCopySel_->setEnabled(s.CopySel);
     menuEditor_->setEnabled(s.Editor);
     buttonEditor_->setEnabled(s.Editor);
+    // Alt+1 ... Alt+0 would otherwise still choose a slot with no file to start it on.
+    for (QAction* slot : menuExtApps_)
+        slot->setEnabled(s.Editor);
     // The offset is not built yet.
     menuOffset_->setEnabled(false);
     player_->ApplyCommandStates(s);
