@@ -208,7 +208,7 @@ private slots:
             auto form = Started({});
             CuePlayerControls* p = form->Player();
             QVERIFY(p->PopupMenuCuePlayer_PlayCuePointsToNextCue->isChecked());
-            QVERIFY(!p->PopupMenuCuePlayer_Preferences->isEnabled());
+            QVERIFY(p->PopupMenuCuePlayer_Preferences->isEnabled());
             p->PopupMenuCuePlayer_AutoContinue->trigger();
             p->PopupMenuCuePlayer_PrePostAudition->trigger();
             p->PopupMenuCuePlayer_RollBackOnReleasePause->trigger();

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
@@ -70,7 +71,10 @@ private slots:
         QCOMPARE(page.RichEditCueList->document()->blockCount(), 4);
         QCOMPARE(page.RichEditCueList->toPlainText(), QString::fromUtf8("File: x\n\n1) caf\u00e9\n2) caf\u00e9"));
         QCOMPARE(page.RichEditCueList->palette().color(QPalette::Text), QColor(0, 0, 128));
-        QCOMPARE(page.RichEditCueList->font().family(), QString("Arial"));
+        // The default font, or the desktop's font where the system has no Arial.
+        QCOMPARE(page.RichEditCueList->font().family(), QFontDatabase::hasFamily("Arial")
+                                                            ? QString("Arial")
+                                                            : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
         QCOMPARE(page.RichEditCueList->font().pointSize(), 10);
 
         QTextCursor cursor(page.RichEditCueList->document()->findBlockByNumber(2));

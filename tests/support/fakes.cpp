@@ -144,3 +144,11 @@ FileSizeLimit::~FileSizeLimit()
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler_);
 }
+
+DISPLAYFORMAT NamedFormat(const std::string& name, const std::string& points)
+{
+    DISPLAYFORMAT f;
+    f.FormatName = name;
+    f.FormatPoints = points;
+    return f;
+}

@@ -1,12 +1,14 @@
 #pragma once
 // Scripted fakes of the ports: answers queued in advance, everything shown recorded.
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "formats/dialog_data.h"
+#include "settings/settings_dialog.h"
 
 struct ShownBox {
     std::string Text, Caption;
@@ -64,6 +66,17 @@ public:
     bool PrefixDialog(PrefixDialogData& data) override;
     bool CueSheetDialog(CueSheetDialogData& data) override;
     bool BurnDialog(BurnDialogData& data) override;
+    // The settings dialog: the pages it was opened on; the hook plays the user.
+    std::vector<SettingsPage> SettingsPages;
+    std::function<void(SettingsDialogData&)> OnSettingsDialog;
+    int AppearanceApplied = 0;
+    void SettingsDialog(SettingsDialogData& data) override
+    {
+        SettingsPages.push_back(data.Page);
+        if (OnSettingsDialog)
+            OnSettingsDialog(data);
+    }
+    void ApplyAppearance(const Settings&) override { ++AppearanceApplied; }
 
     // The last box shown, or an empty one.
     ShownBox LastBox() const;
@@ -78,9 +91,20 @@ public:
     };
     std::vector<Start> Started;
     std::vector<std::string> Opened;
+    std::optional<std::string> FailWith;  // the reason a start fails, when set
     void StartProgram(const std::string& program, const std::vector<std::string>& arguments) override
     {
         Started.push_back({program, arguments});
+    }
+    bool StartProgramChecked(const std::string& program, const std::vector<std::string>& arguments,
+                             std::string& reason) override
+    {
+        if (FailWith) {
+            reason = *FailWith;
+            return false;
+        }
+        StartProgram(program, arguments);
+        return true;
     }
     void OpenDocument(const std::string& pathOrUrl) override { Opened.push_back(pathOrUrl); }
 };
@@ -104,6 +128,9 @@ struct TestApp {
     ~TestApp();
     std::string Path(const std::string& name) const { return Dir + "/" + name; }
 };
+
+// A display format preset with the built-in fields but its name and point template.
+DISPLAYFORMAT NamedFormat(const std::string& name, const std::string& points = DefaultFormatPoints);
 
 // A fresh temporary folder; removed by the caller.
 std::string MakeTempDir();

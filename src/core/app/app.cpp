@@ -9,6 +9,7 @@
 #include "formats/cue_sheet_dialog.h"
 #include "app/player_host.h"
 #include "view/audio_file_text.h"
+#include "view/display_format.h"
 #include "view/renderer.h"
 
 std::string ProgramVersionText()
@@ -192,20 +193,17 @@ void App::ApplyPreset(int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= Config.Presets.size())
         return;
-    Config.Format = Config.Presets[static_cast<size_t>(index)];
-    Config.Format.FormatName.clear();
+    Config.Format = FormatOfPreset(Config.Presets[static_cast<size_t>(index)]);
     RenderCueList(false);
 }
 
 bool App::SelectPresetByName(const std::string& name)
 {
-    for (size_t i = 0; i < Config.Presets.size(); ++i) {
-        if (Config.Presets[i].FormatName == name) {
-            ApplyPreset(static_cast<int>(i));
-            return true;
-        }
-    }
-    return false;
+    const int index = FindPreset(Config.Presets, name);
+    if (index < 0)
+        return false;
+    ApplyPreset(index);
+    return true;
 }
 
 bool App::CloseQuery() { return ConfirmDiscardEdits(); }

@@ -55,8 +55,13 @@ std::string UnquoteProgramPath(const std::string& program)
     return p;
 }
 
-void ShellStartTemplate(Shell& shell, const std::string& program, const std::string& argumentTemplate,
-                        const std::string& file)
+bool ShellStartTemplate(Shell& shell, const std::string& program, const std::string& argumentTemplate,
+                        const std::string& file, std::string* reason)
 {
-    shell.StartProgram(UnquoteProgramPath(program), SplitArgumentTemplate(argumentTemplate, file));
+    std::string why;
+    const bool started =
+        shell.StartProgramChecked(UnquoteProgramPath(program), SplitArgumentTemplate(argumentTemplate, file), why);
+    if (reason)
+        *reason = why;
+    return started;
 }

@@ -13,5 +13,6 @@ std::vector<std::string> SplitArgumentTemplate(const std::string& argumentTempla
 // The program path without enclosing double quotes.
 std::string UnquoteProgramPath(const std::string& program);
 
-void ShellStartTemplate(Shell& shell, const std::string& program, const std::string& argumentTemplate,
-                        const std::string& file);
+// False with the reason when the program cannot be started.
+bool ShellStartTemplate(Shell& shell, const std::string& program, const std::string& argumentTemplate,
+                        const std::string& file, std::string* reason = nullptr);

@@ -35,6 +35,9 @@ struct RenderedView;
 struct PrefixDialogData;
 struct CueSheetDialogData;
 struct BurnDialogData;
+struct DISPLAYFORMAT;
+struct SettingsDialogData;
+struct Settings;
 
 class UiPort {
 public:
@@ -117,4 +120,21 @@ public:
         Unavailable("the burning application dialog");
         return false;
     }
+    // "Define display format": edits `format`; the presets change at once, even when
+    // the dialog is cancelled.
+    virtual bool DisplayFormatDialog(DISPLAYFORMAT& format, std::vector<DISPLAYFORMAT>& presets)
+    {
+        (void)format;
+        (void)presets;
+        Unavailable("the display format dialog");
+        return false;
+    }
+    // The settings dialog has no Cancel: what it holds when closed is taken.
+    virtual void SettingsDialog(SettingsDialogData& data)
+    {
+        (void)data;
+        Unavailable("the settings dialog");
+    }
+    // Fonts and colours of the view window and the player display changed.
+    virtual void ApplyAppearance(const Settings& settings) { (void)settings; }
 };

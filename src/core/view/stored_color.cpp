@@ -27,3 +27,9 @@ uint32_t StoredColorToRgb(int32_t stored)
     const uint32_t r = v & 0xFF, g = (v >> 8) & 0xFF, b = (v >> 16) & 0xFF;
     return (r << 16) | (g << 8) | b;
 }
+
+int32_t RgbToStoredColor(uint32_t rgb)
+{
+    const uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return static_cast<int32_t>((b << 16) | (g << 8) | r);
+}

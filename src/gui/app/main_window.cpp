@@ -35,8 +35,6 @@
 #include "view/view_output_commands.h"
 #include "app/dispatch.h"
 
-namespace {
-// A command that fails by throwing shows the error instead of ending the program.
 void Guarded(QWidget* owner, const std::function<void()>& command)
 {
     try {
@@ -44,7 +42,6 @@ void Guarded(QWidget* owner, const std::function<void()>& command)
     } catch (const std::exception& e) {
         QMessageBox::critical(owner, "Error", QString::fromUtf8(e.what()));
     }
-}
 }
 
 TForm1::TForm1(const QStringList& arguments, const QString& settingsPath)
@@ -192,7 +189,7 @@ void TForm1::BuildMenus()
     QAction* menuCopy = AddAction(edit, "MenuCopy", "Copy text window to clipbo&ard", QKeySequence("Ctrl+A"));
     connect(menuCopy, &QAction::triggered, this, run([&app] { CopyAllText(app); }));
     edit->addSeparator();
-    menuEditor_ = AddAction(edit, "MenuEditor", "&Start external application");
+    BuildExtAppMenus(edit);
     edit->addSeparator();
     menuOffset_ = AddAction(edit, "MenuOffset", "Add &offset to Cue markers...");
     QAction* menuGenCues = AddAction(edit, "MenuGenCues", "&Generate Cues...");
@@ -202,9 +199,7 @@ void TForm1::BuildMenus()
 
     // ---- Preferences --------------------------------------------------------------
     QMenu* prefs = menuBar()->addMenu("&Preferences");
-    QMenu* displayFormat = prefs->addMenu("&Display format");
-    displayFormat->menuAction()->setObjectName("MenuDisplayFormat");
-    QAction* menuSettings = AddAction(prefs, "MenuSettings", "&Settings...");
+    BuildPreferenceMenus(prefs);
 
     // ---- Help -------------------------------------------------------------------------
     QMenu* help = menuBar()->addMenu("&Help");
@@ -227,9 +222,8 @@ void TForm1::BuildMenus()
     menuSetEnd_ = AddAction(hidden, "MenuSetEnd", "Set &end", QKeySequence("F10"));
 
     // Commands whose operations are not built yet stay visible and disabled.
-    for (QAction* pending : {menuEditor_, menuOffset_, menuGenCues, menuSettings})
+    for (QAction* pending : {menuOffset_, menuGenCues})
         pending->setEnabled(false);
-    displayFormat->setEnabled(false);
 
     // ---- Button panel -------------------------------------------------------------
     int top = 8;
@@ -260,7 +254,9 @@ void TForm1::BuildMenus()
     AddButton("ButtonSaveTextFile", "Text", "Save text from View window (Ctrl+T)", next(), menuSaveText);
     AddButton("ButtonCopy", "Copy", "Copy text from View window to clipboard (Ctrl+A)", next(), menuCopy);
     AddButton("ButtonPrint", "Print", "Print text from View window (Ctrl+P)", next(), menuPrint);
-    buttonEditor_ = AddButton("ButtonEditor", "Start", "Start external application", next(), menuEditor_);
+    buttonEditor_ = AddButton("ButtonEditor", "Start", "Start external application (Alt+1...0). Right-click to configure!",
+                              next());
+    BuildExtAppButton();
     QPushButton* buttonExit = AddButton("ButtonExit", "Exit", "Exit", next(), menuExit);
     buttonExit->setVisible(false);
     top -= 30;
@@ -296,9 +292,12 @@ void TForm1::ApplyCommandStates(const CommandStates& s)
     for (QPushButton* b : {buttonSave_, buttonSaveCueSheet_, buttonSaveAudacityLabels_})
         b->setEnabled(s.Export);
     menuCopySel_->setEnabled(s.CopySel);
-    // External applications and the offset are not built yet.
-    menuEditor_->setEnabled(false);
-    buttonEditor_->setEnabled(false);
+    menuEditor_->setEnabled(s.Editor);
+    buttonEditor_->setEnabled(s.Editor);
+    // Alt+1 ... Alt+0 would otherwise still choose a slot with no file to start it on.
+    for (QAction* slot : menuExtApps_)
+        slot->setEnabled(s.Editor);
+    // The offset is not built yet.
     menuOffset_->setEnabled(false);
     player_->ApplyCommandStates(s);
     editPage_->SetPanelConditions(app_->WavFileValid, s.Play);

@@ -3,6 +3,7 @@
 // command goes to the core's App.
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "app/app.h"
@@ -19,6 +20,9 @@ class QPushButton;
 class ViewPage;
 class EditPage;
 class CuePlayerControls;
+
+// A command that fails by throwing shows the error instead of ending the program.
+void Guarded(QWidget* owner, const std::function<void()>& command);
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -38,6 +42,8 @@ public:
     // Runs the start-up that needs the shown window: settings, cue array, command line.
     void FormShow();
     void ApplyCommandStates(const CommandStates& s);
+    // The window's place, size, page and grid columns into the settings.
+    void StoreWindowSettings();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -53,9 +59,29 @@ private:
     void BuildMenus();
     void BuildPanels();
     void ApplyWindowSettings();
-    void StoreWindowSettings();
     // Dropped files go through the file dispatch, wherever in the window they land.
     void OpenDroppedFiles(const QMimeData* mime);
+
+    // ---- Preferences and external applications (main_window_prefs.cpp) -----------
+public:
+    QMenu* DisplayFormatMenu() const { return menuDisplayFormat_; }
+    QMenu* ExtAppMenu() const { return menuExtApp_; }
+    QMenu* ExtAppPopup() const { return popupMenuExtApp_; }
+    // Every preset by name, the one matching the current format marked, "&Define..." last.
+    void RebuildDisplayFormatMenu();
+    // Marks the default slot in both menus and sets every slot's caption.
+    void RefreshExternalApplicationMenus();
+
+private:
+    void BuildPreferenceMenus(QMenu* prefs);
+    void BuildExtAppMenus(QMenu* edit);
+    void BuildExtAppButton();
+    QMenu* menuDisplayFormat_ = nullptr;
+    QAction* menuDefineDisplayFormat_ = nullptr;
+    QMenu* menuExtApp_ = nullptr;
+    QMenu* popupMenuExtApp_ = nullptr;
+    QAction* menuExtApps_[10] = {};
+    QAction* popupMenuExtApps_[10] = {};
 
     QStringList arguments_;
     QString settingsPath_;

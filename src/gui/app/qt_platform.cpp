@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -12,11 +13,26 @@
 
 void QtShell::StartProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
+    std::string ignored;
+    StartProgramChecked(program, arguments, ignored);
+}
+
+bool QtShell::StartProgramChecked(const std::string& program, const std::vector<std::string>& arguments,
+                                  std::string& reason)
+{
     QStringList args;
     for (const auto& a : arguments)
         args << StoredToQString(a);
     // Detached and without a shell: the arguments reach the program exactly as split.
-    QProcess::startDetached(StoredToQString(program), args);
+    QProcess process;
+    process.setProgram(StoredToQString(program));
+    process.setArguments(args);
+    if (process.startDetached())
+        return true;
+    QString why = process.errorString();
+    why.remove(QRegularExpression("^exec[a-z]*: "));  // the failing call's name says nothing to a user
+    reason = QStringToStored(why);
+    return false;
 }
 
 void QtShell::OpenDocument(const std::string& pathOrUrl)

@@ -8,6 +8,8 @@
 class QtShell : public Shell {
 public:
     void StartProgram(const std::string& program, const std::vector<std::string>& arguments) override;
+    bool StartProgramChecked(const std::string& program, const std::vector<std::string>& arguments,
+                             std::string& reason) override;
     void OpenDocument(const std::string& pathOrUrl) override;
 };
 

@@ -11,8 +11,11 @@
 #include "gui/formats/burncd.h"
 #include "gui/formats/cuesheet.h"
 #include "gui/formats/prefix.h"
-#include "gui/edit/edit_page.h"
 #include "gui/common/qt_text.h"
+#include "gui/edit/edit_page.h"
+#include "gui/player/player_controls.h"
+#include "gui/settings/settings.h"
+#include "gui/view/dispform.h"
 #include "gui/view/view_page.h"
 #include "gui/view/view_transfer.h"
 #include "view/rendered_view.h"
@@ -174,3 +177,25 @@ bool QtUiPort::CueSheetDialog(CueSheetDialogData& data) { return RunCueSheetDial
 
 bool QtUiPort::BurnDialog(BurnDialogData& data) { return RunBurnDialog(Owner(form_), data); }
 
+
+bool QtUiPort::DisplayFormatDialog(DISPLAYFORMAT& format, std::vector<DISPLAYFORMAT>& presets)
+{
+    return RunDisplayFormatDialog(Owner(form_), format, presets);
+}
+
+void QtUiPort::SettingsDialog(SettingsDialogData& data)
+{
+    // "Save settings now" stores the window as it is, as closing the window would.
+    if (auto save = data.SaveNow)
+        data.SaveNow = [this, save](const SettingsDialogData& now) {
+            form_.StoreWindowSettings();
+            save(now);
+        };
+    ShowSettingsDialog(Owner(form_), data);
+}
+
+void QtUiPort::ApplyAppearance(const Settings& settings)
+{
+    form_.View()->ApplyAppearance(settings);
+    form_.Player()->ApplyAppearance(settings);
+}

@@ -32,6 +32,9 @@ public:
     bool PrefixDialog(PrefixDialogData& data) override;
     bool CueSheetDialog(CueSheetDialogData& data) override;
     bool BurnDialog(BurnDialogData& data) override;
+    bool DisplayFormatDialog(DISPLAYFORMAT& format, std::vector<DISPLAYFORMAT>& presets) override;
+    void SettingsDialog(SettingsDialogData& data) override;
+    void ApplyAppearance(const Settings& settings) override;
 
 private:
     TForm1& form_;

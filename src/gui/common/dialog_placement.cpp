@@ -1,6 +1,8 @@
 #include "gui/common/dialog_placement.h"
 
+#include <QHBoxLayout>
 #include <QLayout>
+#include <QPushButton>
 
 void CentreOverParent(QDialog* dialog)
 {
@@ -11,4 +13,13 @@ void CentreOverParent(QDialog* dialog)
     QWidget* window = main->window();
     dialog->move(window->x() + (window->width() - dialog->width()) / 2,
                  window->y() + (window->height() - dialog->height()) / 2);
+}
+
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
 }

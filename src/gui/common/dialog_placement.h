@@ -2,8 +2,15 @@
 // Where the format dialogs appear and how they look: centred over the main window,
 // fixed size, left only through their buttons.
 #include <QDialog>
+#include <initializer_list>
+
+class QHBoxLayout;
+class QPushButton;
 
 constexpr Qt::WindowFlags FixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 // left = main left + (main width - dialog width) / 2, top likewise.
 void CentreOverParent(QDialog* dialog);
+
+// The dialog's closing buttons, right-aligned in a row.
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);

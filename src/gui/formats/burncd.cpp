@@ -46,10 +46,7 @@ TFormBurn::TFormBurn(QWidget* parent) : QDialog(parent, FixedDialogFlags)
     grid->addWidget(Default, 3, 1);
     grid->addWidget(Label3, 4, 0, 1, 2);
     grid->setColumnMinimumWidth(0, 260);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonCancel);
+    QHBoxLayout* buttons = ButtonRow({ButtonOK, ButtonCancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);

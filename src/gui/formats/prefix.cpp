@@ -24,10 +24,7 @@ TFormPrefix::TFormPrefix(QWidget* parent) : QDialog(parent, FixedDialogFlags)
     ButtonCancel = new QPushButton("&Cancel", this);
     ButtonCancel->setObjectName("ButtonCancel");
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonCancel);
+    QHBoxLayout* buttons = ButtonRow({ButtonOK, ButtonCancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label1);
     layout->addWidget(label2);

@@ -21,6 +21,7 @@
 #include "audio/portaudio_wave_out.h"
 #include "gui/common/stored_qcolor.h"
 #include "gui/common/stored_qfont.h"
+#include "settings/settings_commands.h"
 
 CuePlayerControls::CuePlayerControls(App& app, QWidget* panel, int top, CursorSource cursor)
     : QObject(panel), app_(app), cursor_(std::move(cursor)), output_(std::make_unique<PortAudioWaveOut>())
@@ -152,9 +153,9 @@ void CuePlayerControls::BuildPopupMenu()
     PopupMenuCuePlayer_DisplayRemainingTime = option("PopupMenuCuePlayer_DisplayRemainingTime",
                                                      "Display &remaining time", PlayerOption::DisplayRemainingTime);
     menu->addSeparator();
-    // Opens the settings dialog's player page once that dialog exists.
     PopupMenuCuePlayer_Preferences = add(menu, "PopupMenuCuePlayer_Preferences", "Cue Player se&ttings...", false);
-    PopupMenuCuePlayer_Preferences->setEnabled(false);
+    connect(PopupMenuCuePlayer_Preferences, &QAction::triggered, this,
+            [this] { Run([this] { RunSettingsDialog(app_, SettingsPage::CuePlayer); }); });
     menu->addSeparator();
     PopupMenuCuePlayer_Close = add(menu, "PopupMenuCuePlayer_Close", "&Close this menu", false);
     connect(menu, &QMenu::aboutToShow, this, [this] { ShowOptionChecks(); });
