@@ -35,6 +35,8 @@ struct RenderedView;
 struct PrefixDialogData;
 struct CueSheetDialogData;
 struct BurnDialogData;
+struct GenCuesDialogData;
+struct OffsetDialogData;
 
 class UiPort {
 public:
@@ -115,6 +117,30 @@ public:
     {
         (void)data;
         Unavailable("the burning application dialog");
+        return false;
+    }
+
+    // ---- editing -----------------------------------------------------------------
+    // The grid's current row (0 = the first cue's row) and selecting one.
+    virtual int GridCurrentRow() { return 0; }
+    virtual void SelectGridRow(int row) { (void)row; }
+    // The edit panel's time fields after a step (the grid is redrawn when they are left).
+    virtual void ShowCueTimes(const std::string& begin, const std::string& end, const std::string& length)
+    {
+        (void)begin;
+        (void)end;
+        (void)length;
+    }
+    virtual bool GenCuesDialog(GenCuesDialogData& data)
+    {
+        (void)data;
+        Unavailable("the generate cues dialog");
+        return false;
+    }
+    virtual bool OffsetDialog(OffsetDialogData& data)
+    {
+        (void)data;
+        Unavailable("the offset dialog");
         return false;
     }
 };
