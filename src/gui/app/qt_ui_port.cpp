@@ -8,6 +8,8 @@
 
 #include "formats/dialog_data.h"
 #include "gui/app/main_window.h"
+#include "gui/edit/gencues.h"
+#include "gui/edit/offset.h"
 #include "gui/formats/burncd.h"
 #include "gui/formats/cuesheet.h"
 #include "gui/formats/prefix.h"
@@ -174,3 +176,16 @@ bool QtUiPort::CueSheetDialog(CueSheetDialogData& data) { return RunCueSheetDial
 
 bool QtUiPort::BurnDialog(BurnDialogData& data) { return RunBurnDialog(Owner(form_), data); }
 
+
+int QtUiPort::GridCurrentRow() { return form_.Edit()->CurrentRow(); }
+
+void QtUiPort::SelectGridRow(int row) { form_.Edit()->SetCurrentRow(row); }
+
+void QtUiPort::ShowCueTimes(const std::string& begin, const std::string& end, const std::string& length)
+{
+    form_.Edit()->ShowCueTimes(StoredToQString(begin), StoredToQString(end), StoredToQString(length));
+}
+
+bool QtUiPort::GenCuesDialog(GenCuesDialogData& data) { return RunGenCuesDialog(Owner(form_), data); }
+
+bool QtUiPort::OffsetDialog(OffsetDialogData& data) { return RunOffsetDialog(Owner(form_), data); }

@@ -32,6 +32,11 @@ public:
     bool PrefixDialog(PrefixDialogData& data) override;
     bool CueSheetDialog(CueSheetDialogData& data) override;
     bool BurnDialog(BurnDialogData& data) override;
+    int GridCurrentRow() override;
+    void SelectGridRow(int row) override;
+    void ShowCueTimes(const std::string& begin, const std::string& end, const std::string& length) override;
+    bool GenCuesDialog(GenCuesDialogData& data) override;
+    bool OffsetDialog(OffsetDialogData& data) override;
 
 private:
     TForm1& form_;

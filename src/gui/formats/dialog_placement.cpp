@@ -1,6 +1,8 @@
 #include "gui/formats/dialog_placement.h"
 
+#include <QHBoxLayout>
 #include <QLayout>
+#include <QPushButton>
 
 void CentreOverParent(QDialog* dialog)
 {
@@ -11,4 +13,20 @@ void CentreOverParent(QDialog* dialog)
     QWidget* window = main->window();
     dialog->move(window->x() + (window->width() - dialog->width()) / 2,
                  window->y() + (window->height() - dialog->height()) / 2);
+}
+
+QHBoxLayout* OkCancelButtons(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel)
+{
+    ok = new QPushButton("&OK", dialog);
+    ok->setObjectName("ButtonOK");
+    ok->setDefault(true);
+    cancel = new QPushButton("&Cancel", dialog);
+    cancel->setObjectName("ButtonCancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return buttons;
 }

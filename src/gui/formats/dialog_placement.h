@@ -3,7 +3,13 @@
 // fixed size, left only through their buttons.
 #include <QDialog>
 
+class QHBoxLayout;
+class QPushButton;
+
 constexpr Qt::WindowFlags FixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 // left = main left + (main width - dialog width) / 2, top likewise.
 void CentreOverParent(QDialog* dialog);
+
+// "&OK" (default, accepts) and "&Cancel" (rejects) at the right of a row.
+QHBoxLayout* OkCancelButtons(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel);
