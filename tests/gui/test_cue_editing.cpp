@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QProcess>
+#include <QFile>
 #include <QtTest>
 #include <functional>
 
@@ -255,6 +257,40 @@ private slots:
         form->findChild<QAction*>("MenuOffset")->trigger();
         QCOMPARE(boxes, (QStringList{"50 samples", "Error: The offset would move 1 Cues before the beginning of the file."}));
         QCOMPARE(app.Cues[0].SampleOffset, 150);
+    }
+
+    // End to end: three ranges generated in the window, written into the file and
+    // listed by the batch program.
+    void generatedRangesReachTheFileAndTheBatchProgram()
+    {
+        const QString wav = dir_.filePath("album.wav");
+        WriteFile(wav.toStdString(), Riff(FmtChunk(1, 1, 1000, 8) + DataChunk(900000)));
+        auto form = OnEditPage({wav});
+        OnNextDialog<TFormGenCues>([](TFormGenCues* d) {
+            d->RadioButtonRanges->click();
+            d->EditHowManyCues->setText("3");
+            d->EditCueLabels->setText("Autocue %d");
+            d->ButtonOK->click();
+        });
+        form->findChild<QAction*>("MenuGenCues")->trigger();
+        QCOMPARE(form->Document().CueCount, 3);
+        form->findChild<QAction*>("MenuWrite")->trigger();
+        QCOMPARE(form->MessagePanel()->text(), QString("3 Cues (3 new + 0 existing) have been written to 'album.wav'"));
+
+        QProcess batch;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("SONOMARKRIX_INI", dir_.filePath("batch.ini"));
+        batch.setProcessEnvironment(env);
+        batch.start(qEnvironmentVariable("SMX_BUILD") + "/sonomarkrix-batch", {wav, "-r", "-t", "list.txt", "-x"});
+        QVERIFY(batch.waitForFinished(30000));
+        QCOMPARE(batch.exitCode(), 0);
+        QFile list(dir_.filePath("list.txt"));
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(list.readAll());
+        for (const char* line : {"1) Basic: 0:00.000 - 5:00.000 Autocue 1 (5:00.000)",
+                                 "2) Basic: 5:00.000 - 10:00.000 Autocue 2 (5:00.000)",
+                                 "3) Basic: 10:00.000 - 15:00.000 Autocue 3 (5:00.000)"})
+            QVERIFY2(text.contains(line), qPrintable(text));
     }
 };
 

@@ -1,0 +1,101 @@
+// One edit of one cue in a long list, as the window shows it: store, re-render, view
+// and grid update, and its undo. Goal: at most 50 ms per on-screen update at 100 000
+// cues, and an undo step whose memory does not grow with the list.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "app/app.h"
+#include "bench_document.h"
+#include "edit/edit_commands.h"
+#include "gui/view/edit_page.h"
+#include "gui/view/view_page.h"
+#include "view/rendered_view.h"
+
+namespace {
+
+// The window's answers that matter here: the two pages and the grid's row.
+struct PagesUi : NullUi {
+    ViewPage view;
+    EditPage edit;
+    const Settings* config = nullptr;
+    PagesUi()
+    {
+        view.resize(700, 450);
+        edit.resize(700, 450);
+        view.show();
+        edit.show();
+        QApplication::processEvents();
+    }
+    void ViewRendered(const RenderedView& rendered, bool keep) override
+    {
+        view.ShowView(rendered, *config);
+        edit.ShowRows(rendered, keep);
+    }
+    int GridCurrentRow() override { return edit.CurrentRow(); }
+    void SelectGridRow(int row) override { edit.SetCurrentRow(row); }
+};
+
+struct EditDocument {
+    PagesUi ui;
+    NullShell shell;
+    NullLoop loop;
+    App app{ui, shell, loop};
+    explicit EditDocument(int n)
+    {
+        BenchDocument source(n);
+        app.MaxCues = n + 1;
+        app.Cues = source.app.Cues;
+        app.CueCount = n;
+        app.SampleRate = source.app.SampleRate;
+        app.AudioFileName = source.app.AudioFileName;
+        ui.config = &app.Config;
+        app.RenderCueList(false);
+        ui.edit.SetCurrentRow(n / 2);
+        QApplication::processEvents();
+    }
+};
+
+void BM_EditOneCue(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    EditDocument doc(n);
+    int i = 0;
+    for (auto _ : state) {
+        SetCueField(doc.app, n / 2, CueField::Label, "Edited " + std::to_string(i++));
+        QApplication::processEvents();
+    }
+    state.counters["undo_step_bytes"] =
+        static_cast<double>(doc.app.Editing.History.Bytes()) / std::max<size_t>(doc.app.Editing.History.UndoCount(), 1);
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_EditOneCue)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_UndoOneCue(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    EditDocument doc(n);
+    SetCueField(doc.app, n / 2, CueField::Label, "Edited");
+    for (auto _ : state) {
+        UndoCueEdit(doc.app);
+        QApplication::processEvents();
+        state.PauseTiming();
+        RedoCueEdit(doc.app);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_UndoOneCue)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
