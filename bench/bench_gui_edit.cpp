@@ -1,5 +1,5 @@
-// One edit of one cue in a long list, as the window shows it: store, re-render, view
-// and grid update, and its undo. Goal: at most 50 ms per on-screen update at 100 000
+// One edit of one cue in a long list, as the window shows it on the Edit page: store,
+// re-render, grid update (the hidden View page catches up when shown), and its undo. Goal: at most 50 ms per on-screen update at 100 000
 // cues, and an undo step whose memory does not grow with the list.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,8 @@
 #include "gui/view/edit_page.h"
 #include "gui/view/view_page.h"
 #include "view/rendered_view.h"
+#include "view/renderer.h"
+#include "view/view_commands.h"
 
 namespace {
 
@@ -32,6 +34,11 @@ struct PagesUi : NullUi {
         view.ShowView(rendered, *config);
         edit.ShowRows(rendered, keep);
     }
+    void ViewCueChanged(const RenderedView& rendered, const ViewPatch& patch) override
+    {
+        view.ApplyPatch(rendered, patch, *config);
+        edit.ShowRow(patch.Cue, rendered.Rows[static_cast<size_t>(patch.Cue)]);
+    }
     int GridCurrentRow() override { return edit.CurrentRow(); }
     void SelectGridRow(int row) override { edit.SetCurrentRow(row); }
 };
@@ -52,6 +59,8 @@ struct EditDocument {
         ui.config = &app.Config;
         app.RenderCueList(false);
         ui.edit.SetCurrentRow(n / 2);
+        // Editing happens on the Edit page: the View page is the hidden tab.
+        ui.view.hide();
         QApplication::processEvents();
     }
 };
@@ -87,6 +96,31 @@ void BM_UndoOneCue(benchmark::State& state)
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_UndoOneCue)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The parts of one edit at 100 000 cues, to see which dominates.
+void BM_EditParts(benchmark::State& state)
+{
+    const int n = 100000;
+    EditDocument doc(n);
+    const int part = static_cast<int>(state.range(0));
+    if (part == 1) {
+        doc.ui.view.show();  // the text patched while it is on screen
+        QApplication::processEvents();
+    }
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc.app.Cues[size_t(n / 2)].Label = "Edited " + std::to_string(i++);
+        state.ResumeTiming();
+        auto patch = RenderCueChange(doc.app.View, RenderInputFor(doc.app), n / 2);
+        if (part == 0) continue;
+        if (part == 1) doc.ui.view.ApplyPatch(doc.app.View, *patch, doc.app.Config);
+        if (part == 2) doc.ui.edit.ShowRow(patch->Cue, doc.app.View.Rows[size_t(n / 2)]);
+        QApplication::processEvents();
+    }
+    state.SetLabel(part == 0 ? "render only" : part == 1 ? "render + view text" : "render + grid row");
+}
+BENCHMARK(BM_EditParts)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTextEdit>
 #include <QProcess>
 #include <QFile>
 #include <QtTest>
@@ -26,6 +27,7 @@
 #include "gui/view/up_down_pair.h"
 #include "gui/view/view_page.h"
 #include <QToolButton>
+#include "view/view_commands.h"
 #include "wav_builder.h"
 
 namespace {
@@ -144,6 +146,22 @@ private slots:
         QCOMPARE(form->Document().Cues[1].Type, std::string("trak"));
         QVERIFY(form->Document().CueListEdited);
         QCOMPARE(page->ComboBoxCueType->currentText(), QString("Track"));
+        // Patched in place, the view reads as a whole rendering would.
+        QStringList whole;
+        for (const std::string& line : RenderView(form->Document()).Lines)
+            whole << QString::fromStdString(line);
+        QCOMPARE(form->View()->TextEdit()->toPlainText(), whole.join('\n'));
+        QVERIFY(whole.join('\n').contains("2) Track: "));
+
+        // On the View page the same change is patched into the text on screen.
+        form->Pages()->setCurrentWidget(form->View());
+        QTRY_VERIFY(form->View()->isVisible());
+        undo->trigger();
+        whole.clear();
+        for (const std::string& line : RenderView(form->Document()).Lines)
+            whole << QString::fromStdString(line);
+        QCOMPARE(form->View()->RichEditCueList->toPlainText(), whole.join('\n'));
+        QVERIFY(whole.join('\n').contains("2) unknown: "));
     }
 
     void insDuplicatesAndF8AddsOnTheEditPageOnly()

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "view/renderer.h"
 #include "view/view_commands.h"
 
 namespace {
@@ -22,6 +23,20 @@ UndoStep StepBefore(App& app, UndoStep::Kind kind, const std::string& what, int3
     step.EditedBefore = app.CueListEdited;
     step.RowBefore = app.Ui.GridCurrentRow();
     return step;
+}
+
+// One cue changed and nothing else: its row and lines, the header and the footer are
+// redrawn in place, so a long list is as quick to edit as a short one.
+void ShowCueChange(App& app, int32_t index)
+{
+    auto patch = RenderCueChange(app.View, RenderInputFor(app), index);
+    if (!patch) {
+        app.RenderCueList(true);
+        return;
+    }
+    app.SetCueListEdited(app.CueListEdited);
+    app.Ui.ViewCueChanged(app.View, *patch);
+    app.RefreshCommandState();
 }
 
 // Called once the change is shown, so the step knows the row the grid ended on.
@@ -98,7 +113,10 @@ void ShowApplied(App& app, const AppliedStep& applied, const std::string& done)
 {
     app.SetCueListEdited(applied.Edited);
     app.SetStatusMessage(applied.What + " has been " + done + ".");
-    app.RenderCueList(true);
+    if (applied.OnlyCue >= 0)
+        ShowCueChange(app, applied.OnlyCue);
+    else
+        app.RenderCueList(true);
     app.Ui.SelectGridRow(applied.Row);
 }
 }  // namespace
@@ -117,7 +135,10 @@ void SetCueBoundary(App& app, int32_t index, CueBoundary boundary)
     SetBoundary(app.Cues[static_cast<size_t>(index)], boundary, pos);
     app.SetCueListEdited(true);
     app.SetStatusMessage(std::string("Cue ") + (isBegin ? "begin" : "end") + " has been set.");
-    app.RenderCueList(true);
+    if (app.SampleRate == step.RateBefore)
+        ShowCueChange(app, index);
+    else
+        app.RenderCueList(true);
     Record(app, std::move(step));
 }
 
@@ -175,8 +196,12 @@ void StepCueEnd(App& app, int32_t index, bool up) { StepCue(app, index, up, fals
 
 void EndCueStepping(App& app)
 {
+    // Only a visit that moved something has an open step, and only its cue changed.
+    const UndoStep* open = app.Editing.History.OpenStep();
+    const int32_t index = open ? open->Index : -1;
     app.Editing.History.CloseOpenStep();
-    app.RenderCueList(true);
+    if (index >= 0)
+        ShowCueChange(app, index);
 }
 
 void ShowCueTimes(App& app, int32_t index)
@@ -200,7 +225,7 @@ void SetCueField(App& app, int32_t index, CueField field, const std::string& tex
     case CueField::Note: cue.Description = text; break;
     }
     app.SetCueListEdited(true);
-    app.RenderCueList(true);
+    ShowCueChange(app, index);
     Record(app, std::move(step));
 }
 

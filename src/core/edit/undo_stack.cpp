@@ -150,7 +150,9 @@ std::optional<AppliedStep> CueHistory::Apply(CueListState list, bool backwards)
         return std::nullopt;
     }
     AppliedStep applied{step.What, backwards ? step.EditedBefore : step.EditedAfter,
-                        backwards ? step.RowBefore : step.RowAfter};
+                        backwards ? step.RowBefore : step.RowAfter, -1};
+    if (step.Type == UndoStep::Kind::ChangeCue && step.RateBefore == step.RateAfter)
+        applied.OnlyCue = step.Index;
     bytes_ += step.Bytes();
     if (backwards)
         redo_.push_front(std::move(step));

@@ -39,6 +39,7 @@ struct AppliedStep {
     std::string What;
     bool Edited = false;
     int Row = 0;
+    int32_t OnlyCue = -1;  // the one cue that changed (rate and count as they were), or -1
 };
 
 class CueHistory {
@@ -51,6 +52,8 @@ public:
     // The open step of the cue at index, which a further step of the same field visit joins.
     UndoStep* OpenStepFor(int32_t index, const std::string& what);
     void CloseOpenStep();
+    // The newest step while a field visit is still adding to it, else null.
+    const UndoStep* OpenStep() const { return !undo_.empty() && undo_.back().Open ? &undo_.back() : nullptr; }
 
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }

@@ -32,6 +32,7 @@ struct FileDialogRequest {
 
 struct CommandStates;
 struct RenderedView;
+struct ViewPatch;
 struct PrefixDialogData;
 struct CueSheetDialogData;
 struct BurnDialogData;
@@ -121,6 +122,13 @@ public:
     }
 
     // ---- editing -----------------------------------------------------------------
+    // One cue's row and lines changed in place (App::View already holds them); a front
+    // end that cannot patch shows the whole view again.
+    virtual void ViewCueChanged(const RenderedView& view, const ViewPatch& patch)
+    {
+        (void)patch;
+        ViewRendered(view, true);
+    }
     // The grid's current row (0 = the first cue's row) and selecting one.
     virtual int GridCurrentRow() { return 0; }
     virtual void SelectGridRow(int row) { (void)row; }

@@ -177,6 +177,12 @@ bool QtUiPort::CueSheetDialog(CueSheetDialogData& data) { return RunCueSheetDial
 bool QtUiPort::BurnDialog(BurnDialogData& data) { return RunBurnDialog(Owner(form_), data); }
 
 
+void QtUiPort::ViewCueChanged(const RenderedView& view, const ViewPatch& patch)
+{
+    form_.View()->ApplyPatch(view, patch, form_.Document().Config);
+    form_.Edit()->ShowRow(patch.Cue, view.Rows[static_cast<size_t>(patch.Cue)]);
+}
+
 int QtUiPort::GridCurrentRow() { return form_.Edit()->CurrentRow(); }
 
 void QtUiPort::SelectGridRow(int row) { form_.Edit()->SetCurrentRow(row); }

@@ -32,6 +32,7 @@ public:
     bool PrefixDialog(PrefixDialogData& data) override;
     bool CueSheetDialog(CueSheetDialogData& data) override;
     bool BurnDialog(BurnDialogData& data) override;
+    void ViewCueChanged(const RenderedView& view, const ViewPatch& patch) override;
     int GridCurrentRow() override;
     void SelectGridRow(int row) override;
     void ShowCueTimes(const std::string& begin, const std::string& end, const std::string& length) override;

@@ -368,6 +368,14 @@ void EditPage::ShowRows(const RenderedView& view, bool keepGridPosition)
     emit selectedCueChanged(SelectedCue());
 }
 
+void EditPage::ShowRow(int row, const GridRow& cells)
+{
+    Model->SetRow(row, cells);
+    FitColumns(row);
+    if (row == CurrentRow())
+        ShowSelectedCue();
+}
+
 int EditPage::CurrentRow() const
 {
     const QModelIndex current = StringGridCues->currentIndex();
@@ -506,7 +514,7 @@ void EditPage::StoreColumnWidths(Settings& settings) const
         settings.ColWidth[i] = widthSet_[i] ? StringGridCues->columnWidth(int(i)) : defaults.ColWidth[i];
 }
 
-void EditPage::FitColumns()
+void EditPage::FitColumns(int onlyRow)
 {
     // Measured as the grid's items measure themselves, so the text needs no "...".
     QStyleOptionViewItem option;
@@ -527,6 +535,8 @@ void EditPage::FitColumns()
         if (option.fontMetrics.horizontalAdvance(QChar(c)) > option.fontMetrics.horizontalAdvance(widestDigit))
             widestDigit = QChar(c);
     const int rows = Model->HasCue(0) ? Model->rowCount() : 0;
+    const bool oneRow = onlyRow >= 0;
+    const int firstRow = oneRow ? onlyRow : 0, endRow = oneRow ? std::min(onlyRow + 1, rows) : rows;
     sizingColumns_ = true;
     for (int column : {CueGridModel::ColNumber, CueGridModel::ColType, CueGridModel::ColBegin,
                        CueGridModel::ColEnd, CueGridModel::ColLength}) {
@@ -535,7 +545,7 @@ void EditPage::FitColumns()
         // The longest texts, digits counted alike: a few candidates instead of every row.
         std::vector<const std::string*> longest;
         size_t length = 0;
-        for (int row = 0; row < rows; ++row) {
+        for (int row = firstRow; row < endRow; ++row) {
             const std::string& cell = Model->Cell(row, column);
             if (cell.size() < length)
                 continue;
@@ -547,7 +557,8 @@ void EditPage::FitColumns()
                                                    [&](const std::string* s) { return SameShape(*s, cell); }))
                 longest.push_back(&cell);
         }
-        int width = StringGridCues->horizontalHeader()->sectionSizeHint(column);
+        int width = oneRow ? StringGridCues->columnWidth(column)
+                           : StringGridCues->horizontalHeader()->sectionSizeHint(column);
         for (const std::string* cell : longest) {
             QString text = StoredToQString(*cell);
             for (QChar& c : text)

@@ -17,6 +17,7 @@ class QTableView;
 class CueGridModel;
 class UpDownPair;
 struct RenderedView;
+struct GridRow;
 struct Settings;
 
 class EditPage : public QWidget {
@@ -66,6 +67,8 @@ public:
     // current row (at most the last row) and the top row (at most the current row);
     // otherwise the first row is current.
     void ShowRows(const RenderedView& view, bool keepGridPosition);
+    // One cue's row changed in place; the panel follows when it shows that cue.
+    void ShowRow(int row, const GridRow& cells);
     // Fills the edit panel from the current row and sets the enabled states.
     void ShowSelectedCue();
     // What the enabled states depend on beyond the selection.
@@ -97,7 +100,8 @@ public:
     void StoreColumnWidths(Settings& settings) const;
     // Widens or narrows the number, type and time columns that the user has not sized
     // to their title and widest value, in the grid's font.
-    void FitColumns();
+    // With onlyRow, only that row is measured and columns only widen (a one-cue change).
+    void FitColumns(int onlyRow = -1);
 
 signals:
     // The grid's current row changed (the panel is already refreshed).
