@@ -31,7 +31,7 @@ struct PagesUi : NullUi {
     }
     void ViewRendered(const RenderedView& rendered, bool keep) override
     {
-        view.ShowView(rendered, *config);
+        view.ShowViewWhenShown(rendered, *config);
         edit.ShowRows(rendered, keep);
     }
     void ViewCueChanged(const RenderedView& rendered, const ViewPatch& patch) override
@@ -96,6 +96,22 @@ void BM_UndoOneCue(benchmark::State& state)
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_UndoOneCue)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Adding a cue renumbers the ones after it: the whole list is rendered again (the
+// hidden View page only when shown).
+void BM_AddCueAndUndo(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    EditDocument doc(n);
+    for (auto _ : state) {
+        AddCueAtPosition(doc.app);
+        QApplication::processEvents();
+        UndoCueEdit(doc.app);
+        QApplication::processEvents();
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_AddCueAndUndo)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // The parts of one edit at 100 000 cues, to see which dominates.
 void BM_EditParts(benchmark::State& state)

@@ -151,7 +151,9 @@ void QtUiPort::RequestClose()
 
 void QtUiPort::ViewRendered(const RenderedView& view, bool keepGridPosition)
 {
-    form_.View()->ShowView(view, form_.Document().Config);
+    // The hidden View page shows the text when it is opened: editing a long list on the
+    // Edit page does not lay out the whole text after every change.
+    form_.View()->ShowViewWhenShown(view, form_.Document().Config);
     form_.Edit()->ShowRows(view, keepGridPosition);
 }
 

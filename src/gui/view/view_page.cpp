@@ -67,15 +67,7 @@ void ViewPage::ShowView(const RenderedView& view, const Settings& settings)
 void ViewPage::ApplyPatch(const RenderedView& view, const ViewPatch& patch, const Settings& settings)
 {
     if (!isVisible() || pendingView_) {
-        pendingView_ = &view;
-        pendingSettings_ = &settings;
-        // The text is shown anew later, which drops the selection; drop it now so that
-        // nothing stale can be copied.
-        QTextCursor cursor = RichEditCueList->textCursor();
-        if (cursor.hasSelection()) {
-            cursor.clearSelection();
-            RichEditCueList->setTextCursor(cursor);
-        }
+        Defer(view, settings);
         return;
     }
     QTextDocument* doc = RichEditCueList->document();
@@ -93,6 +85,27 @@ void ViewPage::ApplyPatch(const RenderedView& view, const ViewPatch& patch, cons
         cursor.setPosition(first.position());
         cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
         cursor.insertText(text);
+    }
+}
+
+void ViewPage::ShowViewWhenShown(const RenderedView& view, const Settings& settings)
+{
+    if (isVisible())
+        ShowView(view, settings);
+    else
+        Defer(view, settings);
+}
+
+void ViewPage::Defer(const RenderedView& view, const Settings& settings)
+{
+    pendingView_ = &view;
+    pendingSettings_ = &settings;
+    // The text is shown anew later, which drops the selection; drop it now so that
+    // nothing stale can be copied.
+    QTextCursor cursor = RichEditCueList->textCursor();
+    if (cursor.hasSelection()) {
+        cursor.clearSelection();
+        RichEditCueList->setTextCursor(cursor);
     }
 }
 

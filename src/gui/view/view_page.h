@@ -31,6 +31,9 @@ public:
     // the page is hidden (editing happens on the other page) nothing is redrawn: the
     // text is shown again from `view` when the page is shown or read.
     void ApplyPatch(const RenderedView& view, const ViewPatch& patch, const Settings& settings);
+    // ShowView now when the page is on screen, else when it is shown or read; `view` and
+    // `settings` must live until then (the document's own).
+    void ShowViewWhenShown(const RenderedView& view, const Settings& settings);
     void Flush();
     // The selection as stored bytes (UTF-8), lines separated by LF; empty when none.
     std::string SelectedText() const;
@@ -45,6 +48,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void Defer(const RenderedView& view, const Settings& settings);
     const RenderedView* pendingView_ = nullptr;  // the document's view, not yet shown
     const Settings* pendingSettings_ = nullptr;
 };
