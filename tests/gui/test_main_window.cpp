@@ -114,6 +114,13 @@ private slots:
             {"MenuShowTips", "&Manual", "F1"},
             {"MenuAbout", "&About Sonomarkrix...", ""},
             {"MenuPlayNormal", "Play cue &normal", "F6"},
+            {"MenuUndo", "&Undo", "Ctrl+Z"},
+            {"MenuRedo", "&Redo", "Ctrl+Shift+Z"},
+            {"MenuGenCues", "&Generate Cues...", ""},
+            {"MenuOffset", "Add &offset to Cue markers...", ""},
+            {"MenuAddCue", "Add cue", "F8"},
+            {"MenuSetBegin", "Set &begin", "F9"},
+            {"MenuSetEnd", "Set &end", "F10"},
         };
         for (const auto& item : items) {
             auto* action = form->findChild<QAction*>(item.name);
@@ -130,6 +137,7 @@ private slots:
         QCOMPARE(read->text(), QString("WAV"));
         QCOMPARE(read->toolTip(), QString("Read Cue List from WAV file (Ctrl+R)"));
         QVERIFY(!form->findChild<QPushButton*>("ButtonExit")->isVisible());
+        QVERIFY(form->findChild<QAction*>("MenuRedo")->shortcuts().contains(QKeySequence("Ctrl+Y")));
     }
 
     void startsEmptyWithTitleAndDisabledFileCommands()
@@ -215,31 +223,38 @@ private slots:
         }
     }
 
-    void editPageOffersNothingBeforeEditingExists()
+    void editPageStatesFollowTheSelection()
     {
         auto form = Started({CuedWav(), "-r"});
         QCOMPARE(form->Document().CueCount, 3);
         OnEditPage(*form);
         EditPage* page = form->Edit();
         QCOMPARE(page->SelectedCue(), 0);
-        for (QWidget* w : std::initializer_list<QWidget*>{
-                 page->ButtonSetCueBegin, page->EditCueBegin, page->UpDownCueBegin, page->ButtonSetCueEnd,
-                 page->EditCueEnd, page->UpDownCueEnd, page->EditCueLength, page->UpDownCueLength,
-                 page->EditCueLabel, page->EditCueDescription, page->ComboBoxCueType, page->ButtonAddCue,
-                 page->ButtonDuplicateCue, page->ButtonDeleteCue})
-            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        // Only the player's items (playing the cue) are offered.
+        const std::initializer_list<QWidget*> panel{
+            page->ButtonSetCueBegin, page->EditCueBegin, page->UpDownCueBegin, page->ButtonSetCueEnd,
+            page->EditCueEnd, page->UpDownCueEnd, page->EditCueLength, page->UpDownCueLength,
+            page->EditCueLabel, page->EditCueDescription, page->ComboBoxCueType, page->ButtonAddCue,
+            page->ButtonDuplicateCue, page->ButtonDeleteCue};
+        for (QWidget* w : panel)
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
         for (QAction* a : page->PopupMenuStringGrid->actions())
-            QVERIFY2(a->isSeparator() || !a->isEnabled() || a->objectName().startsWith("PopupMenuStringGrid_PlayCue"),
-                     qPrintable(a->objectName()));
-        for (const char* name : {"MenuAddCue", "MenuSetBegin", "MenuSetEnd"})
-            QVERIFY2(!form->findChild<QAction*>(name)->isEnabled(), name);
-        // The panel still shows the selected cue.
+            QVERIFY2(a->isSeparator() || a->isEnabled(), qPrintable(a->objectName()));
+        for (const char* name : {"MenuAddCue", "MenuSetBegin", "MenuSetEnd", "MenuGenCues", "MenuOffset"})
+            QVERIFY2(form->findChild<QAction*>(name)->isEnabled(), name);
         QCOMPARE(page->EditCueLabel->text(), QString("Intro"));
-        QTest::keyClick(page->StringGridCues, Qt::Key_Delete);
-        QTest::keyClick(page->StringGridCues, Qt::Key_Insert);
-        QCOMPARE(form->Document().CueCount, 3);
+        QVERIFY(!form->findChild<QAction*>("MenuUndo")->isEnabled());
+
+        // Del in the grid deletes without asking; with the last cue gone only Add is left.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(page->StringGridCues, Qt::Key_Delete);
+        QCOMPARE(form->Document().CueCount, 0);
         QVERIFY(!form->Document().CueListEdited);
+        QCOMPARE(form->MessagePanel()->text(), QString("Cue 1 has been deleted."));
+        QCOMPARE(page->SelectedCue(), -1);
+        for (QWidget* w : panel)
+            QVERIFY2(w->isEnabled() == (w == page->ButtonAddCue), qPrintable(w->objectName()));
+        QVERIFY(!form->findChild<QAction*>("MenuOffset")->isEnabled());
+        QCOMPARE(form->findChild<QAction*>("MenuUndo")->text(), QString("&Undo Delete cue"));
     }
 
     void tabLeavesTheGridAndArrowsStayInIt()

@@ -279,12 +279,16 @@ private slots:
         form->Player()->ButtonStop->click();
         WaitIdle(*form);
         QLineEdit* label = form->Edit()->EditCueLabel;
-        label->setEnabled(true);  // as it is once editing exists
+        QVERIFY(label->isEnabled());
         label->setFocus();
         label->setText("A");
         QTest::keyClick(label, Qt::Key_Space);
         QCOMPARE(label->text(), QString("A "));
         QVERIFY(!app.Player.Playing);
+        // What was typed is stored when the field is left; closing then needs no question.
+        form->Edit()->CommitFields();
+        QCOMPARE(app.Cues[2].Label, std::string("A "));
+        app.SetCueListEdited(false);
         form->close();
     }
 };

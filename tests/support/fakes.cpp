@@ -60,6 +60,12 @@ bool FakeUi::CueSheetDialog(CueSheetDialogData& data)
     return Answer(CueSheetAnswers, data);
 }
 bool FakeUi::BurnDialog(BurnDialogData& data) { return Answer(BurnAnswers, data); }
+bool FakeUi::GenCuesDialog(GenCuesDialogData& data)
+{
+    GenCuesShown.push_back(data);
+    return Answer(GenCuesAnswers, data);
+}
+bool FakeUi::OffsetDialog(OffsetDialogData& data) { return Answer(OffsetAnswers, data); }
 
 ShownBox FakeUi::LastBox() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 // Scripted fakes of the ports: answers queued in advance, everything shown recorded.
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "edit/edit_state.h"
 #include "formats/dialog_data.h"
 #include "settings/settings_dialog.h"
 
@@ -38,6 +40,13 @@ public:
     std::deque<std::optional<CueSheetDialogData>> CueSheetAnswers;
     std::deque<std::optional<BurnDialogData>> BurnAnswers;
     std::vector<CueSheetDialogData> CueSheetShown;
+    // Editing: the grid's current row as the window would keep it, the panel's times,
+    // and the generate and offset dialogs (nullopt = cancelled, a value = OK with it).
+    int GridRow = 0;
+    std::vector<std::string> CueTimesShown;  // "begin|end|length"
+    std::deque<std::optional<GenCuesDialogData>> GenCuesAnswers;
+    std::deque<std::optional<OffsetDialogData>> OffsetAnswers;
+    std::vector<GenCuesDialogData> GenCuesShown;
 
     MbResult MessageBox(const std::string& text, const std::string& caption, MbIcon icon,
                         MbButtons buttons) override;
@@ -49,7 +58,13 @@ public:
     std::optional<std::string> OpenFileDialog(const FileDialogRequest& req) override;
     std::optional<std::string> SaveFileDialog(const FileDialogRequest& req) override;
     void RequestClose() override { CloseRequestedFlag = true; }
-    void ViewRendered(const RenderedView&, bool) override { ++Renders; }
+    void ViewRendered(const RenderedView& view, bool keepGridPosition) override
+    {
+        ++Renders;
+        // The grid keeps its row (at most the last one) or starts at the top.
+        const int last = view.Rows.empty() ? 0 : static_cast<int>(view.Rows.size()) - 1;
+        GridRow = keepGridPosition ? std::min(std::max(GridRow, 0), last) : 0;
+    }
     void ApplyCommandStates(const CommandStates& s) override { States = s; }
     std::string ViewSelectedText() override { return Selection; }
     int ViewCaretLine() override { return CaretLine; }
@@ -77,6 +92,14 @@ public:
             OnSettingsDialog(data);
     }
     void ApplyAppearance(const Settings&) override { ++AppearanceApplied; }
+    int GridCurrentRow() override { return GridRow; }
+    void SelectGridRow(int row) override { GridRow = row; }
+    void ShowCueTimes(const std::string& begin, const std::string& end, const std::string& length) override
+    {
+        CueTimesShown.push_back(begin + "|" + end + "|" + length);
+    }
+    bool GenCuesDialog(GenCuesDialogData& data) override;
+    bool OffsetDialog(OffsetDialogData& data) override;
 
     // The last box shown, or an empty one.
     ShownBox LastBox() const;

@@ -11,6 +11,7 @@
 #include "base/build_info.h"
 #include "base/paths.h"
 #include "cues/cue_list.h"
+#include "edit/edit_state.h"
 #include "player/cue_engine.h"
 #include "player/player_display.h"
 #include "ports/event_loop.h"
@@ -77,6 +78,9 @@ public:
     CueEngine Player;                  // playback: Player.Playing, Player.PlayCueIndex ...
     PlayerDisplay PlayerView;          // panel, stepper, track bar, PositionForEdit, RateForEdit
     std::unique_ptr<CueEngineHost> PlayerHost;  // what the engine asks of this document
+
+    // ---- editing ----------------------------------------------------------------------
+    CueEditing Editing;                // Editing.History: undo and redo of the cue list
 
     // ---- command line -----------------------------------------------------------
     // Set by an operation whose failure must end the processing of the command line.

@@ -22,7 +22,17 @@ CommandStates ComputeCommandStates(const App& app, bool viewHasSelection)
     s.StepperMax = app.CueCount;
     s.TrackBar = app.WavFileValid || haveCues || app.Player.Playing;
 
-    // Editing has not been built yet: the edit page's states stay false, so it offers
-    // nothing it could not keep.
+    // The edit page: the panel adds the selection (and for set begin/end a valid file).
+    s.EditCueFields = true;
+    s.EditCueTimes = true;
+    s.SetCueBoundary = app.WavFileValid;
+    s.AddCue = true;
+    s.DuplicateCue = true;
+    s.DeleteCue = true;
+    s.GenCues = true;
+    s.Undo = app.Editing.History.CanUndo();
+    s.Redo = app.Editing.History.CanRedo();
+    s.UndoWhat = app.Editing.History.UndoWhat();
+    s.RedoWhat = app.Editing.History.RedoWhat();
     return s;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Every enabled state the front end shows, computed in one place.
+#include <string>
 
 struct CommandStates {
     bool Read = false;           // MenuRead, ButtonRead
@@ -25,6 +26,12 @@ struct CommandStates {
     bool AddCue = false;         // ButtonAddCue, its popup item, F8
     bool DuplicateCue = false;   // ButtonDuplicateCue, its popup item, Ins
     bool DeleteCue = false;      // ButtonDeleteCue, its popup item, Del
+    bool GenCues = false;        // MenuGenCues
+
+    // ---- undo and redo -------------------------------------------------------------
+    bool Undo = false;           // MenuUndo, Ctrl+Z
+    bool Redo = false;           // MenuRedo, Ctrl+Shift+Z, Ctrl+Y
+    std::string UndoWhat, RedoWhat;  // "Set begin", ... for the items' captions
 
     bool operator==(const CommandStates&) const = default;
 };

@@ -32,12 +32,15 @@ struct FileDialogRequest {
 
 struct CommandStates;
 struct RenderedView;
+struct ViewPatch;
 struct PrefixDialogData;
 struct CueSheetDialogData;
 struct BurnDialogData;
 struct DISPLAYFORMAT;
 struct SettingsDialogData;
 struct Settings;
+struct GenCuesDialogData;
+struct OffsetDialogData;
 
 class UiPort {
 public:
@@ -137,4 +140,35 @@ public:
     }
     // Fonts and colours of the view window and the player display changed.
     virtual void ApplyAppearance(const Settings& settings) { (void)settings; }
+
+    // ---- editing -----------------------------------------------------------------
+    // One cue's row and lines changed in place (App::View already holds them); a front
+    // end that cannot patch shows the whole view again.
+    virtual void ViewCueChanged(const RenderedView& view, const ViewPatch& patch)
+    {
+        (void)patch;
+        ViewRendered(view, true);
+    }
+    // The grid's current row (0 = the first cue's row) and selecting one.
+    virtual int GridCurrentRow() { return 0; }
+    virtual void SelectGridRow(int row) { (void)row; }
+    // The edit panel's time fields after a step (the grid is redrawn when they are left).
+    virtual void ShowCueTimes(const std::string& begin, const std::string& end, const std::string& length)
+    {
+        (void)begin;
+        (void)end;
+        (void)length;
+    }
+    virtual bool GenCuesDialog(GenCuesDialogData& data)
+    {
+        (void)data;
+        Unavailable("the generate cues dialog");
+        return false;
+    }
+    virtual bool OffsetDialog(OffsetDialogData& data)
+    {
+        (void)data;
+        Unavailable("the offset dialog");
+        return false;
+    }
 };

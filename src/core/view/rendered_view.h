@@ -21,6 +21,19 @@ struct RenderedView {
     bool Welcome = false;            // the welcome text shown before the first rendering
 };
 
+// Lines of the view replaced in place: `OldCount` lines at `First` (counted before
+// any of the patch's changes; they come bottom up) became `Lines`.
+struct ViewLinesChange {
+    int First = 0;
+    int OldCount = 0;
+    std::vector<std::string> Lines;
+};
+// One cue's row changed; its lines, the header and the footer as far as they differ.
+struct ViewPatch {
+    int Cue = 0;
+    std::vector<ViewLinesChange> Changes;
+};
+
 // The cue whose block in the view holds the line (0-based), or -1 for the header,
 // the footer and lines beyond the text. Counts the lines as rendered, so labels and
 // notes that break lines are accounted for.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 #include "base/paths.h"
@@ -70,11 +71,86 @@ void AppendLines(std::vector<std::string>& lines, std::string text)
     for (auto& line : SplitViewLines(text)) lines.push_back(std::move(line));
 }
 
+// One cue's grid row and view lines.
+struct CueBlock {
+    GridRow Row;
+    std::vector<std::string> Lines;
+};
+
+// What the per-cue pass needs from the format, decided once.
+struct CuePass {
+    const RenderInput& In;
+    const TimeTextFormatter TimeText;
+    const bool PointEnds;  // a point shows its end and length only where its template asks
+    explicit CuePass(const RenderInput& in)
+        : In(in), TimeText(*in.Format, in.TimeSampleRate),
+          PointEnds(CountIgnoreCase(in.Format->FormatPoints, "%end") +
+                        CountIgnoreCase(in.Format->FormatPoints, "%length") >
+                    0)
+    {
+    }
+
+    CueBlock Render(int32_t i) const
+    {
+        const DISPLAYFORMAT& format = *In.Format;
+        const CUEARRAY& cue = In.Cues[i];
+        std::string number = std::to_string(i + 1);
+        const bool range = cue.NumberOfSamples > 0;
+        CueTimeTexts times = CueTimes(TimeText, In.SampleRate, cue, range || PointEnds);
+        std::string type = CueTypeName(cue.Type);
+        if (type.empty()) type = "unknown: " + cue.Type;
+        CueBlock block;
+        AppendLines(block.Lines, ExpandCue(range ? format.FormatRanges : format.FormatPoints, number, times, cue,
+                                           type, format.FormatSeparator));
+        block.Row.Cells = {std::move(number), std::move(type), std::move(times.Begin),
+                           range ? std::move(times.End) : std::string(),
+                           range ? std::move(times.Length) : std::string(), cue.Label, cue.Description};
+        return block;
+    }
+};
+
+// Header and footer lines from the counts (both empty for an empty list).
+void RenderFrames(const RenderInput& in, const TimeTextFormatter& timeText, int ranges, int points,
+                  int64_t rangeSamples, std::vector<std::string>& header, std::vector<std::string>& footer)
+{
+    if (in.CueCount <= 0) return;
+    const DISPLAYFORMAT& format = *in.Format;
+    Totals totals;
+    totals.Cues = std::to_string(in.CueCount);
+    totals.Ranges = std::to_string(ranges);
+    totals.Points = std::to_string(points);
+    if (in.SampleRate != 0) totals.Time = timeText(static_cast<long double>(rangeSamples) / in.SampleRate);
+    totals.File = FileNamePart(in.AudioFileName);
+    totals.Perf = in.AlbumPerformer;
+    totals.Title = in.AlbumTitle;
+    if (format.FormatHeaderEnabled) AppendLines(header, ExpandFrame(format.FormatHeader, totals));
+    if (format.FormatSummaryEnabled) AppendLines(footer, ExpandFrame(format.FormatSummary, totals));
+}
+
+// Replaces `count` lines at `first` by `lines`; records the change (old positions) when
+// the text differs. Returns the change in the number of lines.
+int ReplaceLines(std::vector<std::string>& view, int first, int count, std::vector<std::string>& lines,
+                 std::vector<ViewLinesChange>& changes)
+{
+    const auto begin = view.begin() + first;
+    if (std::equal(begin, begin + count, lines.begin(), lines.end())) return 0;
+    changes.push_back({first, count, lines});
+    const int delta = static_cast<int>(lines.size()) - count;
+    if (delta >= 0) {
+        std::move(lines.begin(), lines.begin() + count, begin);
+        view.insert(begin + count, std::make_move_iterator(lines.begin() + count),
+                    std::make_move_iterator(lines.end()));
+    } else {
+        std::move(lines.begin(), lines.end(), begin);
+        view.erase(begin + static_cast<ptrdiff_t>(lines.size()), begin + count);
+    }
+    return delta;
+}
+
 }  // namespace
 
 RenderedView RenderView(const RenderInput& in)
 {
-    const DISPLAYFORMAT& format = *in.Format;
     RenderedView view;
     view.StatusPanel = std::to_string(in.CueCount) + " Cues loaded";
 
@@ -83,61 +159,75 @@ RenderedView RenderView(const RenderInput& in)
     view.CueFirstLine.reserve(count);
     view.Lines.reserve(static_cast<size_t>(count) + 8);
 
-    // The header goes first but needs the totals; its lines are put in front at the end.
-    const TimeTextFormatter timeText(format, in.TimeSampleRate);
-    // A point shows its end and length only where its template asks for them.
-    const bool pointEnds =
-        CountIgnoreCase(format.FormatPoints, "%end") + CountIgnoreCase(format.FormatPoints, "%length") > 0;
+    const CuePass pass(in);
     int ranges = 0, points = 0;
     int64_t rangeSamples = 0;  // 64 bits: long lists of long ranges pass 2^31
     for (int32_t i = 0; i < count; ++i) {
-        const CUEARRAY& cue = in.Cues[i];
-        std::string number = std::to_string(i + 1);
-        const bool range = cue.NumberOfSamples > 0;
-        CueTimeTexts times = CueTimes(timeText, in.SampleRate, cue, range || pointEnds);
-        std::string type = CueTypeName(cue.Type);
-        if (type.empty()) type = "unknown: " + cue.Type;
-
-        if (range) {
+        CueBlock block = pass.Render(i);
+        if (in.Cues[i].NumberOfSamples > 0) {
             ++ranges;
-            rangeSamples += cue.NumberOfSamples;
+            rangeSamples += in.Cues[i].NumberOfSamples;
         } else {
             ++points;
         }
         view.CueFirstLine.push_back(static_cast<int>(view.Lines.size()));
-        AppendLines(view.Lines, ExpandCue(range ? format.FormatRanges : format.FormatPoints, number,
-                                          times, cue, type, format.FormatSeparator));
-
-        GridRow row;
-        row.Cells = {std::move(number), std::move(type), std::move(times.Begin),
-                     range ? std::move(times.End) : std::string(), range ? std::move(times.Length) : std::string(),
-                     cue.Label, cue.Description};
-        view.Rows.push_back(std::move(row));
+        for (auto& line : block.Lines) view.Lines.push_back(std::move(line));
+        view.Rows.push_back(std::move(block.Row));
     }
 
+    // The header goes first but needs the totals; its lines are put in front at the end.
+    std::vector<std::string> header, footer;
+    RenderFrames(in, pass.TimeText, ranges, points, rangeSamples, header, footer);
     if (count > 0) {
-        Totals totals;
-        totals.Cues = std::to_string(count);
-        totals.Ranges = std::to_string(ranges);
-        totals.Points = std::to_string(points);
-        if (in.SampleRate != 0)
-            totals.Time = timeText(static_cast<long double>(rangeSamples) / in.SampleRate);
-        totals.File = FileNamePart(in.AudioFileName);
-        totals.Perf = in.AlbumPerformer;
-        totals.Title = in.AlbumTitle;
-
-        if (format.FormatHeaderEnabled) {
-            std::vector<std::string> header;
-            AppendLines(header, ExpandFrame(format.FormatHeader, totals));
-            const int shift = static_cast<int>(header.size());
-            view.Lines.insert(view.Lines.begin(), std::make_move_iterator(header.begin()),
-                              std::make_move_iterator(header.end()));
-            for (int& first : view.CueFirstLine) first += shift;
-        }
+        const int shift = static_cast<int>(header.size());
+        view.Lines.insert(view.Lines.begin(), std::make_move_iterator(header.begin()),
+                          std::make_move_iterator(header.end()));
+        for (int& first : view.CueFirstLine) first += shift;
         view.CueBlocksEnd = static_cast<int>(view.Lines.size());
-        if (format.FormatSummaryEnabled) AppendLines(view.Lines, ExpandFrame(format.FormatSummary, totals));
+        for (auto& line : footer) view.Lines.push_back(std::move(line));
     }
     return view;
+}
+
+std::optional<ViewPatch> RenderCueChange(RenderedView& view, const RenderInput& in, int32_t index)
+{
+    const int32_t count = in.CueCount;
+    if (view.Welcome || index < 0 || index >= count || static_cast<int32_t>(view.Rows.size()) != count ||
+        static_cast<int32_t>(view.CueFirstLine.size()) != count)
+        return std::nullopt;
+    const CuePass pass(in);
+    CueBlock block = pass.Render(index);
+    int ranges = 0, points = 0;
+    int64_t rangeSamples = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t length = in.Cues[i].NumberOfSamples;
+        if (length > 0) {
+            ++ranges;
+            rangeSamples += length;
+        } else {
+            ++points;
+        }
+    }
+    std::vector<std::string> header, footer;
+    RenderFrames(in, pass.TimeText, ranges, points, rangeSamples, header, footer);
+
+    // Bottom up, so each change's first line is still where it was before the patch.
+    ViewPatch patch;
+    patch.Cue = index;
+    const int footerFirst = view.CueBlocksEnd;
+    ReplaceLines(view.Lines, footerFirst, static_cast<int>(view.Lines.size()) - footerFirst, footer, patch.Changes);
+    const size_t cue = static_cast<size_t>(index);
+    const int blockFirst = view.CueFirstLine[cue];
+    const int blockEnd = index + 1 < count ? view.CueFirstLine[cue + 1] : view.CueBlocksEnd;
+    const int blockDelta = ReplaceLines(view.Lines, blockFirst, blockEnd - blockFirst, block.Lines, patch.Changes);
+    const int headerDelta = ReplaceLines(view.Lines, 0, view.CueFirstLine[0], header, patch.Changes);
+    if (blockDelta != 0 || headerDelta != 0) {
+        for (size_t i = 0; i < view.CueFirstLine.size(); ++i)
+            view.CueFirstLine[i] += headerDelta + (i > cue ? blockDelta : 0);
+        view.CueBlocksEnd += headerDelta + blockDelta;
+    }
+    view.Rows[cue] = std::move(block.Row);
+    return patch;
 }
 
 int CueAtViewLine(const RenderedView& view, int line)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "cues/cue_list.h"
@@ -22,3 +23,8 @@ struct RenderInput {
 RenderedView RenderView(const RenderInput& in);
 // The text the view shows before the first rendering.
 RenderedView WelcomeView();
+
+// The cue at index changed, and nothing else (count, rate, format, album): its grid row
+// and lines, the header and the footer are rendered again in place. Returns what changed,
+// or nothing when the view does not fit the input (then render it whole).
+std::optional<ViewPatch> RenderCueChange(RenderedView& view, const RenderInput& in, int32_t index);

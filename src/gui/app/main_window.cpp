@@ -24,6 +24,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "edit/edit_commands.h"
 #include "formats/formats.h"
 #include "gui/player/player_controls.h"
 #include "gui/settings/about.h"
@@ -139,8 +140,16 @@ void TForm1::BuildPanels()
 void TForm1::BuildMenus()
 {
     App& app = *app_;
+    // Every command first stores what was typed into the edit panel.
     auto run = [this](std::function<void()> command) {
-        return [this, command] { Guarded(this, command); };
+        return [this, command] {
+            editPage_->CommitFields();
+            Guarded(this, command);
+        };
+    };
+    // Commands that may replace the list are one undo step each.
+    auto replacing = [&app](const char* what, std::function<int()> command) {
+        return [&app, what, command] { ReplaceCueListUndoably(app, what, command); };
     };
     QStyle* st = style();
     const QIcon importIcon = st->standardIcon(QStyle::SP_ArrowLeft);
@@ -153,13 +162,13 @@ void TForm1::BuildMenus()
     file->addSeparator();
     QMenu* import = file->addMenu("Import");
     QAction* menuLoad = AddAction(import, "MenuLoad", "Cue &List file (.smx)...", QKeySequence("Ctrl+L"));
-    connect(menuLoad, &QAction::triggered, this, run([&app] { ImportCueListFile(app, ""); }));
+    connect(menuLoad, &QAction::triggered, this, run(replacing("Import", [&app] { return ImportCueListFile(app, ""); })));
     QAction* menuLoadCueSheet =
         AddAction(import, "MenuLoadCueSheet", "Cue &Sheet (.cue)...", QKeySequence("Ctrl+Q"));
-    connect(menuLoadCueSheet, &QAction::triggered, this, run([&app] { ImportCueSheet(app, ""); }));
+    connect(menuLoadCueSheet, &QAction::triggered, this, run(replacing("Import", [&app] { return ImportCueSheet(app, ""); })));
     QAction* menuLoadAudacity =
         AddAction(import, "MenuLoadAudacityLabels", "&Audacity Labels (.txt)...", QKeySequence("Ctrl+I"));
-    connect(menuLoadAudacity, &QAction::triggered, this, run([&app] { ImportAudacityLabels(app, ""); }));
+    connect(menuLoadAudacity, &QAction::triggered, this, run(replacing("Import", [&app] { return ImportAudacityLabels(app, ""); })));
     QMenu* exportMenu = file->addMenu("Export");
     menuSave_ = AddAction(exportMenu, "MenuSave", "Cue &List file (.smx)...", QKeySequence("Ctrl+S"));
     connect(menuSave_, &QAction::triggered, this, run([&app] { ExportCueListFile(app, ""); }));
@@ -179,8 +188,14 @@ void TForm1::BuildMenus()
 
     // ---- Edit -----------------------------------------------------------------------
     QMenu* edit = menuBar()->addMenu("&Edit");
+    menuUndo_ = AddAction(edit, "MenuUndo", "&Undo", QKeySequence("Ctrl+Z"));
+    connect(menuUndo_, &QAction::triggered, this, run([&app] { UndoCueEdit(app); }));
+    menuRedo_ = AddAction(edit, "MenuRedo", "&Redo", QKeySequence("Ctrl+Shift+Z"));
+    menuRedo_->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+    connect(menuRedo_, &QAction::triggered, this, run([&app] { RedoCueEdit(app); }));
+    edit->addSeparator();
     menuRead_ = AddAction(edit, "MenuRead", "&Read Cue List from WAV file", QKeySequence("Ctrl+R"));
-    connect(menuRead_, &QAction::triggered, this, run([&app] { ReadCueListFromWav(app, app.WavFileName); }));
+    connect(menuRead_, &QAction::triggered, this, run(replacing("Read", [&app] { return ReadCueListFromWav(app, app.WavFileName); })));
     menuWrite_ = AddAction(edit, "MenuWrite", "&Write Cue List to WAV file", QKeySequence("Ctrl+W"));
     connect(menuWrite_, &QAction::triggered, this, run([&app] { WriteCueListToWav(app, app.WavFileName); }));
     edit->addSeparator();
@@ -192,7 +207,9 @@ void TForm1::BuildMenus()
     BuildExtAppMenus(edit);
     edit->addSeparator();
     menuOffset_ = AddAction(edit, "MenuOffset", "Add &offset to Cue markers...");
-    QAction* menuGenCues = AddAction(edit, "MenuGenCues", "&Generate Cues...");
+    connect(menuOffset_, &QAction::triggered, this, run([&app] { AddOffsetToCues(app); }));
+    menuGenCues_ = AddAction(edit, "MenuGenCues", "&Generate Cues...");
+    connect(menuGenCues_, &QAction::triggered, this, run([&app] { GenerateCues(app); }));
     menuDeleteCueList_ = AddAction(edit, "MenuDeleteCueList", "&Delete Cue List from WAV file...");
     connect(menuDeleteCueList_, &QAction::triggered, this,
             run([&app] { DeleteCueListFromWav(app, app.WavFileName); }));
@@ -220,10 +237,7 @@ void TForm1::BuildMenus()
     menuAddCue_ = AddAction(hidden, "MenuAddCue", "Add cue", QKeySequence("F8"));
     menuSetBegin_ = AddAction(hidden, "MenuSetBegin", "Set &begin", QKeySequence("F9"));
     menuSetEnd_ = AddAction(hidden, "MenuSetEnd", "Set &end", QKeySequence("F10"));
-
-    // Commands whose operations are not built yet stay visible and disabled.
-    for (QAction* pending : {menuOffset_, menuGenCues})
-        pending->setEnabled(false);
+    ConnectEditing();
 
     // ---- Button panel -------------------------------------------------------------
     int top = 8;
@@ -280,6 +294,51 @@ void TForm1::BuildMenus()
     buttonPanel_->setMinimumHeight(player_->Bottom());
 }
 
+void TForm1::ConnectEditing()
+{
+    App& app = *app_;
+    // Commands on the current row; the panel's typing is stored first.
+    const auto onRow = [this](std::function<void(int)> command) {
+        return [this, command] {
+            editPage_->CommitFields();
+            Guarded(this, [&] { command(editPage_->CurrentRow()); });
+        };
+    };
+    // F8 to F10 act on the Edit page only.
+    const auto onEditPage = [this](std::function<void()> command) {
+        return [this, command] {
+            if (pages_->currentWidget() == editPage_)
+                command();
+        };
+    };
+    const auto setBegin = onRow([&app](int row) { SetCueBoundary(app, row, CueBoundary::Begin); });
+    const auto setEnd = onRow([&app](int row) { SetCueBoundary(app, row, CueBoundary::End); });
+    const auto add = onRow([&app](int) { AddCueAtPosition(app); });
+    connect(menuSetBegin_, &QAction::triggered, this, onEditPage(setBegin));
+    connect(menuSetEnd_, &QAction::triggered, this, onEditPage(setEnd));
+    connect(menuAddCue_, &QAction::triggered, this, onEditPage(add));
+    connect(editPage_, &EditPage::cueBoundaryRequested, this,
+            [setBegin, setEnd](bool begin) { begin ? setBegin() : setEnd(); });
+    connect(editPage_, &EditPage::addCueRequested, this, add);
+    connect(editPage_, &EditPage::duplicateCueRequested, this, onRow([&app](int row) { DuplicateCue(app, row); }));
+    connect(editPage_, &EditPage::deleteCueRequested, this, onRow([&app](int row) { DeleteCue(app, row); }));
+    // Steps and field visits: the page already knows which field it leaves.
+    connect(editPage_, &EditPage::cueStepRequested, this, [this, &app](bool begin, bool up) {
+        Guarded(this, [&] {
+            const int row = editPage_->SelectedCue();
+            begin ? StepCueBegin(app, row, up) : StepCueEnd(app, row, up);
+        });
+    });
+    connect(editPage_, &EditPage::cueSteppingEnded, this, [this, &app] { Guarded(this, [&] { EndCueStepping(app); }); });
+    connect(editPage_, &EditPage::cueFieldLeft, this, [this, &app](int field, const QString& text) {
+        Guarded(this, [&] { SetCueField(app, editPage_->SelectedCue(), CueField(field), QStringToStored(text)); });
+    });
+    connect(editPage_, &EditPage::cueTimesStepChosen, this, [&app](int increment, const QString& unit) {
+        app.Config.CueTimesIncrement = increment;
+        app.Config.CueTimesUnit = unit.toStdString();
+    });
+}
+
 void TForm1::ApplyCommandStates(const CommandStates& s)
 {
     menuRead_->setEnabled(s.Read);
@@ -297,8 +356,12 @@ void TForm1::ApplyCommandStates(const CommandStates& s)
     // Alt+1 ... Alt+0 would otherwise still choose a slot with no file to start it on.
     for (QAction* slot : menuExtApps_)
         slot->setEnabled(s.Editor);
-    // The offset is not built yet.
-    menuOffset_->setEnabled(false);
+    menuOffset_->setEnabled(s.Offset);
+    menuGenCues_->setEnabled(s.GenCues);
+    menuUndo_->setEnabled(s.Undo);
+    menuUndo_->setText(s.Undo ? "&Undo " + StoredToQString(s.UndoWhat) : QString("&Undo"));
+    menuRedo_->setEnabled(s.Redo);
+    menuRedo_->setText(s.Redo ? "&Redo " + StoredToQString(s.RedoWhat) : QString("&Redo"));
     player_->ApplyCommandStates(s);
     editPage_->SetPanelConditions(app_->WavFileValid, s.Play);
 
@@ -354,6 +417,7 @@ void TForm1::ApplyWindowSettings()
     if (c.TabIndexCueList >= 0 && c.TabIndexCueList < pages_->count())
         pages_->setCurrentIndex(c.TabIndexCueList);
     editPage_->ApplyColumnWidths(c);
+    editPage_->ShowCueTimesStep(c.CueTimesIncrement, c.CueTimesUnit);
 }
 
 void TForm1::StoreWindowSettings()
@@ -371,6 +435,7 @@ void TForm1::StoreWindowSettings()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    editPage_->CommitFields();
     if (!app_->CloseQuery()) {
         event->ignore();
         return;
@@ -435,5 +500,11 @@ void TForm1::OpenDroppedFiles(const QMimeData* mime)
     for (const QUrl& url : mime->urls())
         if (url.isLocalFile())
             paths.push_back(QStringToStored(url.toLocalFile()));
-    Guarded(this, [this, &paths] { DropFiles(*app_, paths); });
+    editPage_->CommitFields();
+    Guarded(this, [this, &paths] {
+        ReplaceCueListUndoably(*app_, "Import", [this, &paths] {
+            DropFiles(*app_, paths);
+            return 0;
+        });
+    });
 }

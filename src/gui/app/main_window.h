@@ -57,6 +57,7 @@ private:
     QPushButton* AddButton(const char* name, const QString& caption, const QString& hint, int top,
                            QAction* action = nullptr);
     void BuildMenus();
+    void ConnectEditing();
     void BuildPanels();
     void ApplyWindowSettings();
     // Dropped files go through the file dispatch, wherever in the window they land.
@@ -104,6 +105,7 @@ private:
     QAction *menuSave_ = nullptr, *menuSaveCueSheet_ = nullptr, *menuSaveAudacityLabels_ = nullptr;
     QAction *menuCopySel_ = nullptr, *menuOffset_ = nullptr, *menuEditor_ = nullptr;
     QAction *menuAddCue_ = nullptr, *menuSetBegin_ = nullptr, *menuSetEnd_ = nullptr;
+    QAction *menuUndo_ = nullptr, *menuRedo_ = nullptr, *menuGenCues_ = nullptr;
     QPushButton *buttonRead_ = nullptr, *buttonWrite_ = nullptr, *buttonSave_ = nullptr;
     QPushButton *buttonSaveCueSheet_ = nullptr, *buttonSaveAudacityLabels_ = nullptr, *buttonEditor_ = nullptr;
     CuePlayerControls* player_ = nullptr;

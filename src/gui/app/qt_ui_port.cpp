@@ -8,6 +8,8 @@
 
 #include "formats/dialog_data.h"
 #include "gui/app/main_window.h"
+#include "gui/edit/gencues.h"
+#include "gui/edit/offset.h"
 #include "gui/formats/burncd.h"
 #include "gui/formats/cuesheet.h"
 #include "gui/formats/prefix.h"
@@ -152,7 +154,9 @@ void QtUiPort::RequestClose()
 
 void QtUiPort::ViewRendered(const RenderedView& view, bool keepGridPosition)
 {
-    form_.View()->ShowView(view, form_.Document().Config);
+    // The hidden View page shows the text when it is opened: editing a long list on the
+    // Edit page does not lay out the whole text after every change.
+    form_.View()->ShowViewWhenShown(view, form_.Document().Config);
     form_.Edit()->ShowRows(view, keepGridPosition);
 }
 
@@ -199,3 +203,22 @@ void QtUiPort::ApplyAppearance(const Settings& settings)
     form_.View()->ApplyAppearance(settings);
     form_.Player()->ApplyAppearance(settings);
 }
+
+void QtUiPort::ViewCueChanged(const RenderedView& view, const ViewPatch& patch)
+{
+    form_.View()->ApplyPatch(view, patch, form_.Document().Config);
+    form_.Edit()->ShowRow(patch.Cue, view.Rows[static_cast<size_t>(patch.Cue)]);
+}
+
+int QtUiPort::GridCurrentRow() { return form_.Edit()->CurrentRow(); }
+
+void QtUiPort::SelectGridRow(int row) { form_.Edit()->SetCurrentRow(row); }
+
+void QtUiPort::ShowCueTimes(const std::string& begin, const std::string& end, const std::string& length)
+{
+    form_.Edit()->ShowCueTimes(StoredToQString(begin), StoredToQString(end), StoredToQString(length));
+}
+
+bool QtUiPort::GenCuesDialog(GenCuesDialogData& data) { return RunGenCuesDialog(Owner(form_), data); }
+
+bool QtUiPort::OffsetDialog(OffsetDialogData& data) { return RunOffsetDialog(Owner(form_), data); }

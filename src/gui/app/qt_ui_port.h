@@ -35,6 +35,12 @@ public:
     bool DisplayFormatDialog(DISPLAYFORMAT& format, std::vector<DISPLAYFORMAT>& presets) override;
     void SettingsDialog(SettingsDialogData& data) override;
     void ApplyAppearance(const Settings& settings) override;
+    void ViewCueChanged(const RenderedView& view, const ViewPatch& patch) override;
+    int GridCurrentRow() override;
+    void SelectGridRow(int row) override;
+    void ShowCueTimes(const std::string& begin, const std::string& end, const std::string& length) override;
+    bool GenCuesDialog(GenCuesDialogData& data) override;
+    bool OffsetDialog(OffsetDialogData& data) override;
 
 private:
     TForm1& form_;

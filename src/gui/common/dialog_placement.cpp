@@ -23,3 +23,15 @@ QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
         row->addWidget(b);
     return row;
 }
+
+QHBoxLayout* OkCancelButtons(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel)
+{
+    ok = new QPushButton("&OK", dialog);
+    ok->setObjectName("ButtonOK");
+    ok->setDefault(true);
+    cancel = new QPushButton("&Cancel", dialog);
+    cancel->setObjectName("ButtonCancel");
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return ButtonRow({ok, cancel});
+}

@@ -7,6 +7,9 @@
 class QHBoxLayout;
 class QPushButton;
 
+class QHBoxLayout;
+class QPushButton;
+
 constexpr Qt::WindowFlags FixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 // left = main left + (main width - dialog width) / 2, top likewise.
@@ -14,3 +17,5 @@ void CentreOverParent(QDialog* dialog);
 
 // The dialog's closing buttons, right-aligned in a row.
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
+// "&OK" (default, accepts) and "&Cancel" (rejects) at the right of a row.
+QHBoxLayout* OkCancelButtons(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel);

@@ -15,6 +15,13 @@ void CueGridModel::SetRows(std::vector<GridRow> rows)
     endResetModel();
 }
 
+void CueGridModel::SetRow(int row, const GridRow& cells)
+{
+    if (!HasCue(row)) return;
+    rows_[static_cast<size_t>(row)] = cells;
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
 const std::string& CueGridModel::Cell(int row, int column) const
 {
     if (!HasCue(row) || column < 0 || column >= ColumnCount) return Empty;

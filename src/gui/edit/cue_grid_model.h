@@ -13,6 +13,8 @@ public:
     explicit CueGridModel(QObject* parent = nullptr);
 
     void SetRows(std::vector<GridRow> rows);
+    // One cue's row changed in place.
+    void SetRow(int row, const GridRow& cells);
     // Whether the row shows a cue (the blank row of an empty list does not).
     bool HasCue(int row) const { return row >= 0 && row < static_cast<int>(rows_.size()); }
     // The stored text of a cell; empty for the blank row.

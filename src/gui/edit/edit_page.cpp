@@ -1,6 +1,8 @@
 #include "gui/edit/edit_page.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -97,6 +99,8 @@ EditPage::EditPage(QWidget* parent) : QWidget(parent)
 
     BuildPanel();
     BuildPopupMenu();
+    BuildCueTimesMenu();
+    ConnectCommands();
 
     const Settings defaults;
     ApplyColumnWidths(defaults);
@@ -195,9 +199,152 @@ void EditPage::BuildPopupMenu()
     PopupMenuStringGrid->addSeparator();
     PopupMenuStringGrid_SetCueBegin = add("PopupMenuStringGrid_SetCueBegin", "Set &begin", Qt::Key_F9);
     PopupMenuStringGrid_SetCueEnd = add("PopupMenuStringGrid_SetCueEnd", "Set &end", Qt::Key_F10);
-    // Ins and Del act in the grid only: in the text fields they stay editing keys.
-    StringGridCues->addAction(PopupMenuStringGrid_DuplicateCue);
-    StringGridCues->addAction(PopupMenuStringGrid_DeleteCue);
+    // Ins and Del act in the grid and on the panel's buttons only: in the text fields
+    // they stay editing keys.
+    for (QWidget* w : std::initializer_list<QWidget*>{StringGridCues, ButtonSetCueBegin, ButtonSetCueEnd,
+                                                       ButtonAddCue, ButtonDuplicateCue, ButtonDeleteCue}) {
+        w->addAction(PopupMenuStringGrid_DuplicateCue);
+        w->addAction(PopupMenuStringGrid_DeleteCue);
+    }
+}
+
+void EditPage::BuildCueTimesMenu()
+{
+    PopupMenuCueTimes = new QMenu(this);
+    PopupMenuCueTimes->setObjectName("PopupMenuCueTimes");
+    auto* increments = new QActionGroup(this);
+    auto* units = new QActionGroup(this);
+    const int counts[] = {1, 10, 100, 1000};
+    for (size_t i = 0; i < 4; ++i) {
+        QAction* a = PopupMenuCueTimes->addAction(QString("+/- %1").arg(counts[i]));
+        a->setCheckable(true);
+        a->setData(counts[i]);
+        increments->addAction(a);
+        PopupMenuCueTimes_Increment[i] = a;
+    }
+    PopupMenuCueTimes->addSeparator();
+    const char* names[] = {"Samples", "Milliseconds", "Frames"};
+    for (size_t i = 0; i < 3; ++i) {
+        QAction* a = PopupMenuCueTimes->addAction(names[i]);
+        a->setCheckable(true);
+        a->setData(QString(names[i]));
+        units->addAction(a);
+        PopupMenuCueTimes_Unit[i] = a;
+    }
+    ShowCueTimesStep(10, "Milliseconds");
+    const auto chosen = [this] {
+        int increment = 10;
+        QString unit = "Milliseconds";
+        for (QAction* a : PopupMenuCueTimes_Increment)
+            if (a->isChecked()) increment = a->data().toInt();
+        for (QAction* a : PopupMenuCueTimes_Unit)
+            if (a->isChecked()) unit = a->data().toString();
+        emit cueTimesStepChosen(increment, unit);
+    };
+    connect(increments, &QActionGroup::triggered, this, chosen);
+    connect(units, &QActionGroup::triggered, this, chosen);
+    for (UpDownPair* pair : {UpDownCueBegin, UpDownCueEnd, UpDownCueLength}) {
+        pair->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(pair, &QWidget::customContextMenuRequested, this,
+                [this, pair](const QPoint& pos) { PopupMenuCueTimes->popup(pair->mapToGlobal(pos)); });
+    }
+}
+
+void EditPage::ShowCueTimesStep(int increment, const std::string& unit)
+{
+    bool found = false;
+    for (QAction* a : PopupMenuCueTimes_Increment)
+        found |= a->data().toInt() == increment;
+    for (QAction* a : PopupMenuCueTimes_Increment)
+        a->setChecked(a->data().toInt() == (found ? increment : 10));
+    found = false;
+    for (QAction* a : PopupMenuCueTimes_Unit)
+        found |= a->data().toString().toStdString() == unit;
+    for (QAction* a : PopupMenuCueTimes_Unit)
+        a->setChecked(a->data().toString().toStdString() == (found ? unit : "Milliseconds"));
+}
+
+void EditPage::ConnectCommands()
+{
+    connect(ButtonSetCueBegin, &QPushButton::clicked, this, [this] { emit cueBoundaryRequested(true); });
+    connect(PopupMenuStringGrid_SetCueBegin, &QAction::triggered, this, [this] { emit cueBoundaryRequested(true); });
+    connect(ButtonSetCueEnd, &QPushButton::clicked, this, [this] { emit cueBoundaryRequested(false); });
+    connect(PopupMenuStringGrid_SetCueEnd, &QAction::triggered, this, [this] { emit cueBoundaryRequested(false); });
+    connect(ButtonAddCue, &QPushButton::clicked, this, &EditPage::addCueRequested);
+    connect(PopupMenuStringGrid_AddCue, &QAction::triggered, this, &EditPage::addCueRequested);
+    connect(ButtonDuplicateCue, &QPushButton::clicked, this, &EditPage::duplicateCueRequested);
+    connect(PopupMenuStringGrid_DuplicateCue, &QAction::triggered, this, &EditPage::duplicateCueRequested);
+    connect(ButtonDeleteCue, &QPushButton::clicked, this, &EditPage::deleteCueRequested);
+    connect(PopupMenuStringGrid_DeleteCue, &QAction::triggered, this, &EditPage::deleteCueRequested);
+
+    connect(UpDownCueBegin, &UpDownPair::clicked, this, [this](bool up) {
+        EditCueBegin->setFocus();
+        Step(true, up);
+    });
+    connect(UpDownCueEnd, &UpDownPair::clicked, this, [this](bool up) {
+        EditCueEnd->setFocus();
+        Step(false, up);
+    });
+    connect(UpDownCueLength, &UpDownPair::clicked, this, [this](bool up) {
+        EditCueLength->setFocus();
+        Step(false, up);
+    });
+
+    connect(ComboBoxCueType, &QComboBox::currentTextChanged, this, [this] {
+        if (!PanelUpdating) TypeChanged = true;
+    });
+    connect(EditCueLabel, &QLineEdit::textChanged, this, [this] {
+        if (!PanelUpdating) LabelChanged = true;
+    });
+    connect(EditCueDescription, &QLineEdit::textChanged, this, [this] {
+        if (!PanelUpdating) NoteChanged = true;
+    });
+    // Enter stores the field and stays in it.
+    connect(EditCueLabel, &QLineEdit::returnPressed, this, [this] { LeaveField(EditCueLabel); });
+    connect(EditCueDescription, &QLineEdit::returnPressed, this, [this] { LeaveField(EditCueDescription); });
+    for (QWidget* w : std::initializer_list<QWidget*>{EditCueBegin, EditCueEnd, EditCueLength, ComboBoxCueType,
+                                                       EditCueLabel, EditCueDescription})
+        w->installEventFilter(this);
+}
+
+void EditPage::Step(bool begin, bool up)
+{
+    (begin ? BeginStepped : EndStepped) = true;
+    emit cueStepRequested(begin, up);
+}
+
+void EditPage::LeaveField(QObject* field)
+{
+    if (field == EditCueBegin && BeginStepped) {
+        BeginStepped = false;
+        emit cueSteppingEnded();
+    } else if ((field == EditCueEnd || field == EditCueLength) && EndStepped) {
+        EndStepped = false;
+        emit cueSteppingEnded();
+    } else if (field == ComboBoxCueType && TypeChanged) {
+        TypeChanged = false;
+        emit cueFieldLeft(0, ComboBoxCueType->currentText());
+    } else if (field == EditCueLabel && LabelChanged) {
+        LabelChanged = false;
+        emit cueFieldLeft(1, EditCueLabel->text());
+    } else if (field == EditCueDescription && NoteChanged) {
+        NoteChanged = false;
+        emit cueFieldLeft(2, EditCueDescription->text());
+    }
+}
+
+void EditPage::CommitFields()
+{
+    for (QObject* field : std::initializer_list<QObject*>{EditCueBegin, EditCueEnd, EditCueLength, ComboBoxCueType,
+                                                           EditCueLabel, EditCueDescription})
+        LeaveField(field);
+}
+
+void EditPage::ShowCueTimes(const QString& begin, const QString& end, const QString& length)
+{
+    EditCueBegin->setText(begin);
+    EditCueEnd->setText(end);
+    EditCueLength->setText(length);
 }
 
 void EditPage::ShowRows(const RenderedView& view, bool keepGridPosition)
@@ -219,6 +366,14 @@ void EditPage::ShowRows(const RenderedView& view, bool keepGridPosition)
     FitColumns();
     ShowSelectedCue();
     emit selectedCueChanged(SelectedCue());
+}
+
+void EditPage::ShowRow(int row, const GridRow& cells)
+{
+    Model->SetRow(row, cells);
+    FitColumns(row);
+    if (row == CurrentRow())
+        ShowSelectedCue();
 }
 
 int EditPage::CurrentRow() const
@@ -259,6 +414,23 @@ std::vector<int> EditPage::SelectedRows() const
 
 bool EditPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut && watched != StringGridCues) {
+        // A popup (a context menu, the combo's list) or another window is no leaving: a
+        // command run from there stores the fields first (CommitFields).
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            LeaveField(watched);
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::KeyPress &&
+        (watched == EditCueBegin || watched == EditCueEnd || watched == EditCueLength)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            if (EditCueBegin->isEnabled())
+                Step(watched == EditCueBegin, key == Qt::Key_Up);
+            return true;
+        }
+    }
     if (watched == StringGridCues &&
         (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
@@ -342,7 +514,7 @@ void EditPage::StoreColumnWidths(Settings& settings) const
         settings.ColWidth[i] = widthSet_[i] ? StringGridCues->columnWidth(int(i)) : defaults.ColWidth[i];
 }
 
-void EditPage::FitColumns()
+void EditPage::FitColumns(int onlyRow)
 {
     // Measured as the grid's items measure themselves, so the text needs no "...".
     QStyleOptionViewItem option;
@@ -363,6 +535,8 @@ void EditPage::FitColumns()
         if (option.fontMetrics.horizontalAdvance(QChar(c)) > option.fontMetrics.horizontalAdvance(widestDigit))
             widestDigit = QChar(c);
     const int rows = Model->HasCue(0) ? Model->rowCount() : 0;
+    const bool oneRow = onlyRow >= 0;
+    const int firstRow = oneRow ? onlyRow : 0, endRow = oneRow ? std::min(onlyRow + 1, rows) : rows;
     sizingColumns_ = true;
     for (int column : {CueGridModel::ColNumber, CueGridModel::ColType, CueGridModel::ColBegin,
                        CueGridModel::ColEnd, CueGridModel::ColLength}) {
@@ -371,7 +545,7 @@ void EditPage::FitColumns()
         // The longest texts, digits counted alike: a few candidates instead of every row.
         std::vector<const std::string*> longest;
         size_t length = 0;
-        for (int row = 0; row < rows; ++row) {
+        for (int row = firstRow; row < endRow; ++row) {
             const std::string& cell = Model->Cell(row, column);
             if (cell.size() < length)
                 continue;
@@ -383,7 +557,8 @@ void EditPage::FitColumns()
                                                    [&](const std::string* s) { return SameShape(*s, cell); }))
                 longest.push_back(&cell);
         }
-        int width = StringGridCues->horizontalHeader()->sectionSizeHint(column);
+        int width = oneRow ? StringGridCues->columnWidth(column)
+                           : StringGridCues->horizontalHeader()->sectionSizeHint(column);
         for (const std::string* cell : longest) {
             QString text = StoredToQString(*cell);
             for (QChar& c : text)

@@ -17,6 +17,7 @@ class QTableView;
 class CueGridModel;
 class UpDownPair;
 struct RenderedView;
+struct GridRow;
 struct Settings;
 
 class EditPage : public QWidget {
@@ -51,19 +52,37 @@ public:
     QAction* PopupMenuStringGrid_SetCueBegin = nullptr;
     QAction* PopupMenuStringGrid_SetCueEnd = nullptr;
 
+    // Chooses the step of the three up/down pairs (right click on any of them).
+    QMenu* PopupMenuCueTimes = nullptr;
+    std::array<QAction*, 4> PopupMenuCueTimes_Increment{};  // +/- 1, 10, 100, 1000
+    std::array<QAction*, 3> PopupMenuCueTimes_Unit{};       // Samples, Milliseconds, Frames
+
     // True while the panel is filled from the grid; change events are then no edits.
     bool PanelUpdating = false;
+    // Typed into since last stored; stepped since the field was entered.
+    bool TypeChanged = false, LabelChanged = false, NoteChanged = false;
+    bool BeginStepped = false, EndStepped = false;
 
     // Rebuilds the grid from the rendered rows. Keeping the position restores the
     // current row (at most the last row) and the top row (at most the current row);
     // otherwise the first row is current.
     void ShowRows(const RenderedView& view, bool keepGridPosition);
+    // One cue's row changed in place; the panel follows when it shows that cue.
+    void ShowRow(int row, const GridRow& cells);
     // Fills the edit panel from the current row and sets the enabled states.
     void ShowSelectedCue();
     // What the enabled states depend on beyond the selection.
     void SetPanelConditions(bool wavFileValid, bool playEnabled);
     // The editing commands' states; each applies where its row condition holds.
     void SetEditStates(const CommandStates& states);
+
+    // The time fields after a step; the grid follows when the field is left.
+    void ShowCueTimes(const QString& begin, const QString& end, const QString& length);
+    // Checks the popup's items for a stored step (other values check +/- 10, Milliseconds).
+    void ShowCueTimesStep(int increment, const std::string& unit);
+    // Stores what was typed and ends a stepping visit, as leaving the fields would; run
+    // before any command so that nothing typed is lost or stored into another list.
+    void CommitFields();
 
     // The grid row of the current cue, 0-based (the title row is not counted).
     int CurrentRow() const;
@@ -81,7 +100,8 @@ public:
     void StoreColumnWidths(Settings& settings) const;
     // Widens or narrows the number, type and time columns that the user has not sized
     // to their title and widest value, in the grid's font.
-    void FitColumns();
+    // With onlyRow, only that row is measured and columns only widen (a one-cue change).
+    void FitColumns(int onlyRow = -1);
 
 signals:
     // The grid's current row changed (the panel is already refreshed).
@@ -90,6 +110,19 @@ signals:
     // Ctrl+C (the platform's copy key) in the grid.
     void copyRowsRequested();
 
+    // The editing commands, from buttons, popup items, Ins and Del.
+    void cueBoundaryRequested(bool begin);
+    void addCueRequested();
+    void duplicateCueRequested();
+    void deleteCueRequested();
+    // An up/down click or arrow key in a time field (begin = the begin field).
+    void cueStepRequested(bool begin, bool up);
+    // A stepped time field was left.
+    void cueSteppingEnded();
+    // A field typed into was left: 0 type, 1 label, 2 note.
+    void cueFieldLeft(int field, const QString& text);
+    void cueTimesStepChosen(int increment, const QString& unit);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -97,6 +130,11 @@ protected:
 private:
     void BuildPanel();
     void BuildPopupMenu();
+    void BuildCueTimesMenu();
+    void ConnectCommands();
+    // Leaving one field: stores it or ends its stepping when it needs that.
+    void LeaveField(QObject* field);
+    void Step(bool begin, bool up);
     void SetEnabledStates();
     bool wavFileValid_ = false;
     bool playEnabled_ = false;

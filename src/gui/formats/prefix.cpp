@@ -18,13 +18,8 @@ TFormPrefix::TFormPrefix(QWidget* parent) : QDialog(parent, FixedDialogFlags)
     auto* label2 = new QLabel("(e.g. the initials of your name):", this);
     EditPrefix = new QLineEdit(this);
     EditPrefix->setObjectName("EditPrefix");
-    ButtonOK = new QPushButton("&OK", this);
-    ButtonOK->setObjectName("ButtonOK");
-    ButtonOK->setDefault(true);
-    ButtonCancel = new QPushButton("&Cancel", this);
-    ButtonCancel->setObjectName("ButtonCancel");
+    QHBoxLayout* buttons = OkCancelButtons(this, ButtonOK, ButtonCancel);
 
-    QHBoxLayout* buttons = ButtonRow({ButtonOK, ButtonCancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label1);
     layout->addWidget(label2);
@@ -32,8 +27,6 @@ TFormPrefix::TFormPrefix(QWidget* parent) : QDialog(parent, FixedDialogFlags)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFormPrefix::showEvent(QShowEvent* event)

@@ -1,6 +1,8 @@
 #include "gui/view/view_page.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -8,6 +10,7 @@
 #include "settings/settings.h"
 #include "gui/common/stored_qcolor.h"
 #include "gui/common/stored_qfont.h"
+#include "view/rendered_view.h"
 #include "view/renderer.h"
 
 ViewPage::ViewPage(QWidget* parent) : QWidget(parent)
@@ -47,6 +50,7 @@ void ViewPage::ApplyAppearance(const Settings& s)
 
 void ViewPage::ShowView(const RenderedView& view, const Settings& settings)
 {
+    pendingView_ = nullptr;
     ApplyAppearance(settings);
     QString text;
     qsizetype size = 0;
@@ -60,6 +64,66 @@ void ViewPage::ShowView(const RenderedView& view, const Settings& settings)
     RichEditCueList->setPlainText(text);
 }
 
+void ViewPage::ApplyPatch(const RenderedView& view, const ViewPatch& patch, const Settings& settings)
+{
+    if (!isVisible() || pendingView_) {
+        Defer(view, settings);
+        return;
+    }
+    QTextDocument* doc = RichEditCueList->document();
+    for (const ViewLinesChange& change : patch.Changes) {
+        const QTextBlock first = doc->findBlockByNumber(change.First);
+        const QTextBlock last = doc->findBlockByNumber(change.First + change.OldCount - 1);
+        if (!first.isValid() || !last.isValid() || change.OldCount <= 0 || change.Lines.empty())
+            continue;
+        QString text;
+        for (size_t i = 0; i < change.Lines.size(); ++i) {
+            if (i) text += QLatin1Char('\n');
+            text += StoredToQString(change.Lines[i]);
+        }
+        QTextCursor cursor(doc);
+        cursor.setPosition(first.position());
+        cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+        cursor.insertText(text);
+    }
+}
+
+void ViewPage::ShowViewWhenShown(const RenderedView& view, const Settings& settings)
+{
+    if (isVisible())
+        ShowView(view, settings);
+    else
+        Defer(view, settings);
+}
+
+void ViewPage::Defer(const RenderedView& view, const Settings& settings)
+{
+    pendingView_ = &view;
+    pendingSettings_ = &settings;
+    // The text is shown anew later, which drops the selection; drop it now so that
+    // nothing stale can be copied.
+    QTextCursor cursor = RichEditCueList->textCursor();
+    if (cursor.hasSelection()) {
+        cursor.clearSelection();
+        RichEditCueList->setTextCursor(cursor);
+    }
+}
+
+void ViewPage::Flush()
+{
+    if (!pendingView_)
+        return;
+    const RenderedView* view = pendingView_;
+    pendingView_ = nullptr;
+    ShowView(*view, *pendingSettings_);
+}
+
+void ViewPage::showEvent(QShowEvent* event)
+{
+    Flush();
+    QWidget::showEvent(event);
+}
+
 std::string ViewPage::SelectedText() const
 {
     QString selected = RichEditCueList->textCursor().selectedText();
@@ -69,6 +133,14 @@ std::string ViewPage::SelectedText() const
     return QStringToStored(selected);
 }
 
-int ViewPage::CaretLine() const { return RichEditCueList->textCursor().blockNumber(); }
+int ViewPage::CaretLine()
+{
+    Flush();
+    return RichEditCueList->textCursor().blockNumber();
+}
 
-void ViewPage::SelectAll() { RichEditCueList->selectAll(); }
+void ViewPage::SelectAll()
+{
+    Flush();
+    RichEditCueList->selectAll();
+}

@@ -7,6 +7,7 @@
 
 class QTextEdit;
 struct RenderedView;
+struct ViewPatch;
 struct Settings;
 
 class ViewPage : public QWidget {
@@ -15,18 +16,39 @@ public:
     explicit ViewPage(QWidget* parent = nullptr);
 
     QTextEdit* RichEditCueList = nullptr;
-    QTextEdit* TextEdit() const { return RichEditCueList; }
+    // The text control with every change shown (see ApplyPatch).
+    QTextEdit* TextEdit()
+    {
+        Flush();
+        return RichEditCueList;
+    }
 
     // Shows the lines in the font and colours of the settings; the welcome text wraps,
     // a rendered list does not.
     void ShowView(const RenderedView& view, const Settings& settings);
     void ApplyAppearance(const Settings& settings);
+    // Replaces only the lines a one-cue change touched; the caret and scroll stay. While
+    // the page is hidden (editing happens on the other page) nothing is redrawn: the
+    // text is shown again from `view` when the page is shown or read.
+    void ApplyPatch(const RenderedView& view, const ViewPatch& patch, const Settings& settings);
+    // ShowView now when the page is on screen, else when it is shown or read; `view` and
+    // `settings` must live until then (the document's own).
+    void ShowViewWhenShown(const RenderedView& view, const Settings& settings);
+    void Flush();
     // The selection as stored bytes (UTF-8), lines separated by LF; empty when none.
     std::string SelectedText() const;
     // 0-based line of the caret; one line per line of the rendered view.
-    int CaretLine() const;
+    int CaretLine();
     void SelectAll();
 
 signals:
     void selectionChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Defer(const RenderedView& view, const Settings& settings);
+    const RenderedView* pendingView_ = nullptr;  // the document's view, not yet shown
+    const Settings* pendingSettings_ = nullptr;
 };

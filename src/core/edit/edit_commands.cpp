@@ -1,0 +1,341 @@
+#include "edit/edit_commands.h"
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "view/renderer.h"
+#include "view/view_commands.h"
+
+namespace {
+bool HasCue(const App& app, int32_t index) { return index >= 0 && index < app.CueCount; }
+
+CueListState ListOf(App& app) { return CueListState{app.Cues, app.CueCount, app.SampleRate}; }
+
+// A step of the kind given with the document's state as it is before the change.
+UndoStep StepBefore(App& app, UndoStep::Kind kind, const std::string& what, int32_t index)
+{
+    UndoStep step;
+    step.Type = kind;
+    step.What = what;
+    step.Index = index;
+    step.RateBefore = app.SampleRate;
+    step.CountBefore = app.CueCount;
+    step.EditedBefore = app.CueListEdited;
+    step.RowBefore = app.Ui.GridCurrentRow();
+    return step;
+}
+
+// One cue changed and nothing else: its row and lines, the header and the footer are
+// redrawn in place, so a long list is as quick to edit as a short one.
+void ShowCueChange(App& app, int32_t index)
+{
+    auto patch = RenderCueChange(app.View, RenderInputFor(app), index);
+    if (!patch) {
+        app.RenderCueList(true);
+        return;
+    }
+    app.SetCueListEdited(app.CueListEdited);
+    app.Ui.ViewCueChanged(app.View, *patch);
+    app.RefreshCommandState();
+}
+
+// Called once the change is shown, so the step knows the row the grid ended on.
+void Record(App& app, UndoStep step)
+{
+    step.RateAfter = app.SampleRate;
+    step.CountAfter = app.CueCount;
+    step.EditedAfter = app.CueListEdited;
+    step.RowAfter = app.Ui.GridCurrentRow();
+    app.Editing.History.Push(std::move(step));
+    app.RefreshCommandState();
+}
+
+// Add and duplicate: the new cue at index, selected, as one step.
+void InsertCue(App& app, UndoStep step, int32_t index, CUEARRAY cue)
+{
+    step.Index = index;
+    app.EnsureCueSlots(app.CueCount + 1);
+    std::move_backward(app.Cues.begin() + index, app.Cues.begin() + app.CueCount,
+                       app.Cues.begin() + app.CueCount + 1);
+    app.Cues[static_cast<size_t>(index)] = std::move(cue);
+    ++app.CueCount;
+    app.SetCueListEdited(true);
+    app.SetStatusMessage("Cue " + std::to_string(index + 1) + " has been added.");
+    app.RenderCueList(true);
+    app.Ui.SelectGridRow(index);
+    Record(app, std::move(step));
+}
+
+// The player's position in the list's samples; a list without a rate gets 44100 Hz.
+int32_t PositionForEdit(App& app, int32_t rate)
+{
+    if (app.SampleRate == 0)
+        app.SampleRate = 44100;
+    return PositionAtRate(std::max<int64_t>(app.PlayerView.PositionForEdit, 0), rate, app.SampleRate);
+}
+
+// One cue about to change: the step keeps only that cue as it was.
+UndoStep CueChange(App& app, const std::string& what, int32_t index)
+{
+    UndoStep step = StepBefore(app, UndoStep::Kind::ChangeCue, what, index);
+    step.Cue = app.Cues[static_cast<size_t>(index)];
+    return step;
+}
+
+
+
+void StepCue(App& app, int32_t index, bool up, bool begin)
+{
+    if (!HasCue(app, index))
+        return;
+    const int32_t step = EditStepInSamples(app.Config.CueTimesIncrement, app.Config.CueTimesUnit, app.SampleRate);
+    CUEARRAY moved = app.Cues[static_cast<size_t>(index)];
+    if (!(begin ? StepBegin(moved, step, up) : StepEnd(moved, step, up)))
+        return;
+    // Steps of one field visit join one history step.
+    const std::string what = begin ? "Step begin" : "Step end";
+    UndoStep* open = app.Editing.History.OpenStepFor(index, what);
+    if (!open) {
+        UndoStep change = CueChange(app, what, index);
+        app.Cues[static_cast<size_t>(index)] = std::move(moved);
+        app.SetCueListEdited(true);
+        change.Open = true;
+        ShowCueTimes(app, index);
+        Record(app, std::move(change));
+    } else {
+        app.Cues[static_cast<size_t>(index)] = std::move(moved);
+        app.SetCueListEdited(true);
+        ShowCueTimes(app, index);
+    }
+}
+
+void ShowApplied(App& app, const AppliedStep& applied, const std::string& done)
+{
+    app.SetCueListEdited(applied.Edited);
+    app.SetStatusMessage(applied.What + " has been " + done + ".");
+    if (applied.OnlyCue >= 0)
+        ShowCueChange(app, applied.OnlyCue);
+    else
+        app.RenderCueList(true);
+    app.Ui.SelectGridRow(applied.Row);
+}
+}  // namespace
+
+void SetCueBoundary(App& app, int32_t index, CueBoundary boundary)
+{
+    if (!HasCue(app, index))
+        return;
+    const int32_t rate = app.PlayerView.RateForEdit;
+    if (rate == -1)
+        return;
+    const bool isBegin = boundary == CueBoundary::Begin;
+    UndoStep step = CueChange(app, isBegin ? "Set begin" : "Set end", index);
+    // A list without a rate takes the one add gives it, so the position keeps its time.
+    const int32_t pos = PositionForEdit(app, rate);
+    SetBoundary(app.Cues[static_cast<size_t>(index)], boundary, pos);
+    app.SetCueListEdited(true);
+    app.SetStatusMessage(std::string("Cue ") + (isBegin ? "begin" : "end") + " has been set.");
+    if (app.SampleRate == step.RateBefore)
+        ShowCueChange(app, index);
+    else
+        app.RenderCueList(true);
+    Record(app, std::move(step));
+}
+
+void AddCueAtPosition(App& app)
+{
+    if (!app.CheckCueCapacity(app.CueCount))
+        return;
+    int32_t rate = app.PlayerView.RateForEdit;
+    if (rate == -1)
+        rate = 44100;
+    UndoStep step = StepBefore(app, UndoStep::Kind::InsertCue, "Add cue", 0);
+    const int32_t pos = PositionForEdit(app, rate);
+    const int32_t index = InsertionIndex(app.Cues, app.CueCount, pos);
+    InsertCue(app, std::move(step), index, NewCueAt(pos));
+}
+
+void DuplicateCue(App& app, int32_t index)
+{
+    if (index < 0 || index > app.CueCount)
+        return;
+    if (!app.CheckCueCapacity(app.CueCount))
+        return;
+    UndoStep step = StepBefore(app, UndoStep::Kind::InsertCue, "Duplicate cue", index);
+    CUEARRAY copy;
+    if (index < app.CueCount) {
+        copy = app.Cues[static_cast<size_t>(index)];
+        copy.Label = "Copy of " + copy.Label;
+    } else {
+        // Only an empty list's blank row gets here.
+        copy = NewCueAt(0);
+        if (app.SampleRate == 0)
+            app.SampleRate = 44100;
+    }
+    InsertCue(app, std::move(step), index, std::move(copy));
+}
+
+void DeleteCue(App& app, int32_t index)
+{
+    if (!HasCue(app, index))
+        return;
+    UndoStep step = StepBefore(app, UndoStep::Kind::RemoveCue, "Delete cue", index);
+    step.Cue = std::move(app.Cues[static_cast<size_t>(index)]);
+    std::move(app.Cues.begin() + index + 1, app.Cues.begin() + app.CueCount, app.Cues.begin() + index);
+    --app.CueCount;
+    app.Cues[static_cast<size_t>(app.CueCount)] = CUEARRAY{};
+    app.SetCueListEdited(app.CueCount > 0);
+    app.SetStatusMessage("Cue " + std::to_string(index + 1) + " has been deleted.");
+    app.RenderCueList(true);
+    Record(app, std::move(step));
+}
+
+void StepCueBegin(App& app, int32_t index, bool up) { StepCue(app, index, up, true); }
+
+void StepCueEnd(App& app, int32_t index, bool up) { StepCue(app, index, up, false); }
+
+void EndCueStepping(App& app)
+{
+    // Only a visit that moved something has an open step, and only its cue changed.
+    const UndoStep* open = app.Editing.History.OpenStep();
+    const int32_t index = open ? open->Index : -1;
+    app.Editing.History.CloseOpenStep();
+    if (index >= 0)
+        ShowCueChange(app, index);
+}
+
+void ShowCueTimes(App& app, int32_t index)
+{
+    if (!HasCue(app, index))
+        return;
+    const CueTimeTexts times = CueTimes(app, app.Cues[static_cast<size_t>(index)]);
+    app.Ui.ShowCueTimes(times.Begin, times.End, times.Length);
+}
+
+void SetCueField(App& app, int32_t index, CueField field, const std::string& text)
+{
+    if (!HasCue(app, index))
+        return;
+    static const char* const names[] = {"Type change", "Label change", "Note change"};
+    UndoStep step = CueChange(app, names[static_cast<int>(field)], index);
+    CUEARRAY& cue = app.Cues[static_cast<size_t>(index)];
+    switch (field) {
+    case CueField::Type: cue.Type = CueTypeCode(text); break;
+    case CueField::Label: cue.Label = text; break;
+    case CueField::Note: cue.Description = text; break;
+    }
+    app.SetCueListEdited(true);
+    ShowCueChange(app, index);
+    Record(app, std::move(step));
+}
+
+void GenerateCues(App& app)
+{
+    // Undoing brings back the list the prompt discarded, with its mark.
+    const bool wasEdited = app.CueListEdited;
+    if (!app.ConfirmDiscardEdits())
+        return;
+    GenCuesDialogData& data = app.Editing.GenCues;
+    data.GenTotalSamples = app.WavFileValid ? app.WavFileSamples : 0;
+    data.GenSampleRate = app.WavFileValid ? app.WavFileSampleRate : 0;
+    data.DecimalSeparator = app.DecimalSeparator;
+    if (!app.Ui.GenCuesDialog(data))
+        return;
+    const int32_t rate = app.SampleRate == 0 ? 44100 : app.SampleRate;
+    const GenPlan plan = PlanGeneratedCues(data, rate);
+    if (!plan.Valid) {
+        app.Ui.MessageBox("Invalid number(s) entered in dialog.", "Error", MbIcon::Error, MbButtons::Ok);
+        return;
+    }
+    UndoStep step = StepBefore(app, UndoStep::Kind::ReplaceList, "Generate cues", 0);
+    step.EditedBefore = wasEdited;
+    step.List = CopyCues(app.Cues, app.CueCount);
+    app.SampleRate = rate;
+    int32_t n = 0;
+    for (; n < plan.Count && app.CheckCueCapacity(n); ++n) {
+        app.EnsureCueSlots(n + 1);
+        CUEARRAY& cue = app.Cues[static_cast<size_t>(n)];
+        cue = CUEARRAY{};
+        cue.SampleOffset = static_cast<int32_t>(plan.First + n * plan.Distance);
+        cue.NumberOfSamples = plan.Ranges ? static_cast<int32_t>(plan.Distance) : 0;
+        cue.Label = FormatCueLabel(plan.LabelTemplate, plan.StartNumber + n);
+        cue.Type = plan.TypeCode;
+    }
+    for (int32_t i = n; i < app.CueCount; ++i)
+        app.Cues[static_cast<size_t>(i)] = CUEARRAY{};
+    app.CueCount = n;
+    app.SortCueList();
+    app.SetStatusMessage(std::to_string(n) + " Cues have been generated");
+    app.RenderCueList(false);
+    Record(app, std::move(step));
+}
+
+void AddOffsetToCues(App& app)
+{
+    if (app.CueCount == 0)
+        return;
+    OffsetDialogData& data = app.Editing.Offset;
+    if (!app.Ui.OffsetDialog(data))
+        return;
+    const OffsetAmount amount = ParseOffset(data, app.SampleRate, app.DecimalSeparator);
+    if (amount.Outcome == OffsetAmount::Result::NotANumber) {
+        app.Ui.MessageBox("'" + data.Offset + "' is not a valid number.", "Error", MbIcon::Error, MbButtons::Ok);
+        return;
+    }
+    if (amount.Outcome == OffsetAmount::Result::TooLarge) {
+        app.Ui.MessageBox("The offset would move " + std::to_string(app.CueCount) +
+                              " Cues beyond the largest position a cue can have.",
+                          "Error", MbIcon::Error, MbButtons::Ok);
+        return;
+    }
+    if (amount.Samples == 0)
+        return;
+    const OffsetCheck check = CheckOffset(app.Cues, app.CueCount, amount.Samples);
+    if (check.BeforeBeginning > 0 || check.BeyondEnd > 0) {
+        app.Ui.MessageBox(check.BeforeBeginning > 0
+                              ? "The offset would move " + std::to_string(check.BeforeBeginning) +
+                                    " Cues before the beginning of the file."
+                              : "The offset would move " + std::to_string(check.BeyondEnd) +
+                                    " Cues beyond the largest position a cue can have.",
+                          "Error", MbIcon::Error, MbButtons::Ok);
+        return;
+    }
+    UndoStep step = StepBefore(app, UndoStep::Kind::Shift, "Offset", 0);
+    step.Amount = amount.Samples;
+    ApplyOffset(app.Cues, app.CueCount, amount.Samples);
+    // Shifted cues are the user's work like any edit: closing must not drop them.
+    app.SetCueListEdited(true);
+    app.SetStatusMessage("Offset of " + std::to_string(amount.Samples) + " samples has been added to " +
+                         std::to_string(app.CueCount) + " Cues");
+    app.RenderCueList(false);
+    Record(app, std::move(step));
+}
+
+void UndoCueEdit(App& app)
+{
+    if (auto applied = app.Editing.History.Undo(ListOf(app)))
+        ShowApplied(app, *applied, "undone");
+    else
+        app.RefreshCommandState();
+}
+
+void RedoCueEdit(App& app)
+{
+    if (auto applied = app.Editing.History.Redo(ListOf(app)))
+        ShowApplied(app, *applied, "redone");
+    else
+        app.RefreshCommandState();
+}
+
+int ReplaceCueListUndoably(App& app, const std::string& what, const std::function<int()>& command)
+{
+    app.Editing.History.CloseOpenStep();
+    UndoStep step = StepBefore(app, UndoStep::Kind::ReplaceList, what, 0);
+    step.List = CopyCues(app.Cues, app.CueCount);
+    const int result = command();
+    const bool same = app.CueCount == step.CountBefore && app.SampleRate == step.RateBefore &&
+                      std::equal(step.List.begin(), step.List.end(), app.Cues.begin());
+    if (!same)
+        Record(app, std::move(step));
+    return result;
+}

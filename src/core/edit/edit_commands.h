@@ -1,0 +1,36 @@
+#pragma once
+// The editing commands over the document. Each change of the cue list is one step of
+// the history; `index` is the cue of the grid's current row.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "edit/edit_ops.h"
+
+class App;
+
+void SetCueBoundary(App& app, int32_t index, CueBoundary boundary);
+void AddCueAtPosition(App& app);
+void DuplicateCue(App& app, int32_t index);
+void DeleteCue(App& app, int32_t index);
+
+// Steps of one visit of a time field form one history step; the panel's times follow
+// at once, the grid and the view when the field is left (EndCueStepping).
+void StepCueBegin(App& app, int32_t index, bool up);
+void StepCueEnd(App& app, int32_t index, bool up);
+void EndCueStepping(App& app);
+void ShowCueTimes(App& app, int32_t index);
+
+enum class CueField { Type, Label, Note };
+// Stores a field left after typing (the type as its code) and marks the list edited.
+void SetCueField(App& app, int32_t index, CueField field, const std::string& text);
+
+void GenerateCues(App& app);
+void AddOffsetToCues(App& app);
+
+void UndoCueEdit(App& app);
+void RedoCueEdit(App& app);
+
+// Runs a command that may replace the whole list (a read, an import, a drop) so that
+// the replacement is one step; returns the command's result.
+int ReplaceCueListUndoably(App& app, const std::string& what, const std::function<int()>& command);

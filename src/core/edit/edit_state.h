@@ -1,0 +1,12 @@
+#pragma once
+// The editing subsystem's state in the document: the history and the fields the
+// generate and offset dialogs keep for the whole run.
+#include "edit/gencues.h"
+#include "edit/offset.h"
+#include "edit/undo_stack.h"
+
+struct CueEditing {
+    CueHistory History;
+    GenCuesDialogData GenCues;
+    OffsetDialogData Offset;
+};
