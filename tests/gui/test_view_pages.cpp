@@ -161,11 +161,8 @@ private slots:
         t.A.Cues[1].Description = "note";
         t.A.Cues[1].Type = "trak";
         page.ShowRows(RenderView(t.A), false);
-        page.SetPanelConditions(true, false);
-        CommandStates editing;  // as they will be once the editing commands exist
-        editing.EditCueFields = editing.EditCueTimes = editing.SetCueBoundary = editing.AddCue =
-            editing.DuplicateCue = editing.DeleteCue = true;
-        page.SetEditStates(editing);
+        t.A.WavFileValid = true;
+        page.SetEditStates(ComputeCommandStates(t.A, false, true));  // a cue is current
         page.SetCurrentRow(1);
         QCOMPARE(page.ComboBoxCueType->currentText(), QString("Track"));
         QCOMPARE(page.EditCueBegin->text(), QString("0:02.000"));
@@ -179,6 +176,7 @@ private slots:
 
         t.A.CueCount = 0;
         page.ShowRows(RenderView(t.A), true);
+        page.SetEditStates(ComputeCommandStates(t.A, false, false));  // no cue to act on
         QCOMPARE(page.Model->rowCount(), 1);
         QCOMPARE(page.SelectedCue(), -1);
         QCOMPARE(page.EditCueLabel->text(), QString());

@@ -181,7 +181,11 @@ void App::RenderCueList(bool keepGridPosition)
     RefreshCommandState();
 }
 
-CommandStates App::CurrentCommandStates() { return ComputeCommandStates(*this, !Ui.ViewSelectedText().empty()); }
+CommandStates App::CurrentCommandStates()
+{
+    const int row = Ui.GridCurrentRow();
+    return ComputeCommandStates(*this, !Ui.ViewSelectedText().empty(), row >= 0 && row < CueCount);
+}
 
 void App::RefreshCommandState()
 {

@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 
-CommandStates ComputeCommandStates(const App& app, bool viewHasSelection)
+CommandStates ComputeCommandStates(const App& app, bool viewHasSelection, bool gridCue)
 {
     CommandStates s;
     const bool haveFile = !app.WavFileName.empty();
@@ -22,13 +22,15 @@ CommandStates ComputeCommandStates(const App& app, bool viewHasSelection)
     s.StepperMax = app.CueCount;
     s.TrackBar = app.WavFileValid || haveCues || app.Player.Playing;
 
-    // The edit page: the panel adds the selection (and for set begin/end a valid file).
-    s.EditCueFields = true;
-    s.EditCueTimes = true;
-    s.SetCueBoundary = app.WavFileValid;
+    // The edit page acts on the grid's current cue; set begin and end also need a file
+    // whose position the player shows.
+    s.EditCueFields = gridCue;
+    s.EditCueTimes = gridCue;
+    s.SetCueBoundary = gridCue && app.WavFileValid;
     s.AddCue = true;
-    s.DuplicateCue = true;
-    s.DeleteCue = true;
+    s.DuplicateCue = gridCue;
+    s.DeleteCue = gridCue;
+    s.PlayGridCue = gridCue && s.Play;
     s.GenCues = true;
     s.Undo = app.Editing.History.CanUndo();
     s.Redo = app.Editing.History.CanRedo();

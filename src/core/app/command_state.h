@@ -19,7 +19,7 @@ struct CommandStates {
     bool TrackBar = false;       // TrackBarPlay
 
     // ---- edit page -------------------------------------------------------------
-    // Each applies where a cue is selected (the grid's current row); add needs none.
+    // Each needs a cue selected in the grid (its current row); add needs none.
     bool EditCueFields = false;  // ComboBoxCueType, EditCueLabel, EditCueDescription
     bool EditCueTimes = false;   // EditCueBegin/End/Length and their up/down pairs
     bool SetCueBoundary = false; // ButtonSetCueBegin/End, their popup items, F9, F10
@@ -27,6 +27,7 @@ struct CommandStates {
     bool DuplicateCue = false;   // ButtonDuplicateCue, its popup item, Ins
     bool DeleteCue = false;      // ButtonDeleteCue, its popup item, Del
     bool GenCues = false;        // MenuGenCues
+    bool PlayGridCue = false;    // the grid popup's play items
 
     // ---- undo and redo -------------------------------------------------------------
     bool Undo = false;           // MenuUndo, Ctrl+Z
@@ -37,4 +38,5 @@ struct CommandStates {
 };
 
 class App;
-CommandStates ComputeCommandStates(const App& app, bool viewHasSelection);
+// viewHasSelection: text is selected in the view; gridCue: the grid's current row is a cue.
+CommandStates ComputeCommandStates(const App& app, bool viewHasSelection, bool gridCue);

@@ -296,6 +296,8 @@ void TForm1::BuildMenus()
 
 void TForm1::ConnectEditing()
 {
+    // What the edit page offers depends on its current cue: the core decides it.
+    connect(editPage_, &EditPage::selectedCueChanged, this, [this] { app_->RefreshCommandState(); });
     App& app = *app_;
     // Commands on the current row; the panel's typing is stored first.
     const auto onRow = [this](std::function<void(int)> command) {
@@ -363,7 +365,6 @@ void TForm1::ApplyCommandStates(const CommandStates& s)
     menuRedo_->setEnabled(s.Redo);
     menuRedo_->setText(s.Redo ? "&Redo " + StoredToQString(s.RedoWhat) : QString("&Redo"));
     player_->ApplyCommandStates(s);
-    editPage_->SetPanelConditions(app_->WavFileValid, s.Play);
 
     // Edit page and its keys.
     editPage_->SetEditStates(s);

@@ -457,13 +457,6 @@ void EditPage::ShowSelectedCue()
     PanelUpdating = false;
 }
 
-void EditPage::SetPanelConditions(bool wavFileValid, bool playEnabled)
-{
-    wavFileValid_ = wavFileValid;
-    playEnabled_ = playEnabled;
-    SetEnabledStates();
-}
-
 void EditPage::SetEditStates(const CommandStates& states)
 {
     editStates_ = states;
@@ -472,20 +465,20 @@ void EditPage::SetEditStates(const CommandStates& states)
 
 void EditPage::SetEnabledStates()
 {
-    const bool selected = SelectedCue() >= 0;
+    // The states come whole from the core, which knows the grid's current row.
     const CommandStates& s = editStates_;
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBoxCueType, EditCueLabel, EditCueDescription})
-        w->setEnabled(selected && s.EditCueFields);
+        w->setEnabled(s.EditCueFields);
     for (QWidget* w : std::initializer_list<QWidget*>{EditCueBegin, EditCueEnd, EditCueLength, UpDownCueBegin,
                                                        UpDownCueEnd, UpDownCueLength})
-        w->setEnabled(selected && s.EditCueTimes);
-    ButtonSetCueBegin->setEnabled(selected && wavFileValid_ && s.SetCueBoundary);
-    ButtonSetCueEnd->setEnabled(selected && wavFileValid_ && s.SetCueBoundary);
+        w->setEnabled(s.EditCueTimes);
+    ButtonSetCueBegin->setEnabled(s.SetCueBoundary);
+    ButtonSetCueEnd->setEnabled(s.SetCueBoundary);
     ButtonAddCue->setEnabled(s.AddCue);
-    ButtonDuplicateCue->setEnabled(selected && s.DuplicateCue);
-    ButtonDeleteCue->setEnabled(selected && s.DeleteCue);
-    PopupMenuStringGrid_PlayCueNormal->setEnabled(selected && playEnabled_);
-    PopupMenuStringGrid_PlayCueExtended->setEnabled(selected && playEnabled_);
+    ButtonDuplicateCue->setEnabled(s.DuplicateCue);
+    ButtonDeleteCue->setEnabled(s.DeleteCue);
+    PopupMenuStringGrid_PlayCueNormal->setEnabled(s.PlayGridCue);
+    PopupMenuStringGrid_PlayCueExtended->setEnabled(s.PlayGridCue);
     PopupMenuStringGrid_SetCueBegin->setEnabled(ButtonSetCueBegin->isEnabled());
     PopupMenuStringGrid_SetCueEnd->setEnabled(ButtonSetCueEnd->isEnabled());
     PopupMenuStringGrid_AddCue->setEnabled(ButtonAddCue->isEnabled());

@@ -72,7 +72,6 @@ public:
     // Fills the edit panel from the current row and sets the enabled states.
     void ShowSelectedCue();
     // What the enabled states depend on beyond the selection.
-    void SetPanelConditions(bool wavFileValid, bool playEnabled);
     // The editing commands' states; each applies where its row condition holds.
     void SetEditStates(const CommandStates& states);
 
@@ -136,8 +135,6 @@ private:
     void LeaveField(QObject* field);
     void Step(bool begin, bool up);
     void SetEnabledStates();
-    bool wavFileValid_ = false;
-    bool playEnabled_ = false;
     CommandStates editStates_;
     std::array<bool, 7> widthSet_{};  // per column: stored or sized by the user
     bool sizingColumns_ = false;

@@ -195,3 +195,24 @@ TEST(Close, SavesSettingsOnlyWithSaveOnExit)
     EXPECT_TRUE(fs::exists(t.Path("sonomark.ini")));
     EXPECT_TRUE(t.Ui.Boxes.empty());
 }
+
+namespace {
+
+// The edit page's states follow the grid's current cue, all decided in the core.
+TEST(CommandStates, EditPageFollowsTheCurrentCue)
+{
+    TestApp t;
+    t.A.Cues[0] = MakeCue(1, 0, "a");
+    t.A.CueCount = 1;
+    const CommandStates none = ComputeCommandStates(t.A, false, false);
+    EXPECT_TRUE(none.AddCue);
+    EXPECT_FALSE(none.EditCueFields || none.EditCueTimes || none.SetCueBoundary || none.DuplicateCue ||
+                 none.DeleteCue || none.PlayGridCue);
+    const CommandStates noFile = ComputeCommandStates(t.A, false, true);
+    EXPECT_TRUE(noFile.EditCueFields && noFile.EditCueTimes && noFile.DuplicateCue && noFile.DeleteCue);
+    EXPECT_FALSE(noFile.SetCueBoundary);  // no position to take
+    t.A.WavFileValid = true;
+    EXPECT_TRUE(ComputeCommandStates(t.A, false, true).SetCueBoundary);
+}
+
+}  // namespace
