@@ -136,20 +136,20 @@ std::string FormatCueLabel(const std::string& labelTemplate, int64_t number)
             continue;
         }
         const char conversion = labelTemplate[j];
-        std::string spec = "%" + flags;
+        std::string pattern = "%" + flags;
         if (width > 0)
-            spec += std::to_string(width);
+            pattern += std::to_string(width);
         if (precision >= 0)
-            spec += "." + std::to_string(precision);
+            pattern += "." + std::to_string(precision);
         char buffer[256];
         if (conversion == 'd' || conversion == 'i') {
-            spec += "lld";
-            std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<long long>(number));
+            pattern += "lld";
+            std::snprintf(buffer, sizeof buffer, pattern.c_str(), static_cast<long long>(number));
         } else {
             // Unsigned conversions show the number as a 32-bit value, as the list stores it.
-            spec += "ll";
-            spec += conversion;
-            std::snprintf(buffer, sizeof buffer, spec.c_str(),
+            pattern += "ll";
+            pattern += conversion;
+            std::snprintf(buffer, sizeof buffer, pattern.c_str(),
                           static_cast<unsigned long long>(static_cast<uint32_t>(number)));
         }
         out += buffer;
