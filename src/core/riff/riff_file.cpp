@@ -95,8 +95,9 @@ public:
             why = OpenError::CannotOpen;
             return nullptr;
         }
-        if (readWrite && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            why = errno == EWOULDBLOCK ? OpenError::Locked : OpenError::CannotOpen;
+        // A file system without locks (ENOLCK, ENOTSUP) still lets the write go on.
+        if (readWrite && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            why = OpenError::Locked;
             ::close(fd);
             return nullptr;
         }
