@@ -28,10 +28,15 @@ int32_t FindUnwritableCue(const WavWriteRequest& req, uint32_t fileRate, std::st
     return -1;
 }
 
-std::string U32Bytes(uint32_t v)
+// A little-endian number of 4 or 8 bytes.
+std::string LeBytes(uint64_t v, int bytes)
 {
-    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += char(v >> (8 * i));
+    return out;
 }
+std::string U32Bytes(uint32_t v) { return LeBytes(v, 4); }
 
 bool WriteAt(RiffFile& file, int64_t position, const void* bytes, size_t count)
 {
@@ -194,15 +199,17 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     const int64_t writeStart = layout.DataEnd;
     const int64_t newRiffEnd = writeStart + int64_t(head.Size) + tail.KeptBytes;
     const int64_t newLength = newRiffEnd + tail.TrailingBytes;
-    const int64_t riffSize = newRiffEnd - (layout.RiffSizePosition + 4);
-    if (riffSize > int64_t(UINT32_MAX) || riffSize < 0)
+    const int64_t riffSize = newRiffEnd - layout.RiffDataStart;
+    if ((!layout.Is64 && riffSize > int64_t(UINT32_MAX)) || riffSize < 0)
         return fail(WavWriteStatus::RiffTooLarge);
 
     // Nothing may ever be written inside the audio: its end is worked out once more here
     // from the data chunk alone, whatever the layout computed above says.
     const int64_t audioEnd =
         layout.DataStart + std::min<int64_t>(layout.DataDeclared, layout.FileLength - layout.DataStart);
-    if (writeStart < audioEnd || writeStart > layout.FileLength || layout.RiffSizePosition + 4 > layout.DataStart)
+    if (writeStart < audioEnd || writeStart > layout.FileLength ||
+        layout.RiffSizePosition + layout.RiffSizeBytes > layout.DataStart ||
+        layout.DataSizePosition + layout.DataSizeBytes > layout.DataStart)
         return fail(WavWriteStatus::NotBehindAudio);
 
     // Still the file that was read: not replaced by another program (a save by rename)
@@ -211,14 +218,17 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     if (!files.IdentityOf(path, named) || !(named == file->Identity()) || file->Length() != layout.FileLength)
         return fail(WavWriteStatus::ChangedByOther);
 
-    // The size fields the write changes: the RIFF size, the data size when it claimed
-    // more than the file holds (else the new chunks would count as audio), and the
-    // identifiers of cue chunks in front of the data, whose cues are merged behind it.
+    // The size fields the write changes: the RIFF size (in an RF64 file the one in ds64,
+    // the header's staying 0xFFFFFFFF), the data size when it claimed more than the file
+    // holds (else the new chunks would count as audio), and the identifiers of cue
+    // chunks in front of the data, whose cues are merged behind it.
     std::vector<JournalField> fields;
-    fields.push_back({layout.RiffSizePosition, U32Bytes(uint32_t(riffSize))});
+    fields.push_back({layout.RiffSizePosition, LeBytes(uint64_t(riffSize), layout.RiffSizeBytes)});
+    if (layout.Is64)
+        fields.push_back({layout.RiffDataStart - 4, U32Bytes(0xFFFFFFFFu)});
     const int64_t held = layout.DataEnd - layout.DataStart;
-    if (int64_t(layout.DataDeclared) != held)
-        fields.push_back({layout.DataStart - 4, U32Bytes(uint32_t(held))});
+    if (layout.DataDeclared != held)
+        fields.push_back({layout.DataSizePosition, LeBytes(uint64_t(held), layout.DataSizeBytes)});
     for (const ChunkInfo& ck : layout.FrontCueChunks)
         fields.push_back({ck.HeaderPosition(), U32Bytes(FourCC("JUNK"))});
 

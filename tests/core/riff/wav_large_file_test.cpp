@@ -49,7 +49,7 @@ TEST(LargeWav, AWriteBeyondTheRiffLimitIsRefused)
     EXPECT_EQ(WriteCueListToWav(t.A, path), -1);
     EXPECT_EQ(t.Ui.LastBox().Text, "Can't write the Cue List to WAV file '" + path +
                                        "': its RIFF size would exceed the 4 GiB limit of WAV files. Nothing has been "
-                                       "written.");
+                                       "written. An audio tool can convert the file to RF64, whose cues can be written.");
     EXPECT_EQ(std::filesystem::file_size(path), 44 + uint64_t(data));
 }
 
