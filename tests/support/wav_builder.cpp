@@ -98,3 +98,12 @@ std::string Rf64(const std::string& body, uint64_t dataSize, const std::string& 
     chunk.replace(8, 8, U64(riffSize));
     return form + U32(0xFFFFFFFF) + "WAVE" + chunk + body;
 }
+
+std::string SmplChunk(const std::vector<uint32_t>& loopCueIds)
+{
+    std::string body = U32(0) + U32(0) + U32(22675) + U32(60) + U32(0) + U32(0) + U32(0) +
+                       U32(uint32_t(loopCueIds.size())) + U32(0);
+    for (uint32_t id : loopCueIds)
+        body += U32(id) + U32(0) + U32(100) + U32(200) + U32(0) + U32(0);
+    return Chunk("smpl", body);
+}

@@ -54,3 +54,5 @@ std::string Data64Chunk(size_t bytes);
 // and the table, then body.
 std::string Rf64(const std::string& body, uint64_t dataSize, const std::string& form = "RF64",
                  const std::vector<std::pair<std::string, uint64_t>>& table = {});
+// "smpl" chunk whose sample loops name the cue identifiers given.
+std::string SmplChunk(const std::vector<uint32_t>& loopCueIds);

@@ -156,9 +156,10 @@ bool FindAdtlList(RiffFile& file, ChunkInfo& list, int64_t limit)
     return false;
 }
 
-// The "cue " chunks and adtl lists that stand between the RIFF header and the data.
+// The "cue " chunks and adtl lists that stand between the RIFF header and the data, and
+// the "smpl" chunks there.
 std::vector<ChunkInfo> ScanFrontChunks(RiffFile& file, const ChunkInfo& riff, const ChunkInfo& data,
-                                       const Ds64* sizes)
+                                       const Ds64* sizes, std::vector<ChunkInfo>& smpl)
 {
     std::vector<ChunkInfo> found;
     int64_t begin = riff.dwDataOffset + 4;
@@ -169,6 +170,8 @@ std::vector<ChunkInfo> ScanFrontChunks(RiffFile& file, const ChunkInfo& riff, co
     while (walk.Next(ck)) {
         if (ck.ckid == FourCC("cue ")) {
             found.push_back(ck);
+        } else if (ck.ckid == FourCC("smpl")) {
+            smpl.push_back(ck);
         } else if (IsListId(ck.ckid) && ck.cksize >= 4) {
             unsigned char type[4];
             if (ReadExactly(file, type, 4) && LoadU32(type) == FourCC("adtl")) {
@@ -340,7 +343,7 @@ WavReadResult ReadWavCues(RiffFile& fileRef, std::vector<CUEARRAY>& cues, int32_
     layout.DataSizeBytes = dataIn64 ? 8 : 4;
     layout.DataEnd = result.DataEnd;
     layout.FileLength = fileLength;
-    layout.FrontCueChunks = ScanFrontChunks(*file, riff, data, header.SizeTable());
+    layout.FrontCueChunks = ScanFrontChunks(*file, riff, data, header.SizeTable(), layout.FrontSmplChunks);
 
     // Chunks behind the audio are walked while they fit in the file, so a cue chunk
     // that the RIFF size does not cover (appended by a careless tool) is still found.

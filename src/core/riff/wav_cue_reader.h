@@ -28,6 +28,8 @@ struct WavFileLayout {
     int64_t FileLength = 0;
     // "cue " chunks and adtl lists in front of the sample data, where some libraries put them.
     std::vector<ChunkInfo> FrontCueChunks;
+    // "smpl" chunks in front of the sample data: their loops name cue identifiers.
+    std::vector<ChunkInfo> FrontSmplChunks;
 };
 
 // The rules a read applies to the cues it keeps.

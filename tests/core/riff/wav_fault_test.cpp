@@ -15,15 +15,16 @@ struct Scenario {
     bool Rf64 = false;  // the sizes in a ds64 chunk, a bext chunk and an extensible format in front
 };
 
-// Cues in front of the data (renamed on success), a LIST INFO behind the data that is
-// kept, odd data with its pad byte, and an old list that is either big (the file
+// Cues in front of the data (renamed on success), a LIST INFO and a smpl chunk behind
+// the data that are kept, odd data with its pad byte, and an old list that is either big (the file
 // shrinks) or small (it grows).
 std::string Original(const Scenario& sc)
 {
     std::string oldList =
         ListChunk("adtl", Labl(1, "old") + Note(77, std::string(sc.Grows ? 1 : 3000, 'n')));
     std::string front = CueChunk({{1, 900}}) + ListChunk("adtl", Labl(1, "front"));
-    std::string behind = CueChunk({{1, 5}}) + ListChunk("INFO", Chunk("INAM", "x")) + oldList;
+    // A sample loop names the old cue 1, which moves behind the list's cues.
+    std::string behind = CueChunk({{1, 5}}) + ListChunk("INFO", Chunk("INAM", "x")) + SmplChunk({1}) + oldList;
     if (sc.Rf64)
         return Rf64(Chunk("bext", std::string(602, 'b')) + ExtensibleFmt(1, 1, 44100, 24, 24) + front +
                         Data64Chunk(999) + behind,

@@ -149,3 +149,63 @@ TEST(WavFormats, DamagedRf64SizesAreNotTrusted)
 }
 
 }  // namespace
+
+namespace {
+
+// The cue identifiers the loops of the first "smpl" chunk name.
+std::vector<uint32_t> LoopIds(const std::string& file)
+{
+    std::vector<uint32_t> ids;
+    size_t at = file.find("smpl");
+    if (at == std::string::npos)
+        return ids;
+    const uint32_t loops = LoadU32At(file, at + 8 + 28);
+    for (uint32_t i = 0; i < loops; ++i)
+        ids.push_back(LoadU32At(file, at + 8 + 36 + 24 * i));
+    return ids;
+}
+
+// Sample loops name cues by identifier; the write numbers the cues 1..n, and the loops
+// follow their cues (to 0 when the cue is gone).
+TEST(WavFormats, SampleLoopsFollowTheirRenumberedCues)
+{
+    // File cues 7 (at 70) and 3 (at 30); loops name 3, 7, an unknown 99 and 0.
+    const std::string cues = CueChunk({{7, 70}, {3, 30}}) + ListChunk("adtl", Labl(7, "seven") + Labl(3, "three"));
+    const std::vector<uint32_t> loops = {3, 7, 99, 0};
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        bool Delete, Reread;
+        std::vector<uint32_t> Expected;
+    };
+    const Case cases[] = {
+        // The new cue comes first (1), the file's cues follow in file order: 7 -> 2, 3 -> 3.
+        {"smpl behind the data", SimpleWav(cues + SmplChunk(loops)), false, false, {3, 2, 0, 0}},
+        {"smpl in front of the data", Riff(FmtChunk() + SmplChunk(loops) + DataChunk(1000) + cues), false, false,
+         {3, 2, 0, 0}},
+        {"RF64, smpl behind", Rf64(FmtChunk() + Data64Chunk(1000) + cues + SmplChunk(loops), 1000), false, false,
+         {3, 2, 0, 0}},
+        // The file read into the list (sorted: three 1, seven 2) and written back: the
+        // file's cues are dropped as duplicates and the list's stand for them.
+        {"read and written back", SimpleWav(cues + SmplChunk(loops)), false, true, {1, 2, 0, 0}},
+        {"delete", SimpleWav(cues + SmplChunk(loops)), true, false, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        WavFixture f;
+        f.Put(c.Bytes);
+        if (c.Reread) {
+            ASSERT_EQ(f.Read(), 2) << c.Name;
+            f.A.Cues[2] = Cue(50, 0, "new");
+            f.A.CueCount = 3;
+        } else {
+            f.SetList({Cue(50, 0, "new")});
+        }
+        EXPECT_EQ(c.Delete ? f.Delete() : f.Write(), c.Delete ? 2 : 3) << c.Name;
+        EXPECT_EQ(LoopIds(f.File()), c.Expected) << c.Name;
+        if (!c.Delete) {
+            EXPECT_EQ(f.Read(), 3) << c.Name;
+        }
+    }
+}
+
+}  // namespace
