@@ -131,7 +131,7 @@ TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, TailPlan& plan
 
 // The sample loops of a "smpl" chunk name cue identifiers (editors store regions so);
 // the write numbers the cues 1..n, so each loop is pointed at its cue's new number, or
-// at 0 when its cue is gone. The changed identifiers: their offsets and new bytes.
+// at 0 when its cue is gone.
 constexpr uint64_t SmplHeader = 36, SmplLoop = 24, MaxLoops = 1u << 16;
 
 // The new identifier of a cue that had `oldId` in the file. Records ListCount ..
@@ -155,6 +155,7 @@ uint32_t RenumberedCue(uint32_t oldId, const std::vector<CUEARRAY>& cues, int32_
     return 0;
 }
 
+// The loop identifiers that change: their offsets and new bytes, added to `out`.
 bool RenumberLoops(RiffFile& file, const ChunkInfo& smpl, const std::function<uint32_t(uint32_t)>& newId,
                    std::vector<JournalField>& out)
 {
