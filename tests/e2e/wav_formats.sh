@@ -71,4 +71,16 @@ if have_sndfile; then
     expect_contains "sox still reads the RF64 file" "$(sox --i -s sf64.wav)" "48000"
   fi
 fi
+
+# The window program, offscreen, writes into the same kinds of file.
+if have_gui; then
+  printf '0.125\t0.125\tWindow\n' >gui.txt
+  for f in "${files[@]}"; do
+    cp "$f" "gui-$f"
+    run_gui "gui-$f" gui.txt -w -x
+    expect_eq "window program: $f status" "$RC" 0
+    run_batch "gui-$f" -r -x
+    expect_contains "window program wrote into $f" "$OUT" "4 Cues have been loaded from 'gui-$f'"
+  done
+fi
 finish
