@@ -1,5 +1,5 @@
-// Reading and writing the cue list of a 2 GiB WAV file (sparse) with 10 000 cues, each
-// with ltxt and labl, every third with a note. Only the bytes behind the sample data
+// Reading and writing the cue list of a 2 GiB WAV file and of a 5 GiB RF64 file (both
+// sparse) with 10 000 cues, each with ltxt and labl, every third with a note. Only the bytes behind the sample data
 // should be touched, so the size of the audio must not show in the cost.
 // Instruction counts: valgrind --tool=callgrind --toggle-collect='ReadWavCues*'
 //   bench_wav_cues --benchmark_filter=Callgrind_Read_1 (and _6; likewise WriteWavCues*
@@ -23,6 +23,7 @@ namespace {
 
 constexpr int32_t CueTotal = 10000;
 constexpr uint32_t DataBytes = 2u << 30;
+constexpr uint64_t Rf64DataBytes = uint64_t(5) << 30;
 
 std::vector<CUEARRAY> MakeCues()
 {
@@ -44,32 +45,45 @@ void PutU32(std::string& s, uint32_t v)
         s.push_back(char(v >> (8 * i)));
 }
 
-// A 2 GiB file with a hole in place of the samples and the cues behind them.
-std::string MakeFile(const std::string& path)
+// A 2 GiB file (or a 5 GiB RF64 one) with a hole in place of the samples and the cues
+// behind them.
+std::string MakeFile(const std::string& path, bool rf64)
 {
-    std::string head = "RIFF";
-    PutU32(head, 0);
-    head += "WAVEfmt ";
+    const uint64_t dataBytes = rf64 ? Rf64DataBytes : DataBytes;
+    std::string head = rf64 ? "RF64" : "RIFF";
+    PutU32(head, rf64 ? 0xFFFFFFFFu : 0);
+    head += "WAVE";
+    if (rf64) {
+        // ds64: RIFF size (set below), data size, sample count, no table.
+        head += "ds64";
+        PutU32(head, 28);
+        for (uint64_t v : {uint64_t(0), dataBytes, dataBytes / 4}) {
+            PutU32(head, uint32_t(v));
+            PutU32(head, uint32_t(v >> 32));
+        }
+        PutU32(head, 0);
+    }
+    head += "fmt ";
     for (uint32_t v : {16u, 0x00020001u, 48000u, 192000u, 0x00100004u})
         PutU32(head, v);
     head += "data";
-    PutU32(head, DataBytes);
+    PutU32(head, rf64 ? 0xFFFFFFFFu : DataBytes);
     std::vector<CUEARRAY> cues = MakeCues();
     CueTailRequest req;
     req.Cues = &cues;
     req.Count = CueTotal;
     req.ListCount = CueTotal;
     ByteBlock tail = BuildCueChunks(req);
-    uint32_t riff = uint32_t(head.size() - 8 + DataBytes + tail.Size);
-    for (int i = 0; i < 4; ++i)
-        head[size_t(4 + i)] = char(riff >> (8 * i));
+    const uint64_t riff = head.size() - 8 + dataBytes + tail.Size;
+    for (int i = 0; i < (rf64 ? 8 : 4); ++i)
+        head[size_t((rf64 ? 20 : 4) + i)] = char(riff >> (8 * i));
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(head.data(), std::streamsize(head.size()));
     }
-    std::filesystem::resize_file(path, head.size() + DataBytes);
+    std::filesystem::resize_file(path, head.size() + dataBytes);
     std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-    out.seekp(std::streamoff(head.size()) + DataBytes);
+    out.seekp(std::streamoff(head.size() + dataBytes));
     out.write(tail.Data.get(), std::streamsize(tail.Size));
     return path;
 }
@@ -80,20 +94,21 @@ struct BenchApp {
     NoLoop Loop;
     App A{Ui, ShellPort, Loop};
     std::string Path;
-    BenchApp()
+    explicit BenchApp(bool rf64 = false)
     {
         A.MaxCues = 2 * CueTotal;
         A.Cues.assign(size_t(A.MaxCues), CUEARRAY());
         A.Config.DeleteDuplicateCues = true;
         Path = (std::filesystem::temp_directory_path() / "smx_bench_wav_cues.wav").string();
-        MakeFile(Path);
+        MakeFile(Path, rf64);
     }
     ~BenchApp() { std::filesystem::remove(Path); }
 };
 
+// Argument 1: the 5 GiB RF64 file.
 void BM_ReadWavCues(benchmark::State& state)
 {
-    BenchApp b;
+    BenchApp b(state.range(0) == 1);
     for (auto _ : state) {
         int n = ReadWavCues(b.A, LocalFiles(), b.Path, 0, false);
         if (n != CueTotal)
@@ -101,16 +116,16 @@ void BM_ReadWavCues(benchmark::State& state)
         benchmark::DoNotOptimize(n);
     }
 }
-BENCHMARK(BM_ReadWavCues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWavCues)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // Fixed counts for callgrind: (count of 6 - count of 1) / 5 is the cost of a warm read.
-BENCHMARK(BM_ReadWavCues)->Name("Callgrind_Read_1")->Iterations(1);
-BENCHMARK(BM_ReadWavCues)->Name("Callgrind_Read_6")->Iterations(6);
+BENCHMARK(BM_ReadWavCues)->Name("Callgrind_Read_1")->Arg(0)->Iterations(1);
+BENCHMARK(BM_ReadWavCues)->Name("Callgrind_Read_6")->Arg(0)->Iterations(6);
 
 // The Write command: the file's 10 000 cues are merged (all equal to the list's, so
 // dropped) and everything behind the data is written again.
 void BM_WriteWavCues(benchmark::State& state)
 {
-    BenchApp b;
+    BenchApp b(state.range(0) == 1);
     std::vector<CUEARRAY> cues = MakeCues();
     std::copy(cues.begin(), cues.end(), b.A.Cues.begin());
     b.A.CueCount = CueTotal;
@@ -121,9 +136,9 @@ void BM_WriteWavCues(benchmark::State& state)
             state.SkipWithError("wrong count");
     }
 }
-BENCHMARK(BM_WriteWavCues)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteWavCues)->Name("Callgrind_Write_1")->Iterations(1);
-BENCHMARK(BM_WriteWavCues)->Name("Callgrind_Write_6")->Iterations(6);
+BENCHMARK(BM_WriteWavCues)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteWavCues)->Name("Callgrind_Write_1")->Arg(0)->Iterations(1);
+BENCHMARK(BM_WriteWavCues)->Name("Callgrind_Write_6")->Arg(0)->Iterations(6);
 
 // What a bare tail write needs: lay out the chunks and write them behind the data.
 void BM_BareTailWrite(benchmark::State& state)

@@ -13,7 +13,7 @@ pkgs=(cmake ninja-build g++ ccache pkg-config
       qt6-base-dev libgl-dev portaudio19-dev libasound2-dev)
 if [ "$programs_only" -eq 0 ]; then
   pkgs+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-         xvfb xauth libsndfile1-dev cuetools unrtf valgrind strace util-linux)
+         xvfb xauth libsndfile1-dev sox cuetools unrtf valgrind strace util-linux)
   # node and npm may come from elsewhere on the image; Debian's only when missing.
   command -v npm >/dev/null 2>&1 || pkgs+=(nodejs npm)
 fi

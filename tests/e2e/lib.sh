@@ -68,5 +68,6 @@ noise_wav() {
     head -c "$data" /dev/urandom
   } >"$1"
 }
-# audio_hash FILE FRAMES: hash of the sample bytes of a noise_wav file
-audio_hash() { tail -c +45 "$1" | head -c $(($2 * 4)) | sha256sum | cut -d' ' -f1; }
+# audio_hash FILE FRAMES [HEADER]: hash of the sample bytes of a noise_wav file (16-bit
+# stereo samples behind HEADER bytes, 44 by default)
+audio_hash() { tail -c +$((${3:-44} + 1)) "$1" | head -c $(($2 * 4)) | sha256sum | cut -d' ' -f1; }

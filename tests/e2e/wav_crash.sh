@@ -9,6 +9,7 @@ strace -qq -o /dev/null -e trace=write -e inject=write:signal=KILL:when=1000 tru
   { echo "strace cannot inject here"; exit 77; }
 cd "$WORK"
 FRAMES=20000
+HEADER=44  # bytes in front of the samples
 CALLS="write ftruncate fsync rename unlink"
 
 listing() { "$BATCH" "$1" -r -t "$2" -x >/dev/null 2>"$WORK/.read.err"; }
@@ -16,7 +17,7 @@ listing() { "$BATCH" "$1" -r -t "$2" -x >/dev/null 2>"$WORK/.read.err"; }
 # scenario NAME ORIGINAL LIST: kills the write of LIST into a copy of ORIGINAL at each call
 scenario() {
   local name="$1" orig="$2" list="$3"
-  local hash; hash=$(audio_hash "$orig" $FRAMES)
+  local hash; hash=$(audio_hash "$orig" $FRAMES $HEADER)
   cp "$orig" song.wav; listing song.wav old.txt
   "$BATCH" song.wav "$list" -w -x >/dev/null 2>&1 || fail "$name: the write itself failed"
   listing song.wav new.txt
@@ -35,7 +36,7 @@ scenario() {
       kills=$((kills + 1))
       listing song.wav now.txt
       if cmp -s now.txt old.txt || cmp -s now.txt new.txt; then ok; else fail "$name: $call #$n: neither the old nor the new cues"; fi
-      expect_eq "$name: $call #$n: audio" "$(audio_hash song.wav $FRAMES)" "$hash"
+      expect_eq "$name: $call #$n: audio" "$(audio_hash song.wav $FRAMES $HEADER)" "$hash"
       case "$(cat "$WORK/.read.err")" in *"has been undone"*) rolled=$((rolled + 1)) ;; esac
       [ -e song.wav.smx-journal ] && fail "$name: $call #$n: a journal was left behind"
     done
@@ -62,4 +63,17 @@ noise_wav big.wav $FRAMES
 size=$(stat -c %s big.wav); le32 $((size - 8)) | dd of=big.wav bs=1 seek=4 conv=notrunc status=none
 printf '0.5\t0.5\tNew\n' >one.txt
 scenario "shrinking write" big.wav one.txt 0
+
+# RF64: the RIFF size lives in the ds64 chunk (80 bytes in front of the samples).
+data=$((FRAMES * 4))
+{
+  printf 'RF64'; le32 4294967295; printf 'WAVEds64'; le32 28
+  le32 $((72 + data)); le32 0; le32 "$data"; le32 0; le32 "$FRAMES"; le32 0; le32 0
+  printf 'fmt '; le32 16; le16 1; le16 2; le32 44100; le32 176400; le16 4; le16 16
+  printf 'data'; le32 4294967295
+  head -c "$data" /dev/urandom
+} >r64.wav
+"$BATCH" r64.wav two.txt -w -x >/dev/null 2>&1
+HEADER=80
+scenario "RF64 growing write" r64.wav many.txt 1
 finish

@@ -48,11 +48,16 @@ std::string Samples(uint16_t tag, uint16_t bits, uint16_t channels, size_t frame
     return out;
 }
 
-std::string CueWav(uint16_t tag, uint16_t bits, uint16_t channels, size_t frames, const std::string& data)
+// A plain RIFF file, an extensible one, or an RF64 one whose data size is in ds64.
+std::string CueWav(const QString& kind, uint16_t tag, uint16_t bits, uint16_t channels, const std::string& data)
 {
-    (void)frames;
-    return Riff(FmtChunk(tag, channels, 44100, bits) + Chunk("data", data) +
-                CueChunk({{1, 1000}, {2, 3000}, {3, 7000}}));
+    const std::string cues = CueChunk({{1, 1000}, {2, 3000}, {3, 7000}});
+    if (kind == "extensible")
+        return Riff(ExtensibleFmt(tag, channels, 44100, bits, bits) + Chunk("data", data) + cues);
+    if (kind == "rf64")
+        return Rf64(FmtChunk(tag, channels, 44100, bits) + Chunk("data", data).replace(4, 4, U32(0xFFFFFFFF)) + cues,
+                    data.size());
+    return Riff(FmtChunk(tag, channels, 44100, bits) + Chunk("data", data) + cues);
 }
 
 struct RecordingClient : WaveOutClient {
@@ -117,11 +122,15 @@ private slots:
         QTest::addColumn<int>("bits");
         QTest::addColumn<int>("channels");
         QTest::addColumn<char>("silence");
-        QTest::newRow("16-bit stereo") << 1 << 16 << 2 << '\0';
-        QTest::newRow("24-bit stereo") << 1 << 24 << 2 << '\0';
-        QTest::newRow("8-bit mono") << 1 << 8 << 1 << char(0x80);
-        QTest::newRow("float32 stereo") << 3 << 32 << 2 << '\0';
-        QTest::newRow("32-bit mono") << 1 << 32 << 1 << '\0';
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("16-bit stereo") << 1 << 16 << 2 << '\0' << "riff";
+        QTest::newRow("24-bit stereo") << 1 << 24 << 2 << '\0' << "riff";
+        QTest::newRow("8-bit mono") << 1 << 8 << 1 << char(0x80) << "riff";
+        QTest::newRow("float32 stereo") << 3 << 32 << 2 << '\0' << "riff";
+        QTest::newRow("32-bit mono") << 1 << 32 << 1 << '\0' << "riff";
+        QTest::newRow("extensible 24-bit stereo") << 1 << 24 << 2 << '\0' << "extensible";
+        QTest::newRow("extensible float32 mono") << 3 << 32 << 1 << '\0' << "extensible";
+        QTest::newRow("RF64 16-bit stereo") << 1 << 16 << 2 << '\0' << "rf64";
     }
     void capturedBytesAreExactlyTheCue()
     {
@@ -129,10 +138,11 @@ private slots:
         QFETCH(int, bits);
         QFETCH(int, channels);
         QFETCH(char, silence);
+        QFETCH(QString, kind);
         const size_t frames = 20000;
         const std::string data = Samples(uint16_t(tag), uint16_t(bits), uint16_t(channels), frames);
-        const QString wav = dir_.filePath(QString("song%1_%2.wav").arg(tag).arg(bits));
-        WriteFile(wav.toStdString(), CueWav(uint16_t(tag), uint16_t(bits), uint16_t(channels), frames, data));
+        const QString wav = dir_.filePath(QString("song%1_%2_%3.wav").arg(tag).arg(bits).arg(kind));
+        WriteFile(wav.toStdString(), CueWav(kind, uint16_t(tag), uint16_t(bits), uint16_t(channels), data));
 
         auto form = Open(wav);
         App& app = form->Document();

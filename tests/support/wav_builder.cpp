@@ -74,3 +74,36 @@ std::string SimpleWav(const std::string& tail, uint32_t rate, size_t dataBytes)
 {
     return Riff(FmtChunk(1, 1, rate, 16) + DataChunk(dataBytes) + tail);
 }
+
+std::string U64(uint64_t v) { return U32(uint32_t(v)) + U32(uint32_t(v >> 32)); }
+
+std::string ExtensibleFmt(uint16_t subTag, uint16_t channels, uint32_t rate, uint16_t bits, uint16_t validBits)
+{
+    const uint16_t align = uint16_t(bits / 8 * channels);
+    std::string guidTail = {'\x00', '\x00', '\x10', '\x00', '\x80', '\x00', '\x00', '\xAA', '\x00', '\x38', '\x9B', '\x71'};
+    return Chunk("fmt ", U16(0xFFFE) + U16(channels) + U32(rate) + U32(rate * align) + U16(align) + U16(bits) +
+                             U16(22) + U16(validBits) + U32(channels == 2 ? 3 : 4) + U16(subTag) + U16(0) + guidTail);
+}
+
+std::string Data64Chunk(size_t bytes) { return Chunk("data", SampleBytes(bytes)).replace(4, 4, U32(0xFFFFFFFF)); }
+
+std::string Rf64(const std::string& body, uint64_t dataSize, const std::string& form,
+                 const std::vector<std::pair<std::string, uint64_t>>& table)
+{
+    std::string ds64 = U64(0) + U64(dataSize) + U64(dataSize / 2) + U32(uint32_t(table.size()));
+    for (const auto& [id, size] : table)
+        ds64 += id + U64(size);
+    std::string chunk = Chunk("ds64", ds64);
+    const uint64_t riffSize = 4 + chunk.size() + body.size();
+    chunk.replace(8, 8, U64(riffSize));
+    return form + U32(0xFFFFFFFF) + "WAVE" + chunk + body;
+}
+
+std::string SmplChunk(const std::vector<uint32_t>& loopCueIds)
+{
+    std::string body = U32(0) + U32(0) + U32(22675) + U32(60) + U32(0) + U32(0) + U32(0) +
+                       U32(uint32_t(loopCueIds.size())) + U32(0);
+    for (uint32_t id : loopCueIds)
+        body += U32(id) + U32(0) + U32(100) + U32(200) + U32(0) + U32(0);
+    return Chunk("smpl", body);
+}

@@ -44,3 +44,15 @@ std::string Note(uint32_t id, const std::string& text);
 // A 16-bit mono PCM file at `rate` with `dataBytes` of samples and `tail` behind them
 // (a pad byte is put between odd data and the tail).
 std::string SimpleWav(const std::string& tail = "", uint32_t rate = 44100, size_t dataBytes = 1000);
+
+std::string U64(uint64_t v);
+// WAVE_FORMAT_EXTENSIBLE "fmt " chunk of 40 bytes with a standard sub-format (1 PCM, 3 float).
+std::string ExtensibleFmt(uint16_t subTag, uint16_t channels, uint32_t rate, uint16_t bits, uint16_t validBits);
+// "data" chunk whose size field is 0xFFFFFFFF (its size is in ds64).
+std::string Data64Chunk(size_t bytes);
+// "RF64" (or "BW64") + 0xFFFFFFFF + "WAVE" + a ds64 chunk with the RIFF size, `dataSize`
+// and the table, then body.
+std::string Rf64(const std::string& body, uint64_t dataSize, const std::string& form = "RF64",
+                 const std::vector<std::pair<std::string, uint64_t>>& table = {});
+// "smpl" chunk whose sample loops name the cue identifiers given.
+std::string SmplChunk(const std::vector<uint32_t>& loopCueIds);

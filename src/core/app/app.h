@@ -41,7 +41,7 @@ public:
     // ---- selected audio file and album -------------------------------------
     std::string WavFileName;
     bool WavFileValid = false;
-    int32_t WavFileSamples = 0;
+    int64_t WavFileSamples = 0;
     int32_t WavFileSampleRate = 0;
     int32_t WavFileBitsPerSample = 0;  // as probed, shown in the status bar
     int32_t WavFileChannels = 0;

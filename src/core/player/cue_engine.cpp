@@ -1,5 +1,7 @@
 #include "player/cue_engine.h"
 
+#include "riff/wav_header.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -111,30 +113,17 @@ void CueEngine::StartCue(int32_t index)
 bool CueEngine::ReadHeader()
 {
     RiffFile& f = *file_;
-    ChunkInfo riff, fmt, data;
-    riff.ckid = FourCC("RIFF");
-    fmt.ckid = FourCC("fmt ");
-    data.ckid = FourCC("data");
-    if (!f.Seek(0) || FindChunk(f, riff, nullptr) != 0 || FindChunk(f, fmt, &riff) != 0)
-        return false;
-    PlayFormat = ReadWavFormat(f, fmt);
-    if (!PlayFormat.IsPcmOrFloat() || LeaveChunk(f, fmt) != 0 || FindChunk(f, data, &riff) != 0)
-        return false;
-    PlayDataOffset = f.Tell();
     const int64_t fileLength = f.Length();
-    if (PlayDataOffset < 0 || fileLength < 0)
+    const WavHeader h = LocateWavHeader(f, fileLength);
+    if (!h.Ok() || !f.Seek(h.Data.dwDataOffset))
         return false;
-
-    // The sample container: whole bytes, or the block align where it is larger and
-    // consistent (24 bits stored in 32).
-    const int channels = PlayFormat.nChannels;
-    const int container = (PlayFormat.wBitsPerSample + 7) / 8;
-    PlayFrameBytes = container * channels;
-    if (channels > 0 && PlayFormat.nBlockAlign > PlayFrameBytes && PlayFormat.nBlockAlign % channels == 0)
-        PlayFrameBytes = PlayFormat.nBlockAlign;
+    PlayFormat = h.Format;
+    PlayDataOffset = h.Data.dwDataOffset;
+    PlayFrameBytes = PlayFormat.FrameBytes();
 
     // Only what the file holds: a data size beyond the end of the file is not trusted.
-    const int64_t dataBytes = std::min<int64_t>(data.cksize, std::max<int64_t>(fileLength - PlayDataOffset, 0));
+    const int64_t dataBytes =
+        std::min<int64_t>(int64_t(h.Data.cksize), std::max<int64_t>(fileLength - PlayDataOffset, 0));
     PlayTotalFrames = PlayFrameBytes > 0 ? dataBytes / PlayFrameBytes : 0;
     PlaySampleRate = PlayFormat.nSamplesPerSec > uint32_t(INT32_MAX) ? 0 : int32_t(PlayFormat.nSamplesPerSec);
     return PlayTotalFrames > 0 && PlaySampleRate > 0;
@@ -143,11 +132,11 @@ bool CueEngine::ReadHeader()
 WaveOutFormat CueEngine::DeviceFormat() const
 {
     WaveOutFormat f;
-    f.FormatTag = PlayFormat.wFormatTag;
+    f.FormatTag = PlayFormat.EffectiveTag();
     f.Channels = PlayFormat.nChannels;
     f.SamplesPerSec = PlayFormat.nSamplesPerSec;
     f.ContainerBytes = uint16_t(PlayFrameBytes / std::max<int>(PlayFormat.nChannels, 1));
-    f.BitsPerSample = PlayFormat.wBitsPerSample;
+    f.BitsPerSample = PlayFormat.ValidBits();
     return f;
 }
 

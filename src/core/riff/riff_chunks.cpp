@@ -1,5 +1,7 @@
 #include "riff/riff_chunks.h"
 
+#include <cstdio>
+
 
 uint32_t MakeFourCC(const std::string& text)
 {
@@ -17,7 +19,7 @@ std::string FourCCToText(uint32_t code)
     return std::string(reinterpret_cast<const char*>(c), FourCCTextLength(c));
 }
 
-int FindChunk(RiffFile& file, ChunkInfo& ck, const ChunkInfo* parent)
+int FindChunk(RiffFile& file, ChunkInfo& ck, const ChunkInfo* parent, const Ds64* sizes)
 {
     const uint32_t target = ck.ckid;
     const int h = (target == FourCC("RIFF") || target == FourCC("LIST")) ? 12 : 8;
@@ -26,9 +28,9 @@ int FindChunk(RiffFile& file, ChunkInfo& ck, const ChunkInfo* parent)
         int64_t here = file.Tell();
         if (here < 0)
             return -1;
-        limit = int64_t(parent->cksize) + parent->dwDataOffset - here;
+        limit = parent->DataEnd() - here;
     }
-    ChunkWalk<RiffFile> walk(file, limit);
+    ChunkWalk<RiffFile> walk(file, limit, sizes);
     for (;;) {
         if (!walk.Next(ck, h))
             return -1;
@@ -47,8 +49,8 @@ int LeaveChunk(RiffFile& file, const ChunkInfo& ck)
 
 WavFormat ReadWavFormat(RiffFile& file, const ChunkInfo& fmt)
 {
-    unsigned char b[20] = {};
-    file.Read(b, fmt.cksize < 20 ? fmt.cksize : 20);
+    unsigned char b[40] = {};
+    file.Read(b, size_t(fmt.cksize < 40 ? fmt.cksize : 40));
     WavFormat f;
     f.wFormatTag = LoadU16(b);
     f.nChannels = LoadU16(b + 2);
@@ -58,5 +60,47 @@ WavFormat ReadWavFormat(RiffFile& file, const ChunkInfo& fmt)
     f.wBitsPerSample = LoadU16(b + 14);
     f.cbSize = LoadU16(b + 16);
     f.Extension = LoadU16(b + 18);
+    f.ChannelMask = LoadU32(b + 20);
+    std::memcpy(f.SubFormat, b + 24, 16);
+    f.Extensible = f.wFormatTag == WaveFormatExtensible && fmt.cksize >= 40 && f.cbSize >= 22;
     return f;
+}
+
+namespace {
+// The fourteen bytes that follow the tag in every standard sub-format GUID.
+const unsigned char StandardGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                            0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+}  // namespace
+
+uint16_t WavFormat::EffectiveTag() const
+{
+    if (wFormatTag != WaveFormatExtensible)
+        return wFormatTag;
+    if (!Extensible || std::memcmp(SubFormat + 2, StandardGuidTail, 14) != 0)
+        return WaveFormatExtensible;
+    return LoadU16(SubFormat);
+}
+
+uint16_t WavFormat::ValidBits() const
+{
+    if (Extensible && Extension > 0 && Extension <= wBitsPerSample)
+        return Extension;
+    return wBitsPerSample;
+}
+
+std::string WavFormat::Name() const
+{
+    char text[80];
+    if (wFormatTag != WaveFormatExtensible) {
+        std::snprintf(text, sizeof text, "format tag 0x%04X", unsigned(wFormatTag));
+        return text;
+    }
+    if (!Extensible)
+        return "WAVE_FORMAT_EXTENSIBLE without its sub-format";
+    const unsigned char* g = SubFormat;
+    std::snprintf(text, sizeof text,
+                  "WAVE_FORMAT_EXTENSIBLE with sub-format {%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                  unsigned(LoadU32(g)), unsigned(LoadU16(g + 4)), unsigned(LoadU16(g + 6)), g[8], g[9], g[10],
+                  g[11], g[12], g[13], g[14], g[15]);
+    return text;
 }

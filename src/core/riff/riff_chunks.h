@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "riff/riff_file.h"
 
@@ -25,6 +27,7 @@ inline uint32_t LoadU32(const unsigned char* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 inline uint16_t LoadU16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint64_t LoadU64(const unsigned char* p) { return uint64_t(LoadU32(p)) | uint64_t(LoadU32(p + 4)) << 32; }
 // The 32-bit number at `at` of a record that holds `avail` bytes; missing bytes read as 0.
 inline uint32_t LoadU32Within(const unsigned char* p, int64_t avail, int64_t at)
 {
@@ -50,13 +53,14 @@ inline bool IsChunkId(uint32_t id)
 // The search record, one per chunk.
 struct ChunkInfo {
     uint32_t ckid = 0;
-    uint32_t cksize = 0;
+    uint64_t cksize = 0;       // 32 bits in the file; an RF64 file's "ds64" can make it larger
     uint32_t fccType = 0;      // RIFF and LIST only
     int64_t dwDataOffset = 0;  // just behind the 8-byte header
     uint32_t dwFlags = 0;
+    uint32_t SizeField = 0;    // the size as the header has it
 
     int64_t HeaderPosition() const { return dwDataOffset - 8; }
-    int64_t DataEnd() const { return dwDataOffset + cksize; }
+    int64_t DataEnd() const { return dwDataOffset + int64_t(cksize); }
 };
 
 constexpr uint32_t FourCC(const char (&s)[5])
@@ -65,6 +69,29 @@ constexpr uint32_t FourCC(const char (&s)[5])
            uint32_t(uint8_t(s[3])) << 24;
 }
 
+// The 64-bit sizes of an RF64 or BW64 file, from its "ds64" chunk. A chunk whose 32-bit
+// size is 0xFFFFFFFF takes its size from here.
+struct Ds64 {
+    int64_t Position = 0;  // file offset of the chunk's data: RIFF size, data size, sample count
+    uint64_t RiffSize = 0;
+    uint64_t DataSize = 0;
+    uint64_t SampleCount = 0;
+    std::vector<std::pair<uint32_t, uint64_t>> Table;  // other chunks: identifier, size
+
+    // The size a chunk really has, given the one in its header.
+    uint64_t SizeOf(uint32_t id, uint64_t headerSize) const
+    {
+        if (headerSize != 0xFFFFFFFFu)
+            return headerSize;
+        if (id == FourCC("data"))
+            return DataSize;
+        for (const auto& [tableId, size] : Table)
+            if (tableId == id)
+                return size;
+        return headerSize;
+    }
+};
+
 // Walks the chunks from the current position of a source (a RiffFile, or a ByteCursor
 // over bytes already in memory) within `limit` bytes. FindChunk and the writer's tail
 // walk use it; the cue reader's pass over the associated data has the same rules
@@ -72,7 +99,10 @@ constexpr uint32_t FourCC(const char (&s)[5])
 template <class Source>
 class ChunkWalk {
 public:
-    ChunkWalk(Source& source, int64_t limit) : src_(source), limit_(limit) {}
+    ChunkWalk(Source& source, int64_t limit, const Ds64* sizes = nullptr)
+        : src_(source), limit_(limit), sizes_(sizes)
+    {
+    }
 
     // Reads the next header: 8 bytes, or 12 with the form or list type. A first byte of
     // 0 is taken for the pad byte behind an odd-sized chunk and stepped over once.
@@ -93,7 +123,9 @@ public:
         }
         consumed_ += h;
         ck.ckid = LoadU32(b);
-        ck.cksize = LoadU32(b + 4);
+        ck.cksize = ck.SizeField = LoadU32(b + 4);
+        if (sizes_)
+            ck.cksize = sizes_->SizeOf(ck.ckid, ck.cksize);
         if (h == 12)
             ck.fccType = LoadU32(b + 8);
         ck.dwDataOffset = start + 8;
@@ -104,7 +136,7 @@ public:
     bool Skip(const ChunkInfo& ck, int headerLength = 8)
     {
         const int64_t skip = int64_t(ck.cksize) - (headerLength - 8);
-        if (consumed_ + skip > limit_ || !src_.Seek(ck.DataEnd()))
+        if (ck.cksize > uint64_t(limit_) || consumed_ + skip > limit_ || !src_.Seek(ck.DataEnd()))
             return false;
         consumed_ += skip;
         return true;
@@ -113,6 +145,7 @@ public:
 private:
     Source& src_;
     int64_t limit_;
+    const Ds64* sizes_;
     int64_t consumed_ = 0;
 };
 
@@ -149,11 +182,13 @@ constexpr int64_t NoChunkLimit = std::numeric_limits<int64_t>::max() / 2;
 
 // Searches forward from the current position for the chunk ck.ckid, inside parent when
 // given. 0 = found (positioned behind its header and type), -1 = not found.
-int FindChunk(RiffFile& file, ChunkInfo& ck, const ChunkInfo* parent);
+// In an RF64 file the sizes of the ds64 chunk stand in for 0xFFFFFFFF.
+int FindChunk(RiffFile& file, ChunkInfo& ck, const ChunkInfo* parent, const Ds64* sizes = nullptr);
 // Moves to the end of the chunk's data; 0 on success.
 int LeaveChunk(RiffFile& file, const ChunkInfo& ck);
 
-// The first 20 bytes of a "fmt " chunk.
+// The first 40 bytes of a "fmt " chunk: the WAVEFORMATEX fields and, for
+// WAVE_FORMAT_EXTENSIBLE, the valid bits, channel mask and sub-format.
 struct WavFormat {
     uint16_t wFormatTag = 0;
     uint16_t nChannels = 0;
@@ -162,9 +197,28 @@ struct WavFormat {
     uint16_t nBlockAlign = 0;
     uint16_t wBitsPerSample = 0;
     uint16_t cbSize = 0;
-    uint16_t Extension = 0;
+    uint16_t Extension = 0;  // wValidBitsPerSample for WAVE_FORMAT_EXTENSIBLE
+    uint32_t ChannelMask = 0;
+    unsigned char SubFormat[16] = {};
+    bool Extensible = false;  // tag 0xFFFE with its 22 bytes of extension present
 
-    bool IsPcmOrFloat() const { return wFormatTag == 1 || wFormatTag == 3; }
+    // 1 (PCM), 3 (IEEE float), or another tag; an extensible format gives the tag of its
+    // sub-format when that is a standard one (…-0000-0010-8000-00AA00389B71).
+    uint16_t EffectiveTag() const;
+    bool IsPcmOrFloat() const { return EffectiveTag() == 1 || EffectiveTag() == 3; }
+    // The significant bits of a sample: the valid bits of an extensible format when
+    // they fit in the container, else the container's bits.
+    uint16_t ValidBits() const;
+    // Bytes of one sample frame: whole bytes per sample, or the block align where it is
+    // larger and consistent (24 bits stored in 32).
+    int32_t FrameBytes() const
+    {
+        const int32_t bytes = (wBitsPerSample + 7) / 8 * int32_t(nChannels);
+        return nChannels > 0 && nBlockAlign > bytes && nBlockAlign % nChannels == 0 ? nBlockAlign : bytes;
+    }
+    // How a refused format is named in messages: "WAVE_FORMAT_EXTENSIBLE with sub-format {…}".
+    std::string Name() const;
 };
-// Reads min(cksize, 20) bytes of the format chunk at the current position; the rest stays 0.
+constexpr uint16_t WaveFormatExtensible = 0xFFFE;
+// Reads min(cksize, 40) bytes of the format chunk at the current position; the rest stays 0.
 WavFormat ReadWavFormat(RiffFile& file, const ChunkInfo& fmt);

@@ -54,7 +54,10 @@ int Report(App& app, const std::string& path, const WavReadResult& r, int32_t st
         break;
     case WavReadStatus::NotPcmOrFloat:
         ShowError(app, "This WAV file is not a standard Windows PCM or IEEE754 32-bit/64-bit (MSVC++ "
-                       "float/double) file.");
+                       "float/double) file." +
+                           (r.Layout.Format.wFormatTag == WaveFormatExtensible
+                                ? " Its format is " + r.Layout.Format.Name() + "."
+                                : std::string()));
         break;
     case WavReadStatus::CueSizeMismatch:
         ShowError(app, "Number of found Cue points doesn't match size of cue chunk.");
@@ -143,7 +146,8 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
         break;
     case WavWriteStatus::RiffTooLarge:
         ShowError(app, "Can't write the Cue List to WAV file '" + path +
-                           "': its RIFF size would exceed the 4 GiB limit of WAV files." + nothing);
+                           "': its RIFF size would exceed the 4 GiB limit of WAV files." + nothing +
+                           " An audio tool can convert the file to RF64, whose cues can be written.");
         break;
     case WavWriteStatus::NotBehindAudio:
         ShowError(app, "The Cue List can't be written safely to WAV file '" + path +

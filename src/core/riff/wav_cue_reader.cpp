@@ -156,18 +156,22 @@ bool FindAdtlList(RiffFile& file, ChunkInfo& list, int64_t limit)
     return false;
 }
 
-// The "cue " chunks and adtl lists that stand between the RIFF header and the data.
-std::vector<ChunkInfo> ScanFrontChunks(RiffFile& file, const ChunkInfo& riff, const ChunkInfo& data)
+// The "cue " chunks and adtl lists that stand between the RIFF header and the data, and
+// the "smpl" chunks there.
+std::vector<ChunkInfo> ScanFrontChunks(RiffFile& file, const ChunkInfo& riff, const ChunkInfo& data,
+                                       const Ds64* sizes, std::vector<ChunkInfo>& smpl)
 {
     std::vector<ChunkInfo> found;
     int64_t begin = riff.dwDataOffset + 4;
     if (!file.Seek(begin))
         return found;
-    ChunkWalk<RiffFile> walk(file, data.HeaderPosition() - begin);
+    ChunkWalk<RiffFile> walk(file, data.HeaderPosition() - begin, sizes);
     ChunkInfo ck;
     while (walk.Next(ck)) {
         if (ck.ckid == FourCC("cue ")) {
             found.push_back(ck);
+        } else if (ck.ckid == FourCC("smpl")) {
+            smpl.push_back(ck);
         } else if (IsListId(ck.ckid) && ck.cksize >= 4) {
             unsigned char type[4];
             if (ReadExactly(file, type, 4) && LoadU32(type) == FourCC("adtl")) {
@@ -272,17 +276,6 @@ private:
 
 }  // namespace
 
-ChunkInfo EffectiveRiff(const ChunkInfo& riff, int64_t fileLength, bool* sizeValid)
-{
-    const bool valid = riff.cksize != 0 && riff.cksize != 0xFFFFFFFFu && riff.DataEnd() <= fileLength;
-    if (sizeValid)
-        *sizeValid = valid;
-    ChunkInfo r = riff;
-    if (!valid)
-        r.cksize = uint32_t(std::clamp<int64_t>(fileLength - riff.dwDataOffset, 0, UINT32_MAX));
-    return r;
-}
-
 WavReadResult ReadWavCues(FileSystemPort& files, const std::string& path, std::vector<CUEARRAY>& cues,
                           int32_t start, bool countOnly, const WavReadOptions& options)
 {
@@ -319,28 +312,16 @@ WavReadResult ReadWavCues(RiffFile& fileRef, std::vector<CUEARRAY>& cues, int32_
         result.MissingChunkName = name;
         return fail(WavReadStatus::MissingChunk);
     };
-    if (!file->Seek(0))
-        return missing("RIFF");
     const int64_t fileLength = file->Length();
-    ChunkInfo riffHeader, fmt, data;
-    riffHeader.ckid = FourCC("RIFF");
-    if (fileLength < 0 || FindChunk(*file, riffHeader, nullptr) != 0)
-        return missing("RIFF");
-    bool riffSizeValid = false;
-    const ChunkInfo riff = EffectiveRiff(riffHeader, fileLength, &riffSizeValid);
-    fmt.ckid = FourCC("fmt ");
-    if (FindChunk(*file, fmt, &riff) != 0)
-        return missing("fmt");
-    const WavFormat format = ReadWavFormat(*file, fmt);
-    layout.Format = format;
-    result.FormatRead = true;
-    if (!format.IsPcmOrFloat())
+    const WavHeader header = LocateWavHeader(*file, fileLength);
+    layout.Format = header.Format;
+    result.FormatRead = header.FormatRead;
+    if (header.Status == WavHeaderStatus::MissingChunk)
+        return missing(header.MissingChunkName.c_str());
+    if (header.Status == WavHeaderStatus::NotPcmOrFloat)
         return fail(WavReadStatus::NotPcmOrFloat);
-    if (LeaveChunk(*file, fmt) != 0)
-        return missing("fmt");
-    data.ckid = FourCC("data");
-    if (FindChunk(*file, data, &riff) != 0)
-        return missing("data");
+    const ChunkInfo& riff = header.Riff;
+    const ChunkInfo& data = header.Data;
 
     // Where the audio ends: the data chunk's declared size, but never beyond the file.
     // The RIFF size plays no part in it.
@@ -349,21 +330,27 @@ WavReadResult ReadWavCues(RiffFile& fileRef, std::vector<CUEARRAY>& cues, int32_
     result.DataSizeCorrection = int64_t(data.cksize) - held;
     result.DataEnd = dataStart + held;
 
-    layout.RiffSizePosition = riff.dwDataOffset - 4;
+    layout.Is64 = header.Is64;
+    layout.RiffDataStart = riff.dwDataOffset;
+    layout.RiffSizePosition = header.Is64 ? header.Sizes.Position : riff.dwDataOffset - 4;
+    layout.RiffSizeBytes = header.Is64 ? 8 : 4;
     layout.RiffEnd = riff.DataEnd();
-    layout.RiffSizeValid = riffSizeValid;
+    layout.RiffSizeValid = header.RiffSizeValid;
     layout.DataStart = dataStart;
-    layout.DataDeclared = data.cksize;
+    layout.DataDeclared = int64_t(data.cksize);
+    const bool dataIn64 = header.Is64 && data.SizeField == 0xFFFFFFFFu;
+    layout.DataSizePosition = dataIn64 ? header.Sizes.Position + 8 : dataStart - 4;
+    layout.DataSizeBytes = dataIn64 ? 8 : 4;
     layout.DataEnd = result.DataEnd;
     layout.FileLength = fileLength;
-    layout.FrontCueChunks = ScanFrontChunks(*file, riff, data);
+    layout.FrontCueChunks = ScanFrontChunks(*file, riff, data, header.SizeTable(), layout.FrontSmplChunks);
 
     // Chunks behind the audio are walked while they fit in the file, so a cue chunk
     // that the RIFF size does not cover (appended by a careless tool) is still found.
     CueChunk behind, before;
     ChunkInfo behindData;
     behindData.dwDataOffset = result.DataEnd;
-    behindData.cksize = uint32_t(std::clamp<int64_t>(fileLength - result.DataEnd, 0, UINT32_MAX));
+    behindData.cksize = uint64_t(std::max<int64_t>(fileLength - result.DataEnd, 0));
     if (file->Seek(result.DataEnd)) {
         behind.Info.ckid = FourCC("cue ");
         if (FindChunk(*file, behind.Info, &behindData) == 0) {

@@ -5,23 +5,31 @@
 #include <vector>
 
 #include "riff/riff_chunks.h"
+#include "riff/wav_header.h"
 
 #include "cues/cue_list.h"
 
 // What a read learnt about the file; the writer needs it.
 struct WavFileLayout {
     WavFormat Format;
-    int64_t RiffSizePosition = 4;  // the RIFF chunk need not begin the file
+    int64_t RiffSizePosition = 4;  // the RIFF chunk need not begin the file; in RF64 the ds64 field
+    int RiffSizeBytes = 4;         // 8 for the ds64 field
+    int64_t RiffDataStart = 8;     // where the RIFF size counts from (behind the RIFF header's size)
+    bool Is64 = false;             // RF64 or BW64: the header's 32-bit size stays 0xFFFFFFFF
     // Where the RIFF chunk ends: as its size says, or the end of the file when that size
     // is 0, 0xFFFFFFFF or larger than the file (a recording stopped abnormally, a cut copy).
     int64_t RiffEnd = 0;
     bool RiffSizeValid = false;
     int64_t DataStart = 0;
-    uint32_t DataDeclared = 0;  // the data chunk's size field
+    int64_t DataDeclared = 0;   // the data chunk's size (from ds64 in RF64)
+    int64_t DataSizePosition = 0;  // where that size is stored, and in how many bytes
+    int DataSizeBytes = 4;
     int64_t DataEnd = 0;        // start + the smaller of the declared size and what the file holds
     int64_t FileLength = 0;
     // "cue " chunks and adtl lists in front of the sample data, where some libraries put them.
     std::vector<ChunkInfo> FrontCueChunks;
+    // "smpl" chunks in front of the sample data: their loops name cue identifiers.
+    std::vector<ChunkInfo> FrontSmplChunks;
 };
 
 // The rules a read applies to the cues it keeps.
@@ -36,7 +44,7 @@ enum class WavReadStatus {
     CannotOpen,        // the file cannot be opened for reading
     NotRegular,        // a folder, FIFO, device or socket
     ReadError,         // a read failed before the end of the file
-    MissingChunk,      // MissingChunkName says which: "RIFF", "fmt" or "data"
+    MissingChunk,      // MissingChunkName says which: "RIFF", "ds64", "fmt" or "data"
     NotPcmOrFloat,     // another format tag
     CueSizeMismatch,   // the number of points does not match the cue chunk's size
     CapacityExceeded,  // list and file together hold more than MaxCues (merge only)
@@ -62,10 +70,6 @@ WavReadResult ReadWavCues(FileSystemPort& files, const std::string& path, std::v
 // The same through a file already open (the writer reads and writes through one descriptor).
 WavReadResult ReadWavCues(RiffFile& file, std::vector<CUEARRAY>& cues, int32_t start, bool countOnly,
                           const WavReadOptions& options);
-
-// The RIFF chunk as far as it can be trusted: a size of 0, 0xFFFFFFFF or one that runs
-// past the end of the file is taken to mean "to the end of the file".
-ChunkInfo EffectiveRiff(const ChunkInfo& riff, int64_t fileLength, bool* sizeValid = nullptr);
 
 // True for the identifier of an associated-data list ("LIST", or "list" as some recorders spell it).
 inline bool IsListId(uint32_t id) { return id == FourCC("LIST") || id == FourCC("list"); }

@@ -1,6 +1,7 @@
 #include "riff/wav_cue_writer.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "riff/wav_cue_layout.h"
 #include "riff/wav_journal.h"
@@ -28,10 +29,15 @@ int32_t FindUnwritableCue(const WavWriteRequest& req, uint32_t fileRate, std::st
     return -1;
 }
 
-std::string U32Bytes(uint32_t v)
+// A little-endian number of 4 or 8 bytes.
+std::string LeBytes(uint64_t v, int bytes)
 {
-    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += char(v >> (8 * i));
+    return out;
 }
+std::string U32Bytes(uint32_t v) { return LeBytes(v, 4); }
 
 bool WriteAt(RiffFile& file, int64_t position, const void* bytes, size_t count)
 {
@@ -46,6 +52,7 @@ bool ReadAt(RiffFile& file, int64_t position, void* bytes, size_t count)
 // What lies behind the audio, and what becomes of it.
 struct TailPlan {
     std::vector<std::pair<int64_t, int64_t>> Kept;  // other chunks: file range, moved behind the new ones
+    std::vector<ChunkInfo> Smpl;                    // "smpl" chunks among them
     int64_t KeptBytes = 0;                          // with a pad byte behind each odd chunk
     int64_t TrailingStart = 0;                      // bytes behind the RIFF chunk, kept as they are
     int64_t TrailingBytes = 0;
@@ -91,6 +98,13 @@ TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, TailPlan& plan
             break;
         }
         if (!ours) {
+            if (id == FourCC("smpl")) {
+                ChunkInfo ck;
+                ck.ckid = id;
+                ck.cksize = size;
+                ck.dwDataOffset = pos + 8;
+                plan.Smpl.push_back(ck);
+            }
             plan.Kept.emplace_back(pos, end);
             plan.KeptBytes += 8 + int64_t(size) + (size % 2);
         }
@@ -113,6 +127,54 @@ TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, TailPlan& plan
     plan.TrailingStart = layout.RiffEnd;
     plan.TrailingBytes = length - layout.RiffEnd;
     return TailVerdict::Ok;
+}
+
+// The sample loops of a "smpl" chunk name cue identifiers (editors store regions so);
+// the write numbers the cues 1..n, so each loop is pointed at its cue's new number, or
+// at 0 when its cue is gone.
+constexpr uint64_t SmplHeader = 36, SmplLoop = 24, MaxLoops = 1u << 16;
+
+// The new identifier of a cue that had `oldId` in the file. Records ListCount ..
+// ListCount+kept-1 are the file's cues that are written again; those behind them up to
+// `read` were dropped as equal to an earlier record, which stands for them now.
+uint32_t RenumberedCue(uint32_t oldId, const std::vector<CUEARRAY>& cues, int32_t listCount, int32_t kept,
+                       int32_t read)
+{
+    if (oldId == 0)
+        return 0;
+    for (int32_t r = listCount; r < listCount + read; ++r) {
+        if (uint32_t(cues[size_t(r)].CueId) != oldId)
+            continue;
+        if (r < listCount + kept)
+            return uint32_t(r + 1);
+        for (int32_t k = 0; k < listCount + kept; ++k)
+            if (SameCue(cues[size_t(k)], cues[size_t(r)]))
+                return uint32_t(k + 1);
+        return 0;
+    }
+    return 0;
+}
+
+// The loop identifiers that change: their offsets and new bytes, added to `out`.
+bool RenumberLoops(RiffFile& file, const ChunkInfo& smpl, const std::function<uint32_t(uint32_t)>& newId,
+                   std::vector<JournalField>& out)
+{
+    if (smpl.cksize < SmplHeader)
+        return true;
+    unsigned char head[SmplHeader];
+    if (!ReadAt(file, smpl.dwDataOffset, head, sizeof head))
+        return false;
+    const uint64_t loops = std::min<uint64_t>({LoadU32(head + 28), (smpl.cksize - SmplHeader) / SmplLoop, MaxLoops});
+    std::string bytes(size_t(loops * SmplLoop), '\0');
+    if (loops > 0 && !ReadAt(file, smpl.dwDataOffset + int64_t(SmplHeader), bytes.data(), bytes.size()))
+        return false;
+    for (uint64_t i = 0; i < loops; ++i) {
+        const uint32_t old = LoadU32(reinterpret_cast<const unsigned char*>(bytes.data()) + i * SmplLoop);
+        const uint32_t now = newId(old);
+        if (now != old)
+            out.push_back({smpl.dwDataOffset + int64_t(SmplHeader + i * SmplLoop), U32Bytes(now)});
+    }
+    return true;
 }
 
 // Copies old bytes (from the backup, as the file itself is being overwritten) to `to`.
@@ -194,15 +256,17 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     const int64_t writeStart = layout.DataEnd;
     const int64_t newRiffEnd = writeStart + int64_t(head.Size) + tail.KeptBytes;
     const int64_t newLength = newRiffEnd + tail.TrailingBytes;
-    const int64_t riffSize = newRiffEnd - (layout.RiffSizePosition + 4);
-    if (riffSize > int64_t(UINT32_MAX) || riffSize < 0)
+    const int64_t riffSize = newRiffEnd - layout.RiffDataStart;
+    if ((!layout.Is64 && riffSize > int64_t(UINT32_MAX)) || riffSize < 0)
         return fail(WavWriteStatus::RiffTooLarge);
 
     // Nothing may ever be written inside the audio: its end is worked out once more here
     // from the data chunk alone, whatever the layout computed above says.
     const int64_t audioEnd =
         layout.DataStart + std::min<int64_t>(layout.DataDeclared, layout.FileLength - layout.DataStart);
-    if (writeStart < audioEnd || writeStart > layout.FileLength || layout.RiffSizePosition + 4 > layout.DataStart)
+    if (writeStart < audioEnd || writeStart > layout.FileLength ||
+        layout.RiffSizePosition + layout.RiffSizeBytes > layout.DataStart ||
+        layout.DataSizePosition + layout.DataSizeBytes > layout.DataStart)
         return fail(WavWriteStatus::NotBehindAudio);
 
     // Still the file that was read: not replaced by another program (a save by rename)
@@ -211,16 +275,32 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     if (!files.IdentityOf(path, named) || !(named == file->Identity()) || file->Length() != layout.FileLength)
         return fail(WavWriteStatus::ChangedByOther);
 
-    // The size fields the write changes: the RIFF size, the data size when it claimed
-    // more than the file holds (else the new chunks would count as audio), and the
-    // identifiers of cue chunks in front of the data, whose cues are merged behind it.
+    // The size fields the write changes: the RIFF size (in an RF64 file the one in ds64,
+    // the header's staying 0xFFFFFFFF), the data size when it claimed more than the file
+    // holds (else the new chunks would count as audio), and the identifiers of cue
+    // chunks in front of the data, whose cues are merged behind it.
     std::vector<JournalField> fields;
-    fields.push_back({layout.RiffSizePosition, U32Bytes(uint32_t(riffSize))});
+    fields.push_back({layout.RiffSizePosition, LeBytes(uint64_t(riffSize), layout.RiffSizeBytes)});
+    if (layout.Is64)
+        fields.push_back({layout.RiffDataStart - 4, U32Bytes(0xFFFFFFFFu)});
     const int64_t held = layout.DataEnd - layout.DataStart;
-    if (int64_t(layout.DataDeclared) != held)
-        fields.push_back({layout.DataStart - 4, U32Bytes(uint32_t(held))});
+    if (layout.DataDeclared != held)
+        fields.push_back({layout.DataSizePosition, LeBytes(uint64_t(held), layout.DataSizeBytes)});
     for (const ChunkInfo& ck : layout.FrontCueChunks)
         fields.push_back({ck.HeaderPosition(), U32Bytes(FourCC("JUNK"))});
+    // Sample loops follow their cues to the new numbers: in front of the data in place,
+    // behind it where their chunk is moved to.
+    const auto newId = [&](uint32_t old) {
+        return deleteMode ? 0u
+                          : RenumberedCue(old, *req.Cues, req.ListCount, m, result.Read.PointsRead);
+    };
+    for (const ChunkInfo& smpl : layout.FrontSmplChunks)
+        if (!RenumberLoops(*file, smpl, newId, fields))
+            return fail(WavWriteStatus::TailReadFailed);
+    std::vector<JournalField> movedLoops;  // at their old offsets
+    for (const ChunkInfo& smpl : tail.Smpl)
+        if (!RenumberLoops(*file, smpl, newId, movedLoops))
+            return fail(WavWriteStatus::TailReadFailed);
 
     JournalPlan plan;
     plan.Identity = file->Identity();
@@ -245,6 +325,9 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     int64_t at = writeStart + int64_t(head.Size);
     for (auto [from, to] : tail.Kept) {
         ok = ok && CopyFromBackup(backup, *file, from, at, to - from);
+        for (const JournalField& f : movedLoops)
+            if (f.Offset >= from && f.Offset < to)
+                ok = ok && WriteAt(*file, at + (f.Offset - from), f.Bytes.data(), f.Bytes.size());
         at += to - from;
         if ((to - from) % 2) {
             ok = ok && WriteAt(*file, at, "", 1);

@@ -6,11 +6,11 @@
 class FileSystemPort;
 
 struct WavProbeResult {
-    bool Valid = false;      // RIFF, format tag 1 or 3, a data chunk, positive length and rate
-    int32_t Samples = 0;     // length in sample frames
+    bool Valid = false;      // RIFF or RF64, PCM or float, a data chunk, positive length and rate
+    int64_t Samples = 0;     // length in sample frames
     int32_t SampleRate = 0;  // Hz
-    int32_t FormatTag = 0;   // 1 PCM, 3 IEEE float
-    int32_t BitsPerSample = 0;
+    int32_t FormatTag = 0;   // 1 PCM, 3 IEEE float (also as the sub-format of an extensible file)
+    int32_t BitsPerSample = 0;  // the valid bits
     int32_t Channels = 0;
 };
 WavProbeResult ProbeWavFile(const std::string& path);

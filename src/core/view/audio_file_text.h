@@ -8,7 +8,7 @@ struct AudioFileFacts {
     int32_t BitsPerSample = 0;
     int32_t Channels = 0;
     bool Float = false;         // IEEE float samples
-    int32_t Samples = 0;        // length in sample frames
+    int64_t Samples = 0;        // length in sample frames
 };
 
 // "44100 Hz · 16-bit · stereo · 3:25.400" (hours shown from one hour on, the

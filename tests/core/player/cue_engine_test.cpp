@@ -330,6 +330,40 @@ TEST_F(PlayerFixture, FrameSizeComesFromTheSampleContainer)
     }
 }
 
+// An extensible format plays as its sub-format, with its valid bits in their container;
+// an RF64 file's data size comes from ds64.
+TEST_F(PlayerFixture, ExtensibleAndRf64FilesPlayAsTheirSubFormat)
+{
+    struct Case {
+        const char* name;
+        uint16_t subTag, channels, bits, validBits;
+        bool rf64;
+        int frameBytes;
+    } cases[] = {
+        {"24 valid bits in 32, stereo", 1, 2, 32, 24, false, 8},
+        {"float mono", 3, 1, 32, 32, false, 4},
+        {"RF64, 24-bit 6 channels", 1, 6, 24, 24, true, 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Device.Sessions.clear();
+        const std::string data = SampleBytes(size_t(c.frameBytes) * 100);
+        const std::string fmt = ExtensibleFmt(c.subTag, c.channels, 1000, c.bits, c.validBits);
+        UseFile(c.rf64 ? Rf64(fmt + Chunk("data", data).replace(4, 4, U32(0xFFFFFFFF)), data.size())
+                       : Riff(fmt + Chunk("data", data)),
+                1000, 100);
+        SetCues({MakeCue(10, 20)});
+        A.Player.StartCue(0);
+        EXPECT_EQ(A.Player.PlayTotalFrames, 100);
+        Device.PlayAll();
+        ASSERT_EQ(Device.Sessions.size(), 1u);
+        EXPECT_EQ(Device.Sessions[0].Format.FormatTag, c.subTag);
+        EXPECT_EQ(Device.Sessions[0].Format.ContainerBytes, c.bits / 8);
+        EXPECT_EQ(Device.Sessions[0].Format.BitsPerSample, c.validBits);
+        EXPECT_EQ(Device.Sessions[0].Bytes, data.substr(10 * size_t(c.frameBytes), 20 * size_t(c.frameBytes)));
+    }
+}
+
 TEST_F(PlayerFixture, FailuresShowOneBoxAndLeaveThePlayerIdle)
 {
     struct Case {

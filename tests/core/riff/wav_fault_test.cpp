@@ -8,22 +8,29 @@
 
 namespace {
 
-// Cues in front of the data (renamed on success), a LIST INFO behind the data that is
-// kept, odd data with its pad byte, and an old list that is either big (the file
-// shrinks) or small (it grows).
-std::string Original(bool grows)
-{
-    std::string oldList =
-        ListChunk("adtl", Labl(1, "old") + Note(77, std::string(grows ? 1 : 3000, 'n')));
-    return Riff(FmtChunk() + CueChunk({{1, 900}}) + ListChunk("adtl", Labl(1, "front")) + DataChunk(999) +
-                CueChunk({{1, 5}}) + ListChunk("INFO", Chunk("INAM", "x")) + oldList);
-}
-
 struct Scenario {
     const char* Name;
     bool Delete;
     bool Grows;
+    bool Rf64 = false;  // the sizes in a ds64 chunk, a bext chunk and an extensible format in front
 };
+
+// Cues in front of the data (renamed on success), a LIST INFO and a smpl chunk behind
+// the data that are kept, odd data with its pad byte, and an old list that is either big (the file
+// shrinks) or small (it grows).
+std::string Original(const Scenario& sc)
+{
+    std::string oldList =
+        ListChunk("adtl", Labl(1, "old") + Note(77, std::string(sc.Grows ? 1 : 3000, 'n')));
+    std::string front = CueChunk({{1, 900}}) + ListChunk("adtl", Labl(1, "front"));
+    // A sample loop names the old cue 1, which moves behind the list's cues.
+    std::string behind = CueChunk({{1, 5}}) + ListChunk("INFO", Chunk("INAM", "x")) + SmplChunk({1}) + oldList;
+    if (sc.Rf64)
+        return Rf64(Chunk("bext", std::string(602, 'b')) + ExtensibleFmt(1, 1, 44100, 24, 24) + front +
+                        Data64Chunk(999) + behind,
+                    999, "RF64");
+    return Riff(FmtChunk() + front + DataChunk(999) + behind);
+}
 
 int RunCommand(WavFixture& f, FaultyFiles& files, const Scenario& sc)
 {
@@ -40,22 +47,25 @@ int RunCommand(WavFixture& f, FaultyFiles& files, const Scenario& sc)
     return WriteCueListToWav(f.A, files, SongPath);
 }
 
+const Scenario Scenarios[] = {{"shrinking write", false, false},   {"growing write", false, true},
+                               {"delete", true, false},             {"RF64 shrinking write", false, false, true},
+                               {"RF64 growing write", false, true, true}, {"RF64 delete", true, false, true}};
+
 TEST(WavFaults, EveryFailedStepLeavesTheFileAsItWasOrWritesItWhole)
 {
-    for (Scenario sc : {Scenario{"shrinking write", false, false}, Scenario{"growing write", false, true},
-                        Scenario{"delete", true, false}}) {
+    for (Scenario sc : Scenarios) {
         std::map<Step, int> steps;
         std::string written;
         int result = 0;
         {
             WavFixture f;
-            f.Put(Original(sc.Grows));
+            f.Put(Original(sc));
             FaultyFiles files(f.Fs);
             result = RunCommand(f, files, sc);
             ASSERT_GT(result, 0) << sc.Name;
             written = f.File();
-            ASSERT_NE(written, Original(sc.Grows));
-            ASSERT_EQ(written.size() > Original(sc.Grows).size(), sc.Grows) << sc.Name;
+            ASSERT_NE(written, Original(sc));
+            ASSERT_EQ(written.size() > Original(sc).size(), sc.Grows) << sc.Name;
             EXPECT_FALSE(f.Fs.Exists(JournalPathFor(SongPath)));
             steps = files.Counts;
         }
@@ -63,7 +73,7 @@ TEST(WavFaults, EveryFailedStepLeavesTheFileAsItWasOrWritesItWhole)
         for (auto [step, count] : steps) {
             for (int k = 1; k <= count; ++k) {
                 WavFixture f;
-                f.Put(Original(sc.Grows));
+                f.Put(Original(sc));
                 FaultyFiles files(f.Fs);
                 files.FailStep = step;
                 files.FailAt = k;
@@ -76,7 +86,7 @@ TEST(WavFaults, EveryFailedStepLeavesTheFileAsItWasOrWritesItWhole)
                 }
                 ++refused;
                 EXPECT_EQ(n, -1) << where;
-                EXPECT_TRUE(f.File() == Original(sc.Grows)) << where;
+                EXPECT_TRUE(f.File() == Original(sc)) << where;
                 EXPECT_TRUE(f.A.CueListEdited) << where;
                 EXPECT_TRUE(f.T.Ui.Statuses.empty()) << where << ": " << f.T.Ui.LastStatus();
                 ASSERT_FALSE(f.T.Ui.Boxes.empty()) << where;
@@ -97,20 +107,20 @@ TEST(WavFaults, TheWriteStepsShowTheirMessages)
                                     "it after a crash). Is the disk full? Nothing has been written."},
                    Case{Step::Truncate, "Failed to truncate file '/music/song.wav' to the correct size."}}) {
         WavFixture f;
-        f.Put(Original(false));
+        f.Put(Original({"write", false, false}));
         FaultyFiles files(f.Fs);
         files.FailStep = c.FailStep;
         files.FailAt = 1;
         EXPECT_EQ(RunCommand(f, files, {"write", false, false}), -1);
         EXPECT_EQ(f.LastText(), c.Text);
-        EXPECT_TRUE(f.File() == Original(false));
+        EXPECT_TRUE(f.File() == Original({"write", false, false}));
     }
 }
 
 TEST(WavFaults, AFailedRestoreIsReportedAndTheJournalKept)
 {
     WavFixture f;
-    f.Put(Original(false));
+    f.Put(Original({"write", false, false}));
     FaultyFiles files(f.Fs);
     files.FailStep = Step::Write;
     files.FailAt = 4;  // the first three writes are the journal's
@@ -127,7 +137,7 @@ TEST(WavFaults, AFailedRestoreIsReportedAndTheJournalKept)
     f.A.CueListEdited = false;
     EXPECT_EQ(f.Read(), 2);
     EXPECT_EQ(f.T.Ui.Boxes.front().Text, "An interrupted write of '" + SongPath + "' has been undone.");
-    EXPECT_TRUE(f.File() == Original(false));
+    EXPECT_TRUE(f.File() == Original({"write", false, false}));
     EXPECT_FALSE(f.Fs.Exists(JournalPathFor(SongPath)));
 }
 
@@ -139,13 +149,12 @@ namespace {
 // loss): the next open rolls the file back from the journal, or finds the write done.
 TEST(WavCrash, TheNextOpenFindsExactlyTheOldOrTheNewCues)
 {
-    for (Scenario sc : {Scenario{"shrinking write", false, false}, Scenario{"growing write", false, true},
-                        Scenario{"delete", true, false}}) {
+    for (Scenario sc : Scenarios) {
         std::map<Step, int> steps;
         std::string written;
         {
             WavFixture f;
-            f.Put(Original(sc.Grows));
+            f.Put(Original(sc));
             FaultyFiles files(f.Fs);
             ASSERT_GT(RunCommand(f, files, sc), 0);
             written = f.File();
@@ -155,7 +164,7 @@ TEST(WavCrash, TheNextOpenFindsExactlyTheOldOrTheNewCues)
         for (Step step : {Step::Write, Step::Truncate, Step::Sync}) {
             for (int k = 1; k <= steps[step]; ++k) {
                 WavFixture f;
-                f.Put(Original(sc.Grows));
+                f.Put(Original(sc));
                 FaultyFiles files(f.Fs);
                 files.FailStep = step;
                 files.FailAt = k;
@@ -165,7 +174,7 @@ TEST(WavCrash, TheNextOpenFindsExactlyTheOldOrTheNewCues)
                 f.T.Ui.Boxes.clear();
                 f.A.CueListEdited = false;
                 EXPECT_GE(f.Read(), 0) << where;
-                const bool old = f.File() == Original(sc.Grows);
+                const bool old = f.File() == Original(sc);
                 EXPECT_TRUE(old || f.File() == written) << where;
                 if (!f.T.Ui.Boxes.empty()) {
                     EXPECT_TRUE(old) << where;
@@ -185,7 +194,7 @@ TEST(WavCrash, TheNextOpenFindsExactlyTheOldOrTheNewCues)
 TEST(WavCrash, AJournalIsNeverAppliedToAFileChangedSince)
 {
     auto crashedWrite = [](WavFixture& f) {
-        f.Put(Original(false));
+        f.Put(Original({"write", false, false}));
         FaultyFiles files(f.Fs);
         files.FailStep = Step::Sync;
         files.FailAt = 2;  // after the tail is written, before it is synced
@@ -226,18 +235,18 @@ TEST(WavCrash, AJournalIsNeverAppliedToAFileChangedSince)
         f.Fs.SetLocked(SongPath, false);
         f.T.Ui.Boxes.clear();
         EXPECT_EQ(f.Read(), 2);
-        EXPECT_TRUE(f.File() == Original(false));
+        EXPECT_TRUE(f.File() == Original({"write", false, false}));
     }
     {
         // A journal cut short was being written while the WAV file was untouched: deleted.
         WavFixture f;
-        f.Put(Original(false));
+        f.Put(Original({"write", false, false}));
         std::string bytes = "SMXJRNL1" + std::string(40, '\x01');
         f.Fs.Put(journal, bytes);
         EXPECT_EQ(f.Read(), 2);
         EXPECT_TRUE(f.T.Ui.Boxes.empty());
         EXPECT_FALSE(f.Fs.Exists(journal));
-        EXPECT_TRUE(f.File() == Original(false));
+        EXPECT_TRUE(f.File() == Original({"write", false, false}));
     }
 }
 
@@ -246,14 +255,14 @@ TEST(WavCrash, AJournalIsNeverAppliedToAFileChangedSince)
 TEST(WavCrash, AFolderWithoutWriteAccessKeepsTheBackupInMemory)
 {
     WavFixture f;
-    f.Put(Original(true));
+    f.Put(Original({"write", false, true}));
     f.Fs.SetFolderReadOnly(true);
     FaultyFiles files(f.Fs);
     files.FailStep = Step::Sync;
     files.FailAt = 1;
     EXPECT_EQ(RunCommand(f, files, {"write", false, true}), -1);
     EXPECT_EQ(f.LastText(), "Can't write to wav file '" + SongPath + "'.");
-    EXPECT_TRUE(f.File() == Original(true));
+    EXPECT_TRUE(f.File() == Original({"write", false, true}));
     FaultyFiles working(f.Fs);
     EXPECT_GT(RunCommand(f, working, {"write", false, true}), 0);
 }

@@ -42,7 +42,9 @@ TEST(ReadWav, FailuresShowTheirMessageAndKeepTheList)
     const Case cases[] = {
         {"WavPack", "wvpk" + U32(8) + std::string(8, '\1'), "Cannot find 'RIFF' chunk.", "Error in RIFF file"},
         {"no fmt", Riff(DataChunk(8)), "Cannot find 'fmt' chunk.", "Error in RIFF file"},
-        {"extensible", Riff(FmtChunk(0xFFFE, 2, 44100, 16, 40) + DataChunk(8)), notPcm, "Error"},
+        {"extensible, no extension", Riff(FmtChunk(0xFFFE, 2, 44100, 16, 40) + DataChunk(8)),
+         notPcm + " Its format is WAVE_FORMAT_EXTENSIBLE without its sub-format.",
+         "Error"},
         {"no data", Riff(FmtChunk()), "Cannot find 'data' chunk.", "Error in RIFF file"},
         {"cue size", SimpleWav(badCue + badCue.substr(8)),
          "Number of found Cue points doesn't match size of cue chunk.", "Error"},

@@ -3,6 +3,9 @@
  *   wav_sndfile_cues set FILE N     writes a 16-bit mono file of 1 s at 44100 Hz with
  *                                   N cue points at 10, 20, ... (libsndfile puts its
  *                                   cue chunk in front of the data)
+ *   wav_sndfile_cues make FILE KIND    writes a 24-bit stereo file of 1 s at 48000 Hz
+ *                                   without cues, KIND rf64 (SF_FORMAT_RF64) or wavex
+ *                                   (SF_FORMAT_WAVEX, WAVE_FORMAT_EXTENSIBLE)
  */
 #include <sndfile.h>
 #include <stdio.h>
@@ -64,12 +67,39 @@ static int Set(const char* path, int n)
     return ok ? 0 : 1;
 }
 
+static int Make(const char* path, const char* kind)
+{
+    SF_INFO info;
+    memset(&info, 0, sizeof info);
+    info.samplerate = 48000;
+    info.channels = 2;
+    if (strcmp(kind, "rf64") == 0)
+        info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_24;
+    else if (strcmp(kind, "wavex") == 0)
+        info.format = SF_FORMAT_WAVEX | SF_FORMAT_PCM_24;
+    else
+        return 2;
+    SNDFILE* f = sf_open(path, SFM_WRITE, &info);
+    if (!f) {
+        fprintf(stderr, "create %s: %s\n", path, sf_strerror(NULL));
+        return 1;
+    }
+    static int samples[2 * 48000];
+    for (int i = 0; i < 2 * 48000; ++i)
+        samples[i] = ((i * 7919) % 65521 - 32760) * 65536;
+    sf_write_int(f, samples, 2 * 48000);
+    sf_close(f);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 4 && strcmp(argv[1], "make") == 0)
+        return Make(argv[2], argv[3]);
     if (argc == 3 && strcmp(argv[1], "get") == 0)
         return Get(argv[2]);
     if (argc == 4 && strcmp(argv[1], "set") == 0)
         return Set(argv[2], atoi(argv[3]));
-    fprintf(stderr, "usage: wav_sndfile_cues get FILE | set FILE N\n");
+    fprintf(stderr, "usage: wav_sndfile_cues get FILE | set FILE N | make FILE rf64|wavex\n");
     return 2;
 }
