@@ -1,5 +1,8 @@
 #include "view/placeholders.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -76,4 +79,79 @@ std::vector<std::string> SplitViewLines(const std::string& text)
     }
     lines.emplace_back(text, start, std::string::npos);
     return lines;
+}
+
+CompiledTemplate::CompiledTemplate(std::string text, std::vector<std::string_view> names)
+    : text_(std::move(text)), names_(std::move(names))
+{
+    size_t longest = 0;
+    for (const auto name : names_) longest = std::max(longest, name.size());
+    pieces_.push_back({0, text_.size(), -1});
+    for (size_t k = 0; k < names_.size(); ++k) {
+        // A '%' this close to the end of a run that a value follows could start a name
+        // completed by the value: only the replacement name by name knows the result.
+        for (size_t p = 0; p + 1 < pieces_.size(); ++p) {
+            const Piece& run = pieces_[p];
+            if (run.Name >= 0 || pieces_[p + 1].Name < 0) continue;
+            const size_t from = run.Length >= longest ? run.Length - (longest - 1) : 0;
+            if (std::string_view(text_).substr(run.Begin + from, run.Length - from).find('%') !=
+                std::string_view::npos) {
+                splitOk_ = false;
+                return;
+            }
+        }
+        const std::string name = LowerAscii(std::string(names_[k]));
+        if (name.empty()) continue;
+        std::vector<Piece> split;
+        for (const Piece& run : pieces_) {
+            if (run.Name >= 0) {
+                split.push_back(run);
+                continue;
+            }
+            size_t start = run.Begin;
+            const size_t end = run.Begin + run.Length;
+            for (size_t pos = start; pos + name.size() <= end;) {
+                if (!MatchesAt(text_, pos, name)) {
+                    ++pos;
+                    continue;
+                }
+                if (pos > start) split.push_back({start, pos - start, -1});
+                split.push_back({0, 0, static_cast<int>(k)});
+                pos += name.size();
+                start = pos;
+            }
+            if (end > start) split.push_back({start, end - start, -1});
+        }
+        pieces_ = std::move(split);
+    }
+}
+
+std::string CompiledTemplate::Expand(const std::string* const* values) const
+{
+    size_t size = 0;
+    bool fast = splitOk_;
+    for (const Piece& piece : pieces_) {
+        if (piece.Name < 0) {
+            size += piece.Length;
+            continue;
+        }
+        const std::string& value = *values[piece.Name];
+        size += value.size();
+        if (value.find('%') != std::string::npos) fast = false;
+    }
+    if (!fast) {
+        std::string out = text_;
+        for (size_t k = 0; k < names_.size(); ++k) {
+            if (out.find('%') == std::string::npos) break;
+            ReplaceAllIgnoreCase(out, names_[k], *values[k]);
+        }
+        return out;
+    }
+    std::string out;
+    out.reserve(size);
+    for (const Piece& piece : pieces_) {
+        if (piece.Name < 0) out.append(text_, piece.Begin, piece.Length);
+        else out += *values[piece.Name];
+    }
+    return out;
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "base/paths.h"
@@ -12,54 +12,33 @@
 
 namespace {
 
-// Replaces the names in order; once no '%' is left no later name can match.
-void ExpandInOrder(std::string& text, std::initializer_list<std::pair<const char*, const std::string*>> names)
-{
-    for (const auto& [name, value] : names) {
-        if (text.find('%') == std::string::npos) return;
-        ReplaceAllIgnoreCase(text, name, *value);
-    }
-}
-
 const std::string LineFeed = "\n", Tab = "\t", Nothing;
 
-// Cue templates: the order matters, values brought in are replaced by later names.
-std::string ExpandCue(const std::string& cueTemplate, const std::string& number, const CueTimeTexts& times,
+// The order matters: values brought in are replaced by later names.
+const std::vector<std::string_view> CueNames{"%cue",  "%begin", "%end", "%length", "%label",
+                                             "%note", "%type",  "%sep", "%nl",     "%tab"};
+const std::vector<std::string_view> FrameNames{"%cues", "%ranges", "%points", "%time", "%file",
+                                               "%perf", "%title",  "%nl",     "%tab"};
+
+std::string ExpandCue(const CompiledTemplate& cueTemplate, const std::string& number, const CueTimeTexts& times,
                       const CUEARRAY& cue, const std::string& type, const std::string& separator)
 {
-    std::string text;
-    text.reserve(cueTemplate.size() + 3 * times.Begin.size() + cue.Label.size() + cue.Description.size() +
-                 type.size() + separator.size() + number.size());
-    text = cueTemplate;
-    ExpandInOrder(text, {{"%cue", &number},
-                         {"%begin", &times.Begin},
-                         {"%end", &times.End},
-                         {"%length", &times.Length},
-                         {"%label", &cue.Label},
-                         {"%note", &cue.Description},
-                         {"%type", &type},
-                         {"%sep", cue.Description.empty() ? &Nothing : &separator},
-                         {"%nl", &LineFeed},
-                         {"%tab", &Tab}});
-    return text;
+    const std::string* values[] = {&number,     &times.Begin,      &times.End, &times.Length,
+                                   &cue.Label,  &cue.Description,  &type,
+                                   cue.Description.empty() ? &Nothing : &separator,
+                                   &LineFeed,   &Tab};
+    return cueTemplate.Expand(values);
 }
 
 struct Totals {
     std::string Cues, Ranges, Points, Time, File, Perf, Title;
 };
 
-std::string ExpandFrame(std::string text, const Totals& t)
+std::string ExpandFrame(const std::string& text, const Totals& t)
 {
-    ExpandInOrder(text, {{"%cues", &t.Cues},
-                         {"%ranges", &t.Ranges},
-                         {"%points", &t.Points},
-                         {"%time", &t.Time},
-                         {"%file", &t.File},
-                         {"%perf", &t.Perf},
-                         {"%title", &t.Title},
-                         {"%nl", &LineFeed},
-                         {"%tab", &Tab}});
-    return text;
+    const std::string* values[] = {&t.Cues, &t.Ranges, &t.Points, &t.Time, &t.File,
+                                   &t.Perf, &t.Title,  &LineFeed, &Tab};
+    return CompiledTemplate(text, FrameNames).Expand(values);
 }
 
 void AppendLines(std::vector<std::string>& lines, std::string text)
@@ -81,9 +60,11 @@ struct CueBlock {
 struct CuePass {
     const RenderInput& In;
     const TimeTextFormatter TimeText;
+    const CompiledTemplate Ranges, Points;
     const bool PointEnds;  // a point shows its end and length only where its template asks
     explicit CuePass(const RenderInput& in)
-        : In(in), TimeText(*in.Format, in.TimeSampleRate),
+        : In(in), TimeText(*in.Format, in.TimeSampleRate), Ranges(in.Format->FormatRanges, CueNames),
+          Points(in.Format->FormatPoints, CueNames),
           PointEnds(CountIgnoreCase(in.Format->FormatPoints, "%end") +
                         CountIgnoreCase(in.Format->FormatPoints, "%length") >
                     0)
@@ -100,8 +81,8 @@ struct CuePass {
         std::string type = CueTypeName(cue.Type);
         if (type.empty()) type = "unknown: " + cue.Type;
         CueBlock block;
-        AppendLines(block.Lines, ExpandCue(range ? format.FormatRanges : format.FormatPoints, number, times, cue,
-                                           type, format.FormatSeparator));
+        AppendLines(block.Lines,
+                    ExpandCue(range ? Ranges : Points, number, times, cue, type, format.FormatSeparator));
         block.Row.Cells = {std::move(number), std::move(type), std::move(times.Begin),
                            range ? std::move(times.End) : std::string(),
                            range ? std::move(times.Length) : std::string(), cue.Label, cue.Description};

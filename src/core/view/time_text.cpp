@@ -1,5 +1,7 @@
 #include "view/time_text.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -57,12 +59,9 @@ std::string PrintWhole(long double value, TimeUnit unit, const DISPLAYFORMAT& f)
 std::string PrintFraction(long double value, TimeUnit unit, const DISPLAYFORMAT& f)
 {
     const Digits d = Clamped(DigitsOf(unit, f));
-    const int width = d.Fractional == 0 ? d.Leading : d.Leading + d.Fractional + 1;
     // Values far beyond any audio length would need hundreds of digits.
-    char buf[128];
     if (!std::isfinite(value) || std::fabs(value) > 1e30L) return "";
-    std::snprintf(buf, sizeof buf, "%0*.*Lf", width, d.Fractional, value);
-    return buf;
+    return FixedText(value, d.Fractional == 0 ? d.Leading : d.Leading + d.Fractional + 1, d.Fractional);
 }
 
 bool Present(const std::string& format, char lower)
@@ -84,6 +83,59 @@ std::string DigitPattern(TimeUnit unit, bool withFraction, const DISPLAYFORMAT& 
         std::snprintf(buf, sizeof buf, "%%0%d.0Lf", d.Leading);
     else
         std::snprintf(buf, sizeof buf, "%%0%d.%dLf", d.Leading + d.Fractional + 1, d.Fractional);
+    return buf;
+}
+
+std::string FixedText(long double value, int width, int fractional)
+{
+#if defined(__SIZEOF_INT128__) && LDBL_MANT_DIG == 64
+    // value = m * 2^-shift exactly; value * 10^fractional is rounded to the nearest
+    // integer, ties to even, as printf rounds the exact binary value.
+    int exponent = 0;
+    const long double mantissa = std::frexp(std::fabs(value), &exponent);
+    const int shift = 64 - exponent;
+    if (fractional >= 0 && fractional <= 18 && shift > 0) {
+        using U128 = unsigned __int128;
+        const uint64_t m = static_cast<uint64_t>(std::ldexp(mantissa, 64));
+        uint64_t scale = 1;
+        for (int k = 0; k < fractional; ++k) scale *= 10;
+        U128 q = 0;
+        if (shift < 127) {
+            // m < 2^64 and scale < 2^60: the product fits, and so do the remainder and half.
+            const U128 n = static_cast<U128>(m) * scale;
+            const U128 rem = n & ((U128{1} << shift) - 1), half = U128{1} << (shift - 1);
+            q = n >> shift;
+            if (rem > half || (rem == half && (q & 1) != 0)) ++q;
+        }  // else value * 10^fractional < 2^124 * 2^-127 rounds to 0
+        const U128 whole = q / scale;
+        const uint64_t part = static_cast<uint64_t>(q % scale);
+        char buf[64];
+        char* p = buf + sizeof buf;
+        if (fractional > 0) {
+            uint64_t rest = part;
+            for (int k = 0; k < fractional; ++k) {
+                *--p = static_cast<char>('0' + rest % 10);
+                rest /= 10;
+            }
+            *--p = '.';
+        }
+        U128 rest = whole;
+        do {
+            *--p = static_cast<char>('0' + static_cast<int>(rest % 10));
+            rest /= 10;
+        } while (rest != 0);
+        const bool negative = std::signbit(value);
+        const int length = static_cast<int>(buf + sizeof buf - p) + (negative ? 1 : 0);
+        std::string out;
+        out.reserve(static_cast<size_t>(std::max(width, length)));
+        if (negative) out += '-';
+        if (length < width) out.append(static_cast<size_t>(width - length), '0');
+        out.append(p, buf + sizeof buf);
+        return out;
+    }
+#endif
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%0*.*Lf", width, fractional, value);
     return buf;
 }
 
@@ -112,7 +164,8 @@ bool WrapField(std::string& text, int64_t limit)
 TimeTextFormatter::TimeTextFormatter(const DISPLAYFORMAT& format, int32_t samplesRate)
     : format_(format), samplesRate_(samplesRate), hasH_(Present(format.FormatTime, 'h')),
       hasM_(Present(format.FormatTime, 'm')), hasS_(Present(format.FormatTime, 's')),
-      hasF_(Present(format.FormatTime, 'f')), hasP_(Present(format.FormatTime, 'p'))
+      hasF_(Present(format.FormatTime, 'f')), hasP_(Present(format.FormatTime, 'p')),
+      pattern_(format.FormatTime, {"%h", "%m", "%s", "%f", "%p"})
 {
 }
 
@@ -125,7 +178,6 @@ std::string TimeTextFormatter::operator()(long double t) const
     const long double P = t * static_cast<long double>(samplesRate_);
     const long double h0 = Whole(H);
 
-    const std::string& fmt = format.FormatTime;
     std::string hText, mText, sText, fText, pText;
     bool carry = false;
 
@@ -164,13 +216,8 @@ std::string TimeTextFormatter::operator()(long double t) const
     }
     if (hasP) pText = PrintFraction(P, TimeUnit::Samples, format);
 
-    std::string out = fmt;
-    ReplaceAllIgnoreCase(out, "%h", hText);
-    ReplaceAllIgnoreCase(out, "%m", mText);
-    ReplaceAllIgnoreCase(out, "%s", sText);
-    ReplaceAllIgnoreCase(out, "%f", fText);
-    ReplaceAllIgnoreCase(out, "%p", pText);
-    return out;
+    const std::string* values[] = {&hText, &mText, &sText, &fText, &pText};
+    return pattern_.Expand(values);
 }
 
 std::string TimeToText(long double t, const DISPLAYFORMAT& format, int32_t samplesRate)

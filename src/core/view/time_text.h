@@ -4,6 +4,7 @@
 #include <string>
 
 #include "settings/settings.h"
+#include "view/placeholders.h"
 
 struct CUEARRAY;
 
@@ -12,6 +13,9 @@ enum class TimeUnit { Hours = 0, Minutes = 1, Seconds = 2, Frames = 3, Samples =
 // The printf pattern for one unit with the format's digit settings:
 // "%0Ld" without fraction, "%0L.0Lf" with fraction 0, "%0(L+F+1).FLf" otherwise.
 std::string DigitPattern(TimeUnit unit, bool withFraction, const DISPLAYFORMAT& format);
+
+// printf's "%0*.*Lf" of value with that width and number of fractional digits.
+std::string FixedText(long double value, int width, int fractional);
 
 // When the integer part of text (before the first '.') has reached limit, zeroes
 // it in place and returns true (a carry); text whose integer part is no number
@@ -32,6 +36,7 @@ private:
     const DISPLAYFORMAT& format_;
     int32_t samplesRate_;
     bool hasH_, hasM_, hasS_, hasF_, hasP_;
+    CompiledTemplate pattern_;
 };
 
 // Begin, end and length of one cue as time texts; all empty while SampleRate is 0.

@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <random>
 
 #include "support/fakes.h"
 
@@ -137,4 +139,70 @@ TEST(StepInSamples, UnitsAndTruncation)
     for (const auto& c : cases) EXPECT_EQ(StepInSamples(c.count, c.unit, c.rate), c.want) << c.count;
     EXPECT_EQ(StepUnitFromName("Frames"), StepUnit::Frames);
     EXPECT_EQ(StepUnitFromName("frames"), StepUnit::None);
+}
+
+namespace {
+
+std::string Printf(long double value, int width, int fractional)
+{
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%0*.*Lf", width, fractional, value);
+    return buf;
+}
+
+void ExpectAsPrintf(long double value)
+{
+    for (int fractional = 0; fractional <= 10; ++fractional)
+        for (int width : {1, 2, 5, 12, 21})
+            ASSERT_EQ(FixedText(value, width, fractional), Printf(value, width, fractional))
+                << static_cast<double>(value) << " " << width << " " << fractional;
+}
+
+}  // namespace
+
+TEST(FixedText, SameDigitsAsPrintfOnEdges)
+{
+    const long double values[] = {0.0L, -0.0L, 0.5L, 1.5L, 2.5L, -2.5L, 0.125L, 0.375L, 0.0625L, 1e-5L, 5e-11L,
+                                  -5e-11L, 4.5e-11L, 1e-40L, 1e-4950L, 9.99999999995L, 0.00000000005L,
+                                  59.9996L, 3599.999L, 2147483647.0L, 2147483647.5L, 9223372036854775807.0L,
+                                  18446744073709551615.0L, 18446744073709551616.0L, 1e19L, 1e25L, 1e30L, -1e30L,
+                                  0x1.fffffffffffffffep-1L, 0x1p-64L, 0x1p-126L};
+    for (long double v : values) ExpectAsPrintf(v);
+    // Every tie at every number of digits.
+    for (int fractional = 0; fractional <= 10; ++fractional)
+        for (int k = 0; k < 2000; ++k) {
+            const long double tie = (k + 0.5L) / std::pow(10.0L, fractional);
+            ASSERT_EQ(FixedText(tie, 1, fractional), Printf(tie, 1, fractional)) << k << " " << fractional;
+        }
+}
+
+// The values the formatter prints: sample positions and lengths over rates, in every unit
+// and as the remainders below a larger unit.
+TEST(FixedText, SameDigitsAsPrintfOnTimesOfSamples)
+{
+    std::mt19937_64 random(15);
+    auto pick = [&](int64_t most) {
+        switch (random() % 4) {
+        case 0: return static_cast<int64_t>(random() % 1000);
+        case 1: return most - static_cast<int64_t>(random() % 1000);
+        default: return static_cast<int64_t>(random() % static_cast<uint64_t>(most + 1));
+        }
+    };
+    const int64_t commonRates[] = {8000, 11025, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000, 1, 75, 3};
+    for (int round = 0; round < 60000; ++round) {
+        const int64_t position = pick(int64_t{2147483647} * (random() % 8 == 0 ? 2 : 1));
+        const int64_t rate = random() % 2 ? commonRates[random() % std::size(commonRates)] : 1 + pick(2147483646);
+        const long double t = position / static_cast<long double>(rate);
+        const long double S = t, M = t / 60.0L, H = t / 3600.0L, R = t * 75.0L;
+        const long double timeRate = random() % 2 ? rate : commonRates[random() % std::size(commonRates)];
+        const long double values[] = {S, M, H, R, t * timeRate, R - 75.0L * std::trunc(S), R - 4500.0L * std::trunc(M),
+                                      R - 270000.0L * std::trunc(H), S - 60.0L * std::trunc(M),
+                                      S - 3600.0L * std::trunc(H), M - 60.0L * std::trunc(H), S + 1.0L, M + 1.0L};
+        for (long double v : values) {
+            const int fractional = static_cast<int>(random() % 11);
+            const int width = 1 + static_cast<int>(random() % 21);
+            ASSERT_EQ(FixedText(v, width, fractional), Printf(v, width, fractional))
+                << position << "/" << rate << " " << width << " " << fractional;
+        }
+    }
 }
