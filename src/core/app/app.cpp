@@ -128,18 +128,22 @@ void App::SortCueList()
     SetStatusMessage("Sorting the cue list, please wait...");
     Ui.BusyCursor(true);
     // A stable sort on the same key gives the order of repeated neighbour swaps,
-    // in n log n, and nothing can change the list while it runs.
+    // in n log n, and nothing can change the list while it runs. The keys are the
+    // collation's transforms, which compare as bytes as the collation compares them.
+    const auto& collate = std::use_facet<std::collate<char>>(Collation);
     std::vector<std::string> keys(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i)
-        keys[static_cast<size_t>(i)] = CueSortKey(Cues[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string key = CueSortKey(Cues[static_cast<size_t>(i)]);
+        keys[static_cast<size_t>(i)] = collate.transform(key.data(), key.data() + key.size());
+    }
+    // A list read from a file or sorted before is usually in order already.
+    if (std::is_sorted(keys.begin(), keys.end())) {
+        Ui.BusyCursor(false);
+        return;
+    }
     std::vector<size_t> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), size_t{0});
-    const auto& collate = std::use_facet<std::collate<char>>(Collation);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const std::string& ka = keys[a];
-        const std::string& kb = keys[b];
-        return collate.compare(ka.data(), ka.data() + ka.size(), kb.data(), kb.data() + kb.size()) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
     std::vector<CUEARRAY> sorted;
     sorted.reserve(static_cast<size_t>(count));
     for (size_t i : order)

@@ -1,6 +1,6 @@
 #include "cues/cue_list.h"
 
-#include <cstdio>
+#include "base/number_text.h"
 
 std::ostream& operator<<(std::ostream& os, const CUEARRAY& c)
 {
@@ -34,11 +34,10 @@ std::string CueTypeCode(const std::string& name)
 
 std::string CueSortKey(const CUEARRAY& c)
 {
-    char numbers[32];
-    std::snprintf(numbers, sizeof numbers, "%010d%010d", static_cast<int>(c.SampleOffset),
-                  static_cast<int>(c.NumberOfSamples));
-    std::string key(numbers);
-    key.reserve(key.size() + c.Label.size() + c.Description.size() + c.Type.size());
+    std::string key;
+    key.reserve(22 + c.Label.size() + c.Description.size() + c.Type.size());
+    AppendZeroPadded(key, c.SampleOffset, 10);
+    AppendZeroPadded(key, c.NumberOfSamples, 10);
     key += c.Label;
     key += c.Description;
     key += c.Type;

@@ -1,6 +1,5 @@
 #include "view/placeholders.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -84,24 +83,23 @@ std::vector<std::string> SplitViewLines(const std::string& text)
 CompiledTemplate::CompiledTemplate(std::string text, std::vector<std::string_view> names)
     : text_(std::move(text)), names_(std::move(names))
 {
-    size_t longest = 0;
-    for (const auto name : names_) longest = std::max(longest, name.size());
     pieces_.push_back({0, text_.size(), -1});
     for (size_t k = 0; k < names_.size(); ++k) {
-        // A '%' this close to the end of a run that a value follows could start a name
-        // completed by the value: only the replacement name by name knows the result.
+        const std::string name = LowerAscii(std::string(names_[k]));
+        if (name.empty()) continue;
+        // A run that a value follows and that ends in the beginning of this name: the
+        // value could complete it, which only the replacement name by name knows.
         for (size_t p = 0; p + 1 < pieces_.size(); ++p) {
             const Piece& run = pieces_[p];
             if (run.Name >= 0 || pieces_[p + 1].Name < 0) continue;
-            const size_t from = run.Length >= longest ? run.Length - (longest - 1) : 0;
-            if (std::string_view(text_).substr(run.Begin + from, run.Length - from).find('%') !=
-                std::string_view::npos) {
-                splitOk_ = false;
-                return;
-            }
+            const size_t end = run.Begin + run.Length;
+            const size_t from = run.Length >= name.size() ? end - (name.size() - 1) : run.Begin;
+            for (size_t pos = from; pos < end; ++pos)
+                if (std::string_view(name).substr(0, end - pos) == LowerAscii(text_.substr(pos, end - pos))) {
+                    splitOk_ = false;
+                    return;
+                }
         }
-        const std::string name = LowerAscii(std::string(names_[k]));
-        if (name.empty()) continue;
         std::vector<Piece> split;
         for (const Piece& run : pieces_) {
             if (run.Name >= 0) {

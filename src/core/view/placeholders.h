@@ -16,7 +16,7 @@ void ReplaceAllIgnoreCase(std::string& text, std::string_view placeholder, const
 class CompiledTemplate {
 public:
     CompiledTemplate(std::string text, std::vector<std::string_view> names);
-    // values[k] replaces names[k].
+    // values[k] replaces names[k]; every name begins with '%'.
     std::string Expand(const std::string* const* values) const;
 
 private:

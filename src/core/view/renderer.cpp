@@ -43,18 +43,13 @@ std::string ExpandFrame(const std::string& text, const Totals& t)
 
 void AppendLines(std::vector<std::string>& lines, std::string text)
 {
-    if (text.find_first_of("\r\n") == std::string::npos) {
-        lines.push_back(std::move(text));
-        return;
-    }
-    for (auto& line : SplitViewLines(text)) lines.push_back(std::move(line));
+    for (const char c : text)
+        if (c == '\n' || c == '\r') {
+            for (auto& line : SplitViewLines(text)) lines.push_back(std::move(line));
+            return;
+        }
+    lines.push_back(std::move(text));
 }
-
-// One cue's grid row and view lines.
-struct CueBlock {
-    GridRow Row;
-    std::vector<std::string> Lines;
-};
 
 // What the per-cue pass needs from the format, decided once.
 struct CuePass {
@@ -71,7 +66,8 @@ struct CuePass {
     {
     }
 
-    CueBlock Render(int32_t i) const
+    // Appends the cue's view lines to lines and returns its grid row.
+    GridRow Render(int32_t i, std::vector<std::string>& lines) const
     {
         const DISPLAYFORMAT& format = *In.Format;
         const CUEARRAY& cue = In.Cues[i];
@@ -80,13 +76,12 @@ struct CuePass {
         CueTimeTexts times = CueTimes(TimeText, In.SampleRate, cue, range || PointEnds);
         std::string type = CueTypeName(cue.Type);
         if (type.empty()) type = "unknown: " + cue.Type;
-        CueBlock block;
-        AppendLines(block.Lines,
-                    ExpandCue(range ? Ranges : Points, number, times, cue, type, format.FormatSeparator));
-        block.Row.Cells = {std::move(number), std::move(type), std::move(times.Begin),
+        AppendLines(lines, ExpandCue(range ? Ranges : Points, number, times, cue, type, format.FormatSeparator));
+        GridRow row;
+        row.Cells = {std::move(number), std::move(type), std::move(times.Begin),
                            range ? std::move(times.End) : std::string(),
                            range ? std::move(times.Length) : std::string(), cue.Label, cue.Description};
-        return block;
+        return row;
     }
 };
 
@@ -144,16 +139,14 @@ RenderedView RenderView(const RenderInput& in)
     int ranges = 0, points = 0;
     int64_t rangeSamples = 0;  // 64 bits: long lists of long ranges pass 2^31
     for (int32_t i = 0; i < count; ++i) {
-        CueBlock block = pass.Render(i);
+        view.CueFirstLine.push_back(static_cast<int>(view.Lines.size()));
+        view.Rows.push_back(pass.Render(i, view.Lines));
         if (in.Cues[i].NumberOfSamples > 0) {
             ++ranges;
             rangeSamples += in.Cues[i].NumberOfSamples;
         } else {
             ++points;
         }
-        view.CueFirstLine.push_back(static_cast<int>(view.Lines.size()));
-        for (auto& line : block.Lines) view.Lines.push_back(std::move(line));
-        view.Rows.push_back(std::move(block.Row));
     }
 
     // The header goes first but needs the totals; its lines are put in front at the end.
@@ -177,7 +170,8 @@ std::optional<ViewPatch> RenderCueChange(RenderedView& view, const RenderInput& 
         static_cast<int32_t>(view.CueFirstLine.size()) != count)
         return std::nullopt;
     const CuePass pass(in);
-    CueBlock block = pass.Render(index);
+    std::vector<std::string> lines;
+    GridRow row = pass.Render(index, lines);
     int ranges = 0, points = 0;
     int64_t rangeSamples = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -200,14 +194,14 @@ std::optional<ViewPatch> RenderCueChange(RenderedView& view, const RenderInput& 
     const size_t cue = static_cast<size_t>(index);
     const int blockFirst = view.CueFirstLine[cue];
     const int blockEnd = index + 1 < count ? view.CueFirstLine[cue + 1] : view.CueBlocksEnd;
-    const int blockDelta = ReplaceLines(view.Lines, blockFirst, blockEnd - blockFirst, block.Lines, patch.Changes);
+    const int blockDelta = ReplaceLines(view.Lines, blockFirst, blockEnd - blockFirst, lines, patch.Changes);
     const int headerDelta = ReplaceLines(view.Lines, 0, view.CueFirstLine[0], header, patch.Changes);
     if (blockDelta != 0 || headerDelta != 0) {
         for (size_t i = 0; i < view.CueFirstLine.size(); ++i)
             view.CueFirstLine[i] += headerDelta + (i > cue ? blockDelta : 0);
         view.CueBlocksEnd += headerDelta + blockDelta;
     }
-    view.Rows[cue] = std::move(block.Row);
+    view.Rows[cue] = std::move(row);
     return patch;
 }
 

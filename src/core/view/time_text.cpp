@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
+#include "base/number_text.h"
 #include "cues/cue_list.h"
 #include "view/placeholders.h"
 
@@ -45,14 +45,8 @@ std::string PrintWhole(long double value, TimeUnit unit, const DISPLAYFORMAT& f)
     // Same text as "%0*lld", without the cost of printf.
     const Digits d = Clamped(DigitsOf(unit, f));
     if (!std::isfinite(value) || std::fabs(value) > 9e18L) return "";
-    const long long whole = static_cast<long long>(Whole(value));
-    char digits[24];
-    const auto res = std::to_chars(digits, digits + sizeof digits, whole < 0 ? -whole : whole);
-    const int length = static_cast<int>(res.ptr - digits) + (whole < 0 ? 1 : 0);
     std::string out;
-    if (whole < 0) out += '-';
-    if (length < d.Leading) out.append(static_cast<size_t>(d.Leading - length), '0');
-    out.append(digits, res.ptr);
+    AppendZeroPadded(out, static_cast<long long>(Whole(value)), d.Leading);
     return out;
 }
 
@@ -107,8 +101,9 @@ std::string FixedText(long double value, int width, int fractional)
             q = n >> shift;
             if (rem > half || (rem == half && (q & 1) != 0)) ++q;
         }  // else value * 10^fractional < 2^124 * 2^-127 rounds to 0
-        const U128 whole = q / scale;
-        const uint64_t part = static_cast<uint64_t>(q % scale);
+        // value < 2^64, so the whole part fits 64 bits (q < 2^124).
+        const uint64_t whole = static_cast<uint64_t>(q / scale);
+        const uint64_t part = static_cast<uint64_t>(q - static_cast<U128>(whole) * scale);
         char buf[64];
         char* p = buf + sizeof buf;
         if (fractional > 0) {
@@ -119,9 +114,9 @@ std::string FixedText(long double value, int width, int fractional)
             }
             *--p = '.';
         }
-        U128 rest = whole;
+        uint64_t rest = whole;
         do {
-            *--p = static_cast<char>('0' + static_cast<int>(rest % 10));
+            *--p = static_cast<char>('0' + rest % 10);
             rest /= 10;
         } while (rest != 0);
         const bool negative = std::signbit(value);

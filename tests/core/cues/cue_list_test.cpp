@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "fakes.h"
@@ -77,6 +80,47 @@ TEST(SortCueList, NegativeBeginsSortWithoutCrashing)
     EXPECT_EQ(t.A.Cues[0].SampleOffset, -5);
     EXPECT_EQ(t.A.Cues[1].SampleOffset, 0);
     EXPECT_EQ(t.A.Cues[2].SampleOffset, 10);
+}
+
+// The order of a stable sort comparing the keys with the collation, in the locales there are.
+TEST(SortCueList, SameOrderAsComparingWithTheCollation)
+{
+    std::vector<std::locale> locales{std::locale::classic()};
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "de_DE.UTF-8"}) {
+        try {
+            locales.emplace_back(name);
+        } catch (const std::exception&) {
+        }
+    }
+    std::mt19937 random(15);
+    const std::string texts[] = {"", "a", "A", "b", "ab", "\xC3\xA4", "\xFF", std::string("a\0b", 3), "a b", "-"};
+    for (const auto& locale : locales)
+        for (int round = 0; round < 200; ++round) {
+            TestApp t;
+            t.A.Collation = locale;
+            std::vector<CUEARRAY> list;
+            const int count = 2 + static_cast<int>(random() % 40);
+            for (int i = 0; i < count; ++i) {
+                CUEARRAY cue = MakeCue(static_cast<int32_t>(random() % 5) - 1, static_cast<int32_t>(random() % 3),
+                                       texts[random() % std::size(texts)], texts[random() % std::size(texts)]);
+                cue.CueId = i;
+                list.push_back(cue);
+            }
+            // Every fourth list is in order already.
+            const auto& collate = std::use_facet<std::collate<char>>(locale);
+            auto before = [&](const CUEARRAY& a, const CUEARRAY& b) {
+                const std::string ka = CueSortKey(a), kb = CueSortKey(b);
+                return collate.compare(ka.data(), ka.data() + ka.size(), kb.data(), kb.data() + kb.size()) < 0;
+            };
+            if (round % 4 == 0) std::stable_sort(list.begin(), list.end(), before);
+            std::vector<CUEARRAY> want = list;
+            std::stable_sort(want.begin(), want.end(), before);
+            SetList(t.A, list);
+            t.A.SortCueList();
+            const std::vector<CUEARRAY> got = List(t.A);
+            ASSERT_EQ(got.size(), want.size());
+            for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i].CueId, want[i].CueId) << locale.name() << " " << round;
+        }
 }
 
 TEST(IsDuplicateCue, ExactMatchOfEverythingButTheId)
