@@ -19,7 +19,7 @@ const char* const Usage =
     "  -r          read the cue list from the selected WAV file\n"
     "  -w          write the cue list into the selected WAV file\n"
     "  -d NAME     select the display format preset NAME\n"
-    "  -t FILE     save the text of the view to FILE (.rtf: rich text, else plain text)\n"
+    "  -t FILE     save the text of the view to FILE (.txt: plain text, else rich text)\n"
     "  -i          import the next file (the default)\n"
     "  -e          export the cue list to the next file (when the list is not empty)\n"
     "  -q          export the cue sheet interactively (needs the window program)\n"

@@ -101,10 +101,11 @@ std::string FixedText(long double value, int width, int fractional)
             q = n >> shift;
             if (rem > half || (rem == half && (q & 1) != 0)) ++q;
         }  // else value * 10^fractional < 2^124 * 2^-127 rounds to 0
-        // value < 2^64, so the whole part fits 64 bits (q < 2^124).
-        const uint64_t whole = static_cast<uint64_t>(q / scale);
+        // value < 2^64, so the whole part fits 64 bits (q < 2^124); q itself mostly does.
+        const bool narrow = (q >> 64) == 0;
+        const uint64_t whole = narrow ? static_cast<uint64_t>(q) / scale : static_cast<uint64_t>(q / scale);
         const uint64_t part = static_cast<uint64_t>(q - static_cast<U128>(whole) * scale);
-        char buf[64];
+        char buf[96];
         char* p = buf + sizeof buf;
         if (fractional > 0) {
             uint64_t rest = part;
@@ -121,12 +122,15 @@ std::string FixedText(long double value, int width, int fractional)
         } while (rest != 0);
         const bool negative = std::signbit(value);
         const int length = static_cast<int>(buf + sizeof buf - p) + (negative ? 1 : 0);
-        std::string out;
-        out.reserve(static_cast<size_t>(std::max(width, length)));
-        if (negative) out += '-';
-        if (length < width) out.append(static_cast<size_t>(width - length), '0');
-        out.append(p, buf + sizeof buf);
-        return out;
+        const int pad = std::max(0, width - length);
+        if (pad < p - buf) {
+            for (int k = 0; k < pad; ++k) *--p = '0';
+            if (negative) *--p = '-';
+            return std::string(p, buf + sizeof buf);
+        }
+        std::string out(negative ? 1 : 0, '-');
+        out.append(static_cast<size_t>(pad), '0');
+        return out.append(p, buf + sizeof buf);
     }
 #endif
     char buf[128];

@@ -153,7 +153,7 @@ std::string Printf(long double value, int width, int fractional)
 void ExpectAsPrintf(long double value)
 {
     for (int fractional = 0; fractional <= 10; ++fractional)
-        for (int width : {1, 2, 5, 12, 21})
+        for (int width : {1, 2, 5, 12, 21, 80})
             ASSERT_EQ(FixedText(value, width, fractional), Printf(value, width, fractional))
                 << static_cast<double>(value) << " " << width << " " << fractional;
 }

@@ -1,0 +1,189 @@
+// The whole batch command `song.wav -r -t list.txt` on a 2 GiB sparse WAV file with
+// 1 000, 10 000 and 100 000 cues (every third a point, labels, every fourth a note),
+// against a minimal parse of the same file's tail (two reads, no list rules, no view);
+// and the sort of an ordered and of a shuffled list.
+// Instruction counts: valgrind --tool=callgrind --toggle-collect='*BM_Batch*'
+//   bench_batch --benchmark_filter='Callgrind_Batch_10000_1$' (and _6), likewise
+//   '*BM_TailReference*' with Callgrind_Reference_*; (count of 6 - count of 1) / 5 is one run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "app/app.h"
+#include "app/dispatch.h"
+#include "null_ports.h"
+#include "riff/riff_file.h"
+#include "riff/wav_cue_commands.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr uint32_t DataBytes = 2u << 30;
+
+std::string Le32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+
+std::vector<CUEARRAY> MakeCues(int n)
+{
+    std::vector<CUEARRAY> cues(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        CUEARRAY& c = cues[static_cast<size_t>(i)];
+        c.SampleOffset = static_cast<int32_t>(int64_t{i} * (DataBytes / 4 - 1000000) / n);
+        c.NumberOfSamples = i % 3 ? 10000 + i : 0;
+        c.Label = "label " + std::to_string(i);
+        if (i % 4 == 0) c.Description = "note " + std::to_string(i);
+        c.Type = "rgn";
+    }
+    return cues;
+}
+
+struct Folder {
+    std::string Dir, Wav, Ini;
+    explicit Folder(int n)
+    {
+        Dir = (fs::temp_directory_path() / ("smx_bench_batch_" + std::to_string(n))).string();
+        fs::create_directories(Dir);
+        Wav = Dir + "/song.wav";
+        Ini = Dir + "/smx.ini";
+        std::ofstream(Ini) << "[SETTINGS]\nMaxCues=200000\nSaveOnExit=0\n";
+        {
+            std::ofstream out(Wav, std::ios::binary | std::ios::trunc);
+            out << "RIFF" << Le32(36 + DataBytes) << "WAVEfmt " << std::string("\x10\0\0\0\x01\0\x02\0", 8)
+                << std::string("\x44\xac\0\0\x10\xb1\x02\0\x04\0\x10\0", 12) << "data" << Le32(DataBytes);
+        }
+        fs::resize_file(Wav, 44 + uint64_t{DataBytes});
+        // The program writes the cues itself.
+        QuietUi ui;
+        NoShell shell;
+        NoLoop loop;
+        App app(ui, shell, loop);
+        app.Start(Ini);
+        const std::vector<CUEARRAY> cues = MakeCues(n);
+        app.EnsureCueSlots(n);
+        std::copy(cues.begin(), cues.end(), app.Cues.begin());
+        app.CueCount = n;
+        app.SampleRate = 44100;
+        WriteWavCues(app, LocalFiles(), Wav, false);
+    }
+    ~Folder() { fs::remove_all(Dir); }
+};
+
+void BM_Batch(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Folder folder(n);
+    for (auto _ : state) {
+        QuietUi ui;
+        NoShell shell;
+        NoLoop loop;
+        App app(ui, shell, loop);
+        app.Start(folder.Ini);
+        ProcessCommandLine(app, {folder.Wav, "-r", "-t", folder.Dir + "/list.txt"});
+        if (app.CueCount != n || app.CommandLineAborted) state.SkipWithError("wrong count");
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_Batch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_Batch)->Name("Callgrind_Batch_10000_1")->Arg(10000)->Iterations(1);
+BENCHMARK(BM_Batch)->Name("Callgrind_Batch_10000_6")->Arg(10000)->Iterations(6);
+
+uint32_t U32(const char* p)
+{
+    return uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 | uint32_t(uint8_t(p[2])) << 16 |
+           uint32_t(uint8_t(p[3])) << 24;
+}
+
+struct Marker {
+    uint32_t Id, Position, Length = 0;
+    std::string Label;
+};
+
+// The least any reader does: the header in one read, everything behind the data in
+// a second, the cue points and their labels and lengths taken as they come.
+std::vector<Marker> ParseTail(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char head[44];
+    in.read(head, sizeof head);
+    const uint64_t tailAt = 44 + uint64_t{U32(head + 40)};
+    in.seekg(0, std::ios::end);
+    const uint64_t size = static_cast<uint64_t>(in.tellg());
+    std::string tail(size - tailAt, '\0');
+    in.seekg(static_cast<std::streamoff>(tailAt));
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    std::vector<Marker> markers;
+    auto find = [&](uint32_t id) -> Marker* {
+        auto it = std::lower_bound(markers.begin(), markers.end(), id,
+                                   [](const Marker& m, uint32_t v) { return m.Id < v; });
+        return it != markers.end() && it->Id == id ? &*it : nullptr;
+    };
+    for (size_t at = 0; at + 8 <= tail.size();) {
+        const char* chunk = tail.data() + at;
+        const uint32_t bytes = U32(chunk + 4);
+        if (std::memcmp(chunk, "cue ", 4) == 0) {
+            const uint32_t count = U32(chunk + 8);
+            for (uint32_t k = 0; k < count; ++k) {
+                const char* point = chunk + 12 + 24 * k;
+                markers.push_back({U32(point), U32(point + 20), 0, {}});
+            }
+            std::sort(markers.begin(), markers.end(), [](const Marker& a, const Marker& b) { return a.Id < b.Id; });
+        } else if (std::memcmp(chunk, "LIST", 4) == 0 && std::memcmp(chunk + 8, "adtl", 4) == 0) {
+            for (size_t sub = 12; sub + 8 <= bytes + 8;) {
+                const char* s = chunk + sub;
+                const uint32_t subBytes = U32(s + 4);
+                if (Marker* m = find(U32(s + 8))) {
+                    if (std::memcmp(s, "labl", 4) == 0) m->Label.assign(s + 12, strnlen(s + 12, subBytes - 4));
+                    else if (std::memcmp(s, "ltxt", 4) == 0) m->Length = U32(s + 12);
+                }
+                sub += 8 + subBytes + (subBytes & 1);
+            }
+        }
+        at += 8 + bytes + (bytes & 1);
+    }
+    return markers;
+}
+
+void BM_TailReference(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Folder folder(n);
+    for (auto _ : state) {
+        const auto markers = ParseTail(folder.Wav);
+        if (static_cast<int>(markers.size()) != n) state.SkipWithError("wrong count");
+        benchmark::DoNotOptimize(markers.data());
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_TailReference)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_TailReference)->Name("Callgrind_Reference_10000_1")->Arg(10000)->Iterations(1);
+BENCHMARK(BM_TailReference)->Name("Callgrind_Reference_10000_6")->Arg(10000)->Iterations(6);
+
+// Argument 1: shuffled first (the list of the file, in order, otherwise).
+void BM_Sort(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::vector<CUEARRAY> cues = MakeCues(n);
+    if (state.range(1) == 1) std::shuffle(cues.begin(), cues.end(), std::mt19937(15));
+    QuietUi ui;
+    NoShell shell;
+    NoLoop loop;
+    App app(ui, shell, loop);
+    app.MaxCues = n;
+    app.EnsureCueSlots(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::copy(cues.begin(), cues.end(), app.Cues.begin());
+        app.CueCount = n;
+        state.ResumeTiming();
+        app.SortCueList();
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_Sort)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
