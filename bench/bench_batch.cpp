@@ -2,9 +2,10 @@
 // 1 000, 10 000 and 100 000 cues (every third a point, labels, every fourth a note),
 // against a minimal parse of the same file's tail (two reads, no list rules, no view);
 // and the sort of an ordered and of a shuffled list.
-// Instruction counts: valgrind --tool=callgrind --toggle-collect='*BM_Batch*'
-//   bench_batch --benchmark_filter='Callgrind_Batch_10000_1$' (and _6), likewise
-//   '*BM_TailReference*' with Callgrind_Reference_*; (count of 6 - count of 1) / 5 is one run.
+// Instruction counts (the file is made outside what is counted):
+//   valgrind --tool=callgrind --toggle-collect='*RunBatch*' bench_batch
+//   --benchmark_filter='Callgrind_Batch_10000_1/' (and _6), likewise --toggle-collect='*ParseTail*'
+//   with Callgrind_Reference_*; (count of 6 - count of 1) / 5 is one warm run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,7 +45,10 @@ struct Folder {
     std::string Dir, Wav, Ini;
     explicit Folder(int n)
     {
-        Dir = (fs::temp_directory_path() / ("smx_bench_batch_" + std::to_string(n))).string();
+        // A folder of its own, so that two runs at once do not share files.
+        Dir = (fs::temp_directory_path() /
+               ("smx_bench_batch_" + std::to_string(n) + "_" + std::to_string(std::random_device()())))
+                  .string();
         fs::create_directories(Dir);
         Wav = Dir + "/song.wav";
         Ini = Dir + "/smx.ini";
@@ -71,19 +75,27 @@ struct Folder {
     ~Folder() { fs::remove_all(Dir); }
 };
 
+// What the batch program does for the command line; returns the cues read, or -1.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+int RunBatch(const Folder& folder)
+{
+    QuietUi ui;
+    NoShell shell;
+    NoLoop loop;
+    App app(ui, shell, loop);
+    app.Start(folder.Ini);
+    ProcessCommandLine(app, {folder.Wav, "-r", "-t", folder.Dir + "/list.txt"});
+    return app.CommandLineAborted ? -1 : app.CueCount;
+}
+
 void BM_Batch(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     Folder folder(n);
-    for (auto _ : state) {
-        QuietUi ui;
-        NoShell shell;
-        NoLoop loop;
-        App app(ui, shell, loop);
-        app.Start(folder.Ini);
-        ProcessCommandLine(app, {folder.Wav, "-r", "-t", folder.Dir + "/list.txt"});
-        if (app.CueCount != n || app.CommandLineAborted) state.SkipWithError("wrong count");
-    }
+    for (auto _ : state)
+        if (RunBatch(folder) != n) state.SkipWithError("wrong count");
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_Batch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
@@ -101,8 +113,20 @@ struct Marker {
     std::string Label;
 };
 
+bool IdBefore(const Marker& a, const Marker& b) { return a.Id < b.Id; }
+
+Marker* FindMarker(std::vector<Marker>& markers, uint32_t id)
+{
+    const Marker key{id, 0, 0, {}};
+    const auto it = std::lower_bound(markers.begin(), markers.end(), key, IdBefore);
+    return it != markers.end() && it->Id == id ? &*it : nullptr;
+}
+
 // The least any reader does: the header in one read, everything behind the data in
 // a second, the cue points and their labels and lengths taken as they come.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
 std::vector<Marker> ParseTail(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -115,11 +139,6 @@ std::vector<Marker> ParseTail(const std::string& path)
     in.seekg(static_cast<std::streamoff>(tailAt));
     in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
     std::vector<Marker> markers;
-    auto find = [&](uint32_t id) -> Marker* {
-        auto it = std::lower_bound(markers.begin(), markers.end(), id,
-                                   [](const Marker& m, uint32_t v) { return m.Id < v; });
-        return it != markers.end() && it->Id == id ? &*it : nullptr;
-    };
     for (size_t at = 0; at + 8 <= tail.size();) {
         const char* chunk = tail.data() + at;
         const uint32_t bytes = U32(chunk + 4);
@@ -129,12 +148,12 @@ std::vector<Marker> ParseTail(const std::string& path)
                 const char* point = chunk + 12 + 24 * k;
                 markers.push_back({U32(point), U32(point + 20), 0, {}});
             }
-            std::sort(markers.begin(), markers.end(), [](const Marker& a, const Marker& b) { return a.Id < b.Id; });
+            std::sort(markers.begin(), markers.end(), IdBefore);
         } else if (std::memcmp(chunk, "LIST", 4) == 0 && std::memcmp(chunk + 8, "adtl", 4) == 0) {
             for (size_t sub = 12; sub + 8 <= bytes + 8;) {
                 const char* s = chunk + sub;
                 const uint32_t subBytes = U32(s + 4);
-                if (Marker* m = find(U32(s + 8))) {
+                if (Marker* m = FindMarker(markers, U32(s + 8))) {
                     if (std::memcmp(s, "labl", 4) == 0) m->Label.assign(s + 12, strnlen(s + 12, subBytes - 4));
                     else if (std::memcmp(s, "ltxt", 4) == 0) m->Length = U32(s + 12);
                 }
