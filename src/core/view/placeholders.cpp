@@ -1,5 +1,6 @@
 #include "view/placeholders.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -145,11 +146,13 @@ std::string CompiledTemplate::Expand(const std::string* const* values) const
         }
         return out;
     }
-    std::string out;
-    out.reserve(size);
+    std::string out(size, '\0');
+    char* to = out.data();
     for (const Piece& piece : pieces_) {
-        if (piece.Name < 0) out.append(text_, piece.Begin, piece.Length);
-        else out += *values[piece.Name];
+        const std::string& from = piece.Name < 0 ? text_ : *values[piece.Name];
+        const size_t at = piece.Name < 0 ? piece.Begin : 0, length = piece.Name < 0 ? piece.Length : from.size();
+        std::memcpy(to, from.data() + at, length);
+        to += length;
     }
     return out;
 }

@@ -43,12 +43,11 @@ std::string ExpandFrame(const std::string& text, const Totals& t)
 
 void AppendLines(std::vector<std::string>& lines, std::string text)
 {
-    for (const char c : text)
-        if (c == '\n' || c == '\r') {
-            for (auto& line : SplitViewLines(text)) lines.push_back(std::move(line));
-            return;
-        }
-    lines.push_back(std::move(text));
+    if (text.find('\n') == std::string::npos && text.find('\r') == std::string::npos) {
+        lines.push_back(std::move(text));
+        return;
+    }
+    for (auto& line : SplitViewLines(text)) lines.push_back(std::move(line));
 }
 
 // What the per-cue pass needs from the format, decided once.

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "base/number_text.h"
@@ -82,15 +83,18 @@ std::string DigitPattern(TimeUnit unit, bool withFraction, const DISPLAYFORMAT& 
 
 std::string FixedText(long double value, int width, int fractional)
 {
-#if defined(__SIZEOF_INT128__) && LDBL_MANT_DIG == 64
+#if defined(__SIZEOF_INT128__) && LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
     // value = m * 2^-shift exactly; value * 10^fractional is rounded to the nearest
-    // integer, ties to even, as printf rounds the exact binary value.
-    int exponent = 0;
-    const long double mantissa = std::frexp(std::fabs(value), &exponent);
-    const int shift = 64 - exponent;
+    // integer, ties to even, as printf rounds the exact binary value. The x87 format:
+    // 64 bits of mantissa with its integer bit, then sign and 15 bits of exponent.
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &value, sizeof bytes);
+    uint64_t m = 0;
+    std::memcpy(&m, bytes, sizeof m);
+    const int biased = (bytes[8] | bytes[9] << 8) & 0x7FFF;  // 0x7FFF: infinite or no number
+    const int shift = 16383 + 63 - (biased == 0 ? 1 : biased);
     if (fractional >= 0 && fractional <= 18 && shift > 0) {
         using U128 = unsigned __int128;
-        const uint64_t m = static_cast<uint64_t>(std::ldexp(mantissa, 64));
         uint64_t scale = 1;
         for (int k = 0; k < fractional; ++k) scale *= 10;
         U128 q = 0;

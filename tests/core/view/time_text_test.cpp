@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 
 #include "support/fakes.h"
@@ -166,7 +167,10 @@ TEST(FixedText, SameDigitsAsPrintfOnEdges)
                                   -5e-11L, 4.5e-11L, 1e-40L, 1e-4950L, 9.99999999995L, 0.00000000005L,
                                   59.9996L, 3599.999L, 2147483647.0L, 2147483647.5L, 9223372036854775807.0L,
                                   18446744073709551615.0L, 18446744073709551616.0L, 1e19L, 1e25L, 1e30L, -1e30L,
-                                  0x1.fffffffffffffffep-1L, 0x1p-64L, 0x1p-126L};
+                                  0x1.fffffffffffffffep-1L, 0x1p-64L, 0x1p-126L, 0x1p-16445L,
+                                  std::numeric_limits<long double>::infinity(),
+                                  -std::numeric_limits<long double>::infinity(),
+                                  std::numeric_limits<long double>::quiet_NaN()};
     for (long double v : values) ExpectAsPrintf(v);
     // Every tie at every number of digits.
     for (int fractional = 0; fractional <= 10; ++fractional)
