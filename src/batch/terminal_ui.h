@@ -16,6 +16,7 @@ public:
                         MbButtons buttons) override;
     void StatusMessage(const std::string& text) override;
     void Unavailable(const std::string& what) override;
+    bool ShowsView() const override { return false; }
 };
 
 class TerminalShell : public Shell {

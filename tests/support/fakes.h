@@ -58,6 +58,8 @@ public:
     std::optional<std::string> OpenFileDialog(const FileDialogRequest& req) override;
     std::optional<std::string> SaveFileDialog(const FileDialogRequest& req) override;
     void RequestClose() override { CloseRequestedFlag = true; }
+    bool ViewShown = true;  // false: a front end without a view, as the terminal
+    bool ShowsView() const override { return ViewShown; }
     void ViewRendered(const RenderedView& view, bool keepGridPosition) override
     {
         ++Renders;

@@ -179,10 +179,26 @@ RenderInput RenderInputFor(const App& app)
 void App::RenderCueList(bool keepGridPosition)
 {
     SetCueListEdited(CueListEdited);
+    if (!Ui.ShowsView()) {
+        ViewStale = true;
+        Ui.CueCountPanel(CueCountText(CueCount));
+        RefreshCommandState();
+        return;
+    }
     View = RenderView(RenderInputFor(*this));
+    ViewStale = false;
     Ui.CueCountPanel(View.StatusPanel);
     Ui.ViewRendered(View, keepGridPosition);
     RefreshCommandState();
+}
+
+const RenderedView& App::CurrentView()
+{
+    if (ViewStale) {
+        View = RenderView(RenderInputFor(*this));
+        ViewStale = false;
+    }
+    return View;
 }
 
 CommandStates App::CurrentCommandStates()

@@ -68,6 +68,7 @@ public:
 
     // ---- view ----------------------------------------------------------------------
     RenderedView View;           // the welcome text until the first rendering
+    bool ViewStale = false;      // the rendering is put off until something reads View
     std::string LastEnteredPrefix;
     bool LastEnteredPrefixSet = false;  // taken from the settings once per run
     // The name the cue list file's open dialog last held, offered by exports when no
@@ -113,6 +114,8 @@ public:
 
     // Rendering and command states.
     void RenderCueList(bool keepGridPosition = false);
+    // View, rendered first when that was put off.
+    const RenderedView& CurrentView();
     void RefreshCommandState();
     CommandStates CurrentCommandStates();
 

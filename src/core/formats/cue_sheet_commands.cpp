@@ -1,6 +1,7 @@
 // The Import and Export commands of CD cue sheets.
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "app/app.h"
 #include "formats/burn_commands.h"
@@ -53,7 +54,10 @@ int ExportCueSheet(App& app, const std::string& path)
     bool burn = false;
     if (!path.empty()) {
         sheetPath = ChangeFileExt(path, ".cue");
-        app.AudioFileName = ChangeFileExt(app.AudioFileName, ext);
+        std::string audio = ChangeFileExt(app.AudioFileName, ext);
+        // The view shows the name it was rendered with: one put off is made first.
+        if (audio != app.AudioFileName) app.CurrentView();
+        app.AudioFileName = std::move(audio);
     } else {
         if (!AskCueSheetOptions(app, ChangeFileExt(app.AudioFileName, ext), fileTypeWord, burn))
             return 0;

@@ -75,6 +75,8 @@ public:
     // through its normal close path once control returns to the event loop.
     virtual void RequestClose() {}
 
+    // A front end that shows no view (the terminal) has it rendered only when read.
+    virtual bool ShowsView() const { return true; }
     // The view text and grid were rendered anew (App::View holds them).
     virtual void ViewRendered(const RenderedView& view, bool keepGridPosition)
     {

@@ -124,10 +124,12 @@ int ReplaceLines(std::vector<std::string>& view, int first, int count, std::vect
 
 }  // namespace
 
+std::string CueCountText(int32_t count) { return std::to_string(count) + " Cues loaded"; }
+
 RenderedView RenderView(const RenderInput& in)
 {
     RenderedView view;
-    view.StatusPanel = std::to_string(in.CueCount) + " Cues loaded";
+    view.StatusPanel = CueCountText(in.CueCount);
 
     const int32_t count = in.CueCount;
     view.Rows.reserve(count);
@@ -226,6 +228,6 @@ RenderedView WelcomeView()
         "auf der Seite \"Edit\" bearbeiten. Hilfe gibt es mit F1 oder unter \"Manual\" im "
         "Men\xC3\xBC \"Help\".",
     };
-    view.StatusPanel = "0 Cues loaded";  // the count panel before the first rendering
+    view.StatusPanel = CueCountText(0);  // the count panel before the first rendering
     return view;
 }

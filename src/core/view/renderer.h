@@ -19,6 +19,8 @@ struct RenderInput {
     std::string AlbumTitle;
 };
 
+// The status panel's count: "3 Cues loaded".
+std::string CueCountText(int32_t count);
 // Builds the view lines, grid rows and status panel text.
 RenderedView RenderView(const RenderInput& in);
 // The text the view shows before the first rendering.

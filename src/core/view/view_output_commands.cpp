@@ -55,7 +55,8 @@ bool SaveText(App& app, const std::string& givenPath)
         path = *chosen;
     }
     const bool plain = AsciiLower(ExtensionOf(path)) == ".txt";
-    const std::string bytes = plain ? ViewPlainText(app.View) : ViewRichText(app.View, app.Config);
+    const RenderedView& view = app.CurrentView();
+    const std::string bytes = plain ? ViewPlainText(view) : ViewRichText(view, app.Config);
     // Reports a failure with an error box and ends the command line.
     if (!WriteFileOrReport(app, path, bytes, "text file")) return false;
     app.SetStatusMessage("Text window has been saved to '" + FileNamePart(path) + "'");
@@ -65,7 +66,8 @@ bool SaveText(App& app, const std::string& givenPath)
 void CopyAllText(App& app)
 {
     app.Ui.ViewSelectAll();
-    app.Ui.SetClipboard(JoinUtf8(app.View.Lines, true), ViewRichText(app.View, app.Config));
+    const RenderedView& view = app.CurrentView();
+    app.Ui.SetClipboard(JoinUtf8(view.Lines, true), ViewRichText(view, app.Config));
     app.SetStatusMessage("Contents of text window have been copied to clipboard");
 }
 
@@ -103,7 +105,7 @@ std::string GridRowsText(const RenderedView& view, const std::vector<int>& rows)
 
 void CopyGridRows(App& app, const std::vector<int>& rows)
 {
-    const std::string text = GridRowsText(app.View, rows);
+    const std::string text = GridRowsText(app.CurrentView(), rows);
     if (text.empty()) return;
     app.Ui.SetClipboard(text, "");
     app.SetStatusMessage("Selected rows have been copied to clipboard");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "fakes.h"
 #include "app/dispatch.h"
@@ -181,6 +183,34 @@ TEST(CommandLine, FailedTextSaveEndsProcessing)
     EXPECT_FALSE(t.A.CloseRequested);
     ASSERT_FALSE(t.Ui.Boxes.empty());
     EXPECT_EQ(t.Ui.LastBox().Icon, MbIcon::Error);
+}
+
+// Without a view the cues are rendered only for what reads them, with the same text.
+TEST(CommandLine, WithoutAViewRendersOnlyWhenTheTextIsRead)
+{
+    CwdGuard cwd;
+    std::string listings[2];
+    for (const bool shown : {true, false}) {
+        TestApp t;
+        t.Ui.ViewShown = shown;
+        std::ofstream(t.Path("in.cue")) << "FILE \"song.mp3\" MP3\n  TRACK 01 AUDIO\n    INDEX 01 00:01:00\n"
+                                           "  TRACK 02 AUDIO\n    INDEX 01 00:03:00\n";
+        const int rendersBefore = t.Ui.Renders;
+        ProcessCommandLine(t.A, {t.Path("in.cue")});
+        ASSERT_EQ(t.A.CueCount, 2);
+        EXPECT_EQ(t.A.ViewStale, !shown);
+        EXPECT_EQ(t.Ui.Renders > rendersBefore, shown);
+        EXPECT_EQ(t.Ui.CountPanel, "2 Cues loaded");
+        // The cue sheet export renames the audio file: the view keeps the name it had.
+        ProcessCommandLine(t.A, {"-e", t.Path("out.cue"), "-t", t.Path("list.txt")});
+        EXPECT_EQ(FileNamePart(t.A.AudioFileName), "song.wav");
+        EXPECT_FALSE(t.A.ViewStale);
+        EXPECT_EQ(t.A.View.Rows.size(), 2u);
+        std::ifstream in(t.Path("list.txt"), std::ios::binary);
+        listings[shown ? 0 : 1].assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_NE(listings[0].find("File: song.mp3"), std::string::npos) << listings[0];
+    EXPECT_EQ(listings[0], listings[1]);
 }
 
 TEST(Close, SavesSettingsOnlyWithSaveOnExit)
