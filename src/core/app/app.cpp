@@ -128,19 +128,24 @@ void App::SortCueList()
     SetStatusMessage("Sorting the cue list, please wait...");
     Ui.BusyCursor(true);
     // A stable sort on the same key gives the order of repeated neighbour swaps,
-    // in n log n, and nothing can change the list while it runs. The keys are the
-    // collation's transforms, which compare as bytes as the collation compares them.
+    // in n log n, and nothing can change the list while it runs. The sort compares the
+    // collation's transforms of the keys, which compare as bytes as the keys do.
     const auto& collate = std::use_facet<std::collate<char>>(Collation);
     std::vector<std::string> keys(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        const std::string key = CueSortKey(Cues[static_cast<size_t>(i)]);
-        keys[static_cast<size_t>(i)] = collate.transform(key.data(), key.data() + key.size());
-    }
+    for (int32_t i = 0; i < count; ++i)
+        keys[static_cast<size_t>(i)] = CueSortKey(Cues[static_cast<size_t>(i)]);
     // A list read from a file or sorted before is usually in order already.
-    if (std::is_sorted(keys.begin(), keys.end())) {
+    bool ordered = true;
+    for (size_t i = 1; ordered && i < keys.size(); ++i)
+        ordered = collate.compare(keys[i - 1].data(), keys[i - 1].data() + keys[i - 1].size(), keys[i].data(),
+                                  keys[i].data() + keys[i].size()) <= 0;
+    if (ordered) {
         Ui.BusyCursor(false);
         return;
     }
+    // The classic locale's transform changes nothing.
+    if (!(Collation == std::locale::classic()))
+        for (auto& key : keys) key = collate.transform(key.data(), key.data() + key.size());
     std::vector<size_t> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
