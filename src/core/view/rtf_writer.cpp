@@ -35,6 +35,19 @@ void AppendUnicode(std::string& out, unsigned unit, char32_t cp)
 
 void AppendText(std::string& out, const std::string& bytes)
 {
+    // Printable ASCII without RTF's own characters is written as it stands.
+    bool plain = true;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b >= 0x7F || c == '\\' || c == '{' || c == '}') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        out += bytes;
+        return;
+    }
     for (char32_t cp : DecodeStoredText(bytes)) {
         if (cp == '\\' || cp == '{' || cp == '}') {
             out += '\\';
