@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "gui_bench_main.h"
 #include "app/app.h"
 #include "bench_document.h"
 #include "edit/edit_commands.h"
@@ -140,12 +141,4 @@ BENCHMARK(BM_EditParts)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTextEdit>
 
+#include "gui_bench_main.h"
 #include "app/app.h"
 #include "bench_document.h"
 #include "gui/edit/edit_page.h"
@@ -71,12 +72,4 @@ BENCHMARK(BM_GridRows)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }
