@@ -4,31 +4,143 @@
 #include "formats/text_lines.h"
 #include "settings/ini_file.h"
 
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
 namespace {
-CueListFileContent ParseCurrentForm(const IniFile& ini, const std::string& head)
-{
-    CueListFileContent c;
-    c.CurrentForm = true;
-    c.Prefix = ini.GetString(head, "Prefix", "");
-    c.Rate = ini.GetInt(head, "SamplesPerSecond", 0);
-    c.Valid = c.Rate > 0;
-    if (!c.Valid)
-        return c;
-    for (const std::string& name : ini.SectionNames()) {
-        if (name.compare(0, 4, "Cue ") != 0)
-            continue;
-        CUEARRAY cue;
-        cue.SampleOffset = ini.GetInt(name, "SampleOffset", 0);
-        cue.NumberOfSamples = ini.GetInt(name, "NumberOfSamples", 0);
-        cue.Label = ini.GetString(name, "Label", "");
-        cue.Description = ini.GetString(name, "Description", "");
-        cue.Type = ini.GetString(name, "Type", "");
-        if (cue.Type.empty())
-            cue.Type = "rgn";
-        c.Records.push_back(std::move(cue));
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+struct CaseFoldHash {
+    size_t operator()(std::string_view s) const
+    {
+        size_t h = 14695981039346656037ull;
+        for (char c : s)
+            h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+        return h;
     }
-    return c;
+};
+struct CaseFoldEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return EqualIgnoringCase(a, b); }
+};
+
+bool StartsWithIgnoringCase(std::string_view s, std::string_view prefix)
+{
+    return s.size() >= prefix.size() && EqualIgnoringCase(s.substr(0, prefix.size()), prefix);
 }
+
+// The current form in one pass over the text, with the profile rules of the settings
+// file: names and keys match without regard to case, the first of two equal keys in
+// a section counts, and a section named twice reads as its first occurrence.
+class CurrentFormReader {
+public:
+    explicit CurrentFormReader(std::string_view text) { Read(text); }
+
+    bool IsCurrentForm() const { return header_ != NoSection && !Value(header_, Version).empty(); }
+
+    CueListFileContent Content() const
+    {
+        CueListFileContent c;
+        c.CurrentForm = true;
+        c.Prefix = Value(header_, Prefix);
+        c.Rate = Int(header_, Rate);
+        c.Valid = c.Rate > 0;
+        if (!c.Valid)
+            return c;
+        c.Records.reserve(records_.size());
+        for (size_t s : records_) {
+            CUEARRAY cue;
+            cue.SampleOffset = Int(s, Offset);
+            cue.NumberOfSamples = Int(s, Length);
+            cue.Label = Value(s, Label);
+            cue.Description = Value(s, Description);
+            cue.Type = Value(s, Type);
+            if (cue.Type.empty())
+                cue.Type = "rgn";
+            c.Records.push_back(std::move(cue));
+        }
+        return c;
+    }
+
+private:
+    // The keys either kind of section is read for; the header's share the slots.
+    enum Key { Offset, Length, Label, Description, Type, KeyCount };
+    static constexpr Key Version = Offset, Prefix = Length, Rate = Label;
+    static constexpr size_t NoSection = SIZE_MAX;
+    struct Section {
+        std::string_view values[KeyCount];
+        bool found[KeyCount] = {};
+    };
+
+    void Read(std::string_view text)
+    {
+        sections_.reserve(text.size() / 96 + 1);
+        records_.reserve(text.size() / 96 + 1);
+        firstOf_.reserve(text.size() / 96 + 1);
+        bool inSection = false;
+        size_t current = NoSection;  // the section whose keys are taken, if any
+        bool header = false;
+        ForEachIniLine(text, [&](std::string_view line) {
+            const IniLine l = ClassifyIniLine(line);
+            if (l.kind == IniLine::Header) {
+                inSection = true;
+                current = NoSection;
+                const bool cue = StartsWithIgnoringCase(l.name, "cue ");
+                header = !cue && EqualIgnoringCase(l.name, "Sonomarkrix");
+                if (!cue && !header)
+                    return;
+                const auto [it, added] = firstOf_.try_emplace(l.name, sections_.size());
+                if (added) {
+                    sections_.emplace_back();
+                    current = it->second;
+                    if (header)
+                        header_ = current;
+                }
+                if (l.name.compare(0, 4, "Cue ") == 0)
+                    records_.push_back(it->second);
+            } else if (l.kind == IniLine::Entry && inSection && current != NoSection) {
+                const int key = header ? HeaderKey(l.key) : CueKey(l.key);
+                Section& s = sections_[current];
+                if (key >= 0 && !s.found[key]) {
+                    s.found[key] = true;
+                    s.values[key] = IniValue(line.substr(l.valueStart));
+                }
+            }
+        });
+    }
+
+    static int CueKey(std::string_view key)
+    {
+        if (EqualIgnoringCase(key, "SampleOffset")) return Offset;
+        if (EqualIgnoringCase(key, "NumberOfSamples")) return Length;
+        if (EqualIgnoringCase(key, "Label")) return Label;
+        if (EqualIgnoringCase(key, "Description")) return Description;
+        if (EqualIgnoringCase(key, "Type")) return Type;
+        return -1;
+    }
+    static int HeaderKey(std::string_view key)
+    {
+        if (EqualIgnoringCase(key, "Version")) return Version;
+        if (EqualIgnoringCase(key, "Prefix")) return Prefix;
+        if (EqualIgnoringCase(key, "SamplesPerSecond")) return Rate;
+        return -1;
+    }
+
+    std::string Value(size_t section, Key key) const
+    {
+        return section == NoSection ? std::string() : std::string(sections_[section].values[key]);
+    }
+    int32_t Int(size_t section, Key key) const
+    {
+        int32_t v = 0;
+        return section != NoSection && ParseInt32(sections_[section].values[key], v) ? v : 0;
+    }
+
+    std::vector<Section> sections_;
+    std::vector<size_t> records_;  // per "Cue " section in file order, the section it reads
+    std::unordered_map<std::string_view, size_t, CaseFoldHash, CaseFoldEqual> firstOf_;
+    size_t header_ = NoSection;
+};
 
 CueListFileContent ParseOldForm(const std::string& bytes)
 {
@@ -60,10 +172,9 @@ CueListFileContent ParseOldForm(const std::string& bytes)
 
 CueListFileContent ParseCueListFile(const std::string& bytes)
 {
-    IniFile ini;
-    ini.Parse(bytes);
-    if (!ini.GetString("Sonomarkrix", "Version", "").empty())
-        return ParseCurrentForm(ini, "Sonomarkrix");
+    const CurrentFormReader current(bytes);
+    if (current.IsCurrentForm())
+        return current.Content();
     return ParseOldForm(bytes);
 }
 

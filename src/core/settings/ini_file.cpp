@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string TrimBlanks(const std::string& text)
+std::string_view TrimBlanks(std::string_view text)
 {
     size_t begin = 0, end = text.size();
     while (begin < end && IsBlank(text[begin]))
@@ -22,7 +22,52 @@ std::string TrimBlanks(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
-bool ParseInt32(const std::string& text, int32_t& value)
+bool EqualIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a == b)
+        return true;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+IniLine ClassifyIniLine(std::string_view line)
+{
+    IniLine l;
+    const std::string_view trimmed = TrimBlanks(line);
+    const size_t close = trimmed.find(']');
+    if (!trimmed.empty() && trimmed[0] == '[' && close != std::string_view::npos) {
+        l.kind = IniLine::Header;
+        l.name = TrimBlanks(trimmed.substr(1, close - 1));
+        return l;
+    }
+    const size_t eq = line.find('=');
+    if (eq != std::string_view::npos && trimmed[0] != ';') {
+        l.kind = IniLine::Entry;
+        l.key = TrimBlanks(line.substr(0, eq));
+        l.valueStart = eq + 1;
+    }
+    return l;
+}
+
+std::string_view IniValue(std::string_view raw)
+{
+    std::string_view v = TrimBlanks(raw);
+    if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
+        v = v.substr(1, v.size() - 2);
+    return v;
+}
+
+bool ParseInt32(std::string_view text, int32_t& value)
 {
     size_t i = 0;
     bool negative = false;
@@ -95,33 +140,20 @@ void IniFile::Parse(const std::string& text)
     if (firstBreak != std::string::npos)
         LineEnding = text[firstBreak] == '\n' ? "\n" : text.compare(firstBreak, 2, "\r\n") == 0 ? "\r\n" : "\r";
 
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        size_t next;
-        if (end == std::string::npos)
-            end = next = text.size();
-        else
-            next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+    ForEachIniLine(text, [this](std::string_view text) {
         Line line;
-        line.Text = text.substr(pos, end - pos);
-        pos = next;
-
-        std::string trimmed = TrimBlanks(line.Text);
-        if (!trimmed.empty() && trimmed[0] == '[' && trimmed.find(']') != std::string::npos) {
-            Sections.push_back({TrimBlanks(trimmed.substr(1, trimmed.find(']') - 1)), {}});
-            Sections.back().Lines.push_back(std::move(line));
-            continue;
-        }
-        size_t eq = line.Text.find('=');
-        // Lines before the first section and comments are kept but never matched.
-        if (Sections.size() > 1 && eq != std::string::npos && trimmed[0] != ';') {
+        line.Text = text;
+        const IniLine l = ClassifyIniLine(text);
+        if (l.kind == IniLine::Header) {
+            Sections.push_back({std::string(l.name), {}});
+        } else if (l.kind == IniLine::Entry && Sections.size() > 1) {
+            // Lines before the first section and comments are kept but never matched.
             line.IsEntry = true;
-            line.KeyLower = AsciiLower(TrimBlanks(line.Text.substr(0, eq)));
-            line.ValueStart = eq + 1;
+            line.KeyLower = AsciiLower(std::string(l.key));
+            line.ValueStart = l.valueStart;
         }
         Sections.back().Lines.push_back(std::move(line));
-    }
+    });
     Reindex();
 }
 
@@ -196,10 +228,7 @@ std::string IniFile::GetString(const std::string& section, const std::string& ke
     const Line* l = FindLine(section, key);
     if (!l)
         return defaultValue;
-    std::string v = TrimBlanks(l->Text.substr(l->ValueStart));
-    if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
-        v = v.substr(1, v.size() - 2);
-    return v;
+    return std::string(IniValue(std::string_view(l->Text).substr(l->ValueStart)));
 }
 
 int32_t IniFile::GetInt(const std::string& section, const std::string& key, int32_t defaultValue) const
@@ -219,7 +248,7 @@ void IniFile::SetString(const std::string& section, const std::string& key, cons
     Line entry;
     entry.Text = k + "=" + OneLine(value);
     entry.IsEntry = true;
-    entry.KeyLower = AsciiLower(TrimBlanks(k));
+    entry.KeyLower = AsciiLower(std::string(TrimBlanks(k)));
     entry.ValueStart = k.size() + 1;
 
     Section* s = FindSection(name);

@@ -5,7 +5,9 @@
 // is removed, sections can be erased. Lines it does not understand are kept as they
 // are and written back, so a file edited by hand loses nothing.
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -73,6 +75,40 @@ private:
 };
 
 // Blanks as the profile rules trim them: spaces and tabs.
-std::string TrimBlanks(const std::string& text);
+std::string_view TrimBlanks(std::string_view text);
 // Strict decimal 32-bit integer with an optional sign; false when it is anything else.
-bool ParseInt32(const std::string& text, int32_t& value);
+bool ParseInt32(std::string_view text, int32_t& value);
+
+// One line of an INI text as the profile rules see it. A header is a line whose
+// trimmed text starts with '[' and holds a ']'; an entry is a line with '=' that is
+// no comment (';'), its key trimmed and its value trimmed with one pair of enclosing
+// quotes removed. Whether an entry counts (only inside a section) is the caller's.
+struct IniLine {
+    enum Kind { Other, Header, Entry } kind = Other;
+    std::string_view name;   // Header: the section name, trimmed
+    std::string_view key;    // Entry: the key as written, trimmed
+    size_t valueStart = 0;   // Entry: offset of the raw value in the line
+};
+IniLine ClassifyIniLine(std::string_view line);
+// The value of an entry's raw text after '=': trimmed, one pair of quotes removed.
+std::string_view IniValue(std::string_view raw);
+// Calls f(line) for each line; LF, CR LF and a lone CR each end a line.
+template <typename F>
+void ForEachIniLine(std::string_view text, F&& f)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* stop = lf ? lf : end;
+        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
+        const char* lineEnd = cr ? cr : stop;
+        f(std::string_view(p, static_cast<size_t>(lineEnd - p)));
+        if (cr && cr + 1 != lf)
+            p = cr + 1;  // a lone CR
+        else
+            p = lf ? lf + 1 : end;
+    }
+}
+// ASCII letters compared without regard to case.
+bool EqualIgnoringCase(std::string_view a, std::string_view b);

@@ -6,6 +6,7 @@
 #include "formats/cue_list_file.h"
 #include "formats/cue_sheet_export.h"
 #include "formats/formats.h"
+#include "settings/ini_file.h"
 
 namespace {
 std::vector<CUEARRAY> Loaded(const App& a) { return {a.Cues.begin(), a.Cues.begin() + a.CueCount}; }
@@ -70,6 +71,41 @@ TEST(CueListFile, ReadingRules)
     for (const char* bad : {"", "[Sonomarkrix]\nVersion=1\n", "[Sonomarkrix]\nVersion=1\nSamplesPerSecond=abc\n",
                             "[Sonomarkrix]\nVersion=1\nSamplesPerSecond=-5\n", "\x01\x02garbage"})
         EXPECT_FALSE(ParseCueListFile(bad).Valid) << bad;
+}
+
+// The reader walks the text once; it must read what the settings file's profile rules read.
+TEST(CueListFile, ReadsWhatTheProfileRulesRead)
+{
+    auto byProfile = [](const std::string& text) {
+        IniFile ini;
+        ini.Parse(text);
+        std::vector<CUEARRAY> records;
+        for (const std::string& name : ini.SectionNames())
+            if (name.compare(0, 4, "Cue ") == 0) {
+                std::string type = ini.GetString(name, "Type", "");
+                records.push_back(C(ini.GetInt(name, "SampleOffset", 0), ini.GetInt(name, "NumberOfSamples", 0),
+                                    ini.GetString(name, "Label", ""), ini.GetString(name, "Description", ""),
+                                    type.empty() ? "rgn" : type));
+            }
+        return records;
+    };
+    const std::string head = "[Sonomarkrix]\r\nVersion=1\r\nSamplesPerSecond=44100\r\n";
+    for (const std::string body : {
+             "[Cue 1]\nSampleOffset=1\n[Cue 1]\nSampleOffset=2\n[CUE 1]\nLabel=x\n",  // named twice: the first
+             "[cue 5]\nSampleOffset=5\nLabel=lower\n[Cue 5]\nSampleOffset=6\n",      // read through its first name
+             "[Cue 1]\nLabel=a\nlabel=b\n LABEL = c \n",                              // the first key counts
+             "[Cue 1]\r\nSampleOffset=1\rLabel=\"q\"\r\r\nType='x'\n",              // lone CRs end lines
+             "[Cue 1]\n;Label=comment\n  [ Cue 2 ]  \nDescription=\t\"d\" \n[Other]\nLabel=no\n",
+             "[Cue 1]\nSampleOffset=99999999999\nNumberOfSamples=-7\nLabel=\"unpaired\n[Cue 2",
+             "[Cue 1]\nLabel=\"a\"=b\n=5\n[Cue 2]x\nSampleOffset= +12 \n",
+             "[Sonomarkrix]\nSamplesPerSecond=1\n[Cue 1]\nSampleOffset=1\n",  // the header's first keys count
+         }) {
+        const std::string text = head + body;
+        const CueListFileContent c = ParseCueListFile(text);
+        ASSERT_TRUE(c.Valid) << body;
+        EXPECT_EQ(c.Rate, 44100) << body;
+        EXPECT_EQ(c.Records, byProfile(text)) << body;
+    }
 }
 
 TEST(CueListFile, OldForm)
