@@ -1,28 +1,35 @@
 #include "formats/cue_sheet_import.h"
 
 #include <limits>
-#include <sstream>
 
 #include "cues/cue_rules.h"
 #include "formats/number_text.h"
 #include "formats/text_lines.h"
+#include "settings/ini_file.h"
 
-int64_t MsfToFrames(const std::string& text)
+int64_t MsfToFrames(std::string_view text)
 {
-    std::string spaced = text;
-    for (char& c : spaced)
-        if (c == ':')
-            c = ' ';
-    std::istringstream in(spaced);
-    std::vector<int64_t> fields;
-    std::string field;
-    while (fields.size() < 3 && in >> field) {
-        auto v = TextToInteger(field);
-        if (!v || *v < 0 || field[0] == '-')
+    // Fields are separated by white space and colons, as a stream reads words.
+    auto separates = [](char c) {
+        return c == ':' || c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
+    int64_t fields[3];
+    size_t count = 0, i = 0;
+    while (count < 3) {
+        while (i < text.size() && separates(text[i]))
+            ++i;
+        if (i == text.size())
+            break;
+        const size_t start = i;
+        while (i < text.size() && !separates(text[i]))
+            ++i;
+        const std::string_view field = text.substr(start, i - start);
+        int32_t v = 0;
+        if (!ParseInt32(field, v) || v < 0 || field[0] == '-')
             return -1;
-        fields.push_back(*v);
+        fields[count++] = v;
     }
-    switch (fields.size()) {
+    switch (count) {
     case 3: return fields[0] * 4500 + fields[1] * 75 + fields[2];
     case 2: return fields[0] * 75 + fields[1];
     case 1: return fields[0];
@@ -31,21 +38,38 @@ int64_t MsfToFrames(const std::string& text)
 }
 
 namespace {
-std::string Upper(std::string s)
+// The line starts with the keyword, letters compared as capitals.
+bool Starts(std::string_view line, std::string_view keyword)
 {
-    for (char& c : s)
+    if (line.size() < keyword.size())
+        return false;
+    for (size_t i = 0; i < keyword.size(); ++i) {
+        char c = line[i];
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-    return s;
+        if (c != keyword[i])
+            return false;
+    }
+    return true;
 }
 
-std::string WithoutQuotes(const std::string& s)
+std::string WithoutQuotes(std::string_view s)
 {
     std::string out;
-    for (char c : s)
-        if (c != '"')
-            out += c;
-    return TrimControls(out);
+    for (size_t q; (q = s.find('"')) != std::string_view::npos; s.remove_prefix(q + 1))
+        out.append(s.substr(0, q));
+    out.append(s);
+    return std::string(TrimmedControls(out));
+}
+
+// "Track 01" ... "Track 99", "Track 100" ...
+std::string TrackLabel(int32_t number)
+{
+    std::string label = "Track ";
+    if (number >= 0 && number < 10)
+        label += '0';
+    label += std::to_string(number);
+    return label;
 }
 
 class SheetReader {
@@ -110,7 +134,7 @@ private:
         return true;
     }
     // Frames of a time as a sample position, or -1 when it is no valid position.
-    int64_t Position(const std::string& value) const
+    int64_t Position(std::string_view value) const
     {
         int64_t frames = MsfToFrames(value);
         if (frames < 0 || frames > std::numeric_limits<int64_t>::max() / R.Rate)
@@ -131,13 +155,12 @@ private:
         return len > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
                                                           : static_cast<int32_t>(len);
     }
-    Step Line(const std::string& line, int number);
+    Step Line(std::string_view line, int number);
 };
 
-SheetReader::Step SheetReader::Line(const std::string& line, int number)
+SheetReader::Step SheetReader::Line(std::string_view line, int number)
 {
-    const std::string upper = Upper(line);
-    auto startsWith = [&](const char* k) { return upper.compare(0, std::char_traits<char>::length(k), k) == 0; };
+    auto startsWith = [&](std::string_view k) { return Starts(line, k); };
     if (startsWith("TRACK")) {
         if (R.TrackSeen) {
             if (!Advance())
@@ -147,9 +170,7 @@ SheetReader::Step SheetReader::Line(const std::string& line, int number)
             I = -1;
             return Step::Stop;
         }
-        char label[32];
-        std::snprintf(label, sizeof label, "Track %02d", static_cast<int>(I + 1));
-        Slot(I) = CUEARRAY{0, 0, 0, label, R.AlbumPerformer, "trak"};
+        Slot(I) = CUEARRAY{0, 0, 0, TrackLabel(I + 1), R.AlbumPerformer, "trak"};
         R.TrackSeen = true;
     } else if (startsWith("PERFORMER")) {
         std::string v = WithoutQuotes(line.substr(9));
@@ -164,7 +185,7 @@ SheetReader::Step SheetReader::Line(const std::string& line, int number)
             R.SyntaxErrorLine = number;
             return Step::Stop;
         }
-        std::string name = line.substr(q1 + 1, q2 - q1 - 1);
+        std::string name(line.substr(q1 + 1, q2 - q1 - 1));
         if (!FileSeen) {
             FileSeen = true;
             R.FirstFileName = name;
@@ -186,7 +207,7 @@ SheetReader::Step SheetReader::Line(const std::string& line, int number)
         if (!R.TrackSeen)
             return Step::Go;  // an index belongs to a track; before the first it has none
         const bool index01 = startsWith("INDEX 01"), index00 = startsWith("INDEX 00");
-        std::string value = TrimControls(line.size() > 8 ? line.substr(8) : std::string());
+        const std::string_view value = TrimmedControls(line.size() > 8 ? line.substr(8) : std::string_view());
         int64_t pos = Position(value);
         if (pos < 0) {
             R.SyntaxErrorLine = number;
@@ -224,12 +245,21 @@ SheetReader::Step SheetReader::Line(const std::string& line, int number)
 
 CueSheetContent SheetReader::Read(const std::string& bytes)
 {
-    std::vector<std::string> lines = SplitTextLines(Utf16WithBomToUtf8(bytes));
-    if (!lines.empty())
-        lines[0] = WithoutUtf8Bom(lines[0]);
-    for (size_t n = 0; n < lines.size(); ++n)
-        if (Line(TrimControls(lines[n]), static_cast<int>(n + 1)) == Step::Stop)
-            break;
+    std::string converted;
+    std::string_view text = bytes;
+    if (StartsWithUtf16Bom(bytes)) {
+        converted = Utf16WithBomToUtf8(bytes);
+        text = converted;
+    }
+    int number = 0;
+    bool stopped = false;
+    ForEachTextLine(text, [&](std::string_view line) {
+        if (stopped)
+            return;
+        if (++number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF")
+            line.remove_prefix(3);
+        stopped = Line(TrimmedControls(line), number) == Step::Stop;
+    });
     if (R.SyntaxErrorLine || R.MultipleFileError) {
         R.Cues.clear();
         return R;

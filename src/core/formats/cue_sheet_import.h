@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cues/cue_list.h"
@@ -11,7 +12,7 @@
 
 // CD time "mm:ss:ff", "ss:ff" or "ff" (75 frames a second) as frames; -1 when a
 // field is not an integer or is negative. An empty time is 0.
-int64_t MsfToFrames(const std::string& text);
+int64_t MsfToFrames(std::string_view text);
 
 struct CueSheetReadLimits {
     int32_t MaxCues = 1000;

@@ -3,27 +3,7 @@
 std::vector<std::string> SplitTextLines(const std::string& bytes, size_t maxLineBytes)
 {
     std::vector<std::string> lines;
-    const size_t n = bytes.size();
-    size_t pos = 0;
-    while (pos < n) {
-        size_t end = pos;
-        while (end < n && end - pos < maxLineBytes && bytes[end] != '\n' && bytes[end] != '\r')
-            ++end;
-        std::string line = bytes.substr(pos, end - pos);
-        size_t zero = line.find('\0');
-        if (zero != std::string::npos)
-            line.resize(zero);
-        lines.push_back(std::move(line));
-        pos = end;
-        // A full buffer followed directly by its line end ends that line, not a blank one.
-        if (pos < n && bytes[pos] == '\r') {
-            ++pos;
-            if (pos < n && bytes[pos] == '\n')
-                ++pos;
-        } else if (pos < n && bytes[pos] == '\n') {
-            ++pos;
-        }
-    }
+    ForEachTextLine(bytes, [&lines](std::string_view line) { lines.emplace_back(line); }, maxLineBytes);
     return lines;
 }
 
@@ -46,6 +26,11 @@ void AppendUtf8(std::string& out, char32_t cp)
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
+}
+
+bool StartsWithUtf16Bom(std::string_view bytes)
+{
+    return bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
 }
 
 std::string Utf16WithBomToUtf8(const std::string& bytes)
@@ -94,7 +79,7 @@ std::string WithoutUtf8Bom(const std::string& text)
     return text;
 }
 
-std::string TrimControls(const std::string& s)
+std::string_view TrimmedControls(std::string_view s)
 {
     size_t b = 0, e = s.size();
     while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
@@ -103,6 +88,8 @@ std::string TrimControls(const std::string& s)
         --e;
     return s.substr(b, e - b);
 }
+
+std::string TrimControls(const std::string& s) { return std::string(TrimmedControls(s)); }
 
 std::string OneLineText(const std::string& s)
 {

@@ -1,6 +1,9 @@
 #pragma once
 // Splitting imported text into lines the way every reader of the formats expects.
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Longest line a reader takes at once; a longer line continues as the next line.
@@ -10,15 +13,46 @@ constexpr size_t MaxLineBytes = 255;
 // A line stops at its first zero byte. A last line without an end still counts.
 std::vector<std::string> SplitTextLines(const std::string& bytes, size_t maxLineBytes = MaxLineBytes);
 
+// The same lines handed to f(std::string_view) one by one, without copies.
+template <typename F>
+void ForEachTextLine(std::string_view bytes, F&& f, size_t maxLineBytes = MaxLineBytes)
+{
+    const size_t n = bytes.size();
+    size_t pos = 0;
+    while (pos < n) {
+        const size_t limit = std::min(n, pos + maxLineBytes);
+        std::string_view line = bytes.substr(pos, limit - pos);
+        if (const void* lf = std::memchr(line.data(), '\n', line.size()))
+            line = line.substr(0, static_cast<size_t>(static_cast<const char*>(lf) - line.data()));
+        if (const void* cr = std::memchr(line.data(), '\r', line.size()))
+            line = line.substr(0, static_cast<size_t>(static_cast<const char*>(cr) - line.data()));
+        const size_t end = pos + line.size();
+        if (const void* zero = std::memchr(line.data(), '\0', line.size()))
+            line = line.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - line.data()));
+        f(line);
+        pos = end;
+        // A full buffer followed directly by its line end ends that line, not a blank one.
+        if (pos < n && bytes[pos] == '\r') {
+            ++pos;
+            if (pos < n && bytes[pos] == '\n')
+                ++pos;
+        } else if (pos < n && bytes[pos] == '\n') {
+            ++pos;
+        }
+    }
+}
+
 // Text that starts with a UTF-16 byte order mark (either order) as UTF-8; other
 // text unchanged. Unpaired surrogates become U+FFFD.
 std::string Utf16WithBomToUtf8(const std::string& bytes);
+bool StartsWithUtf16Bom(std::string_view bytes);
 
 // Without a leading UTF-8 byte order mark.
 std::string WithoutUtf8Bom(const std::string& text);
 
 // Without bytes up to the blank (controls and blanks) at both ends.
 std::string TrimControls(const std::string& s);
+std::string_view TrimmedControls(std::string_view s);
 
 // Text for one line of a written file: CR and LF become blanks, so a label or note
 // with a line break cannot add lines (or keys, or cues) to what is read back.
