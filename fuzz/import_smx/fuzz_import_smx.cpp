@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/cue_list_file.h"
+#include "settings/ini_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -14,6 +15,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (c.Valid && c.Rate <= 0)
         std::abort();
+    // The one-pass reader reads what the settings file's profile rules read.
+    IniFile ini;
+    ini.Parse(bytes);
+    if (!ini.GetString("Sonomarkrix", "Version", "").empty()) {
+        if (!c.CurrentForm || c.Rate != ini.GetInt("Sonomarkrix", "SamplesPerSecond", 0) ||
+            c.Prefix != ini.GetString("Sonomarkrix", "Prefix", ""))
+            std::abort();
+        size_t k = 0;
+        for (const std::string& name : ini.SectionNames()) {
+            if (!c.Valid || name.compare(0, 4, "Cue ") != 0)
+                continue;
+            if (k >= c.Records.size())
+                std::abort();
+            const CUEARRAY& r = c.Records[k++];
+            const std::string type = ini.GetString(name, "Type", "");
+            if (r.SampleOffset != ini.GetInt(name, "SampleOffset", 0) ||
+                r.NumberOfSamples != ini.GetInt(name, "NumberOfSamples", 0) ||
+                r.Label != ini.GetString(name, "Label", "") || r.Description != ini.GetString(name, "Description", "") ||
+                r.Type != (type.empty() ? "rgn" : type))
+                std::abort();
+        }
+        if (k != c.Records.size())
+            std::abort();
+    } else if (c.CurrentForm) {
+        std::abort();
+    }
     for (const CUEARRAY& cue : c.Records) {
         if (cue.Type.empty())
             std::abort();
