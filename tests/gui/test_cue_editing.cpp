@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QFile>
 #include <QtTest>

@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBlock>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -284,7 +284,7 @@ private slots:
     {
         auto form = Started({CuedWav(), "-r"});
         // A selection in the view enables its copy command.
-        QTextEdit* text = form->View()->RichEditCueList;
+        QPlainTextEdit* text = form->View()->RichEditCueList;
         text->selectAll();
         QVERIFY(form->findChild<QAction*>("MenuCopySel")->isEnabled());
         OnEditPage(*form);

@@ -14,7 +14,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBlock>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -239,7 +239,7 @@ private slots:
     {
         auto form = Started({wav_, "-r"});
         App& app = form->Document();
-        QTextEdit* view = form->View()->TextEdit();
+        QPlainTextEdit* view = form->View()->TextEdit();
         form->Pages()->setCurrentWidget(form->View());
         form->activateWindow();
         view->setFocus();

@@ -12,7 +12,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTextBlock>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 #include "gui/edit/cue_grid_model.h"
@@ -59,7 +59,7 @@ private slots:
     void viewShowsLinesAndWelcomeWraps()
     {
         ViewPage page;
-        QCOMPARE(page.RichEditCueList->lineWrapMode(), QTextEdit::WidgetWidth);
+        QCOMPARE(page.RichEditCueList->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         QVERIFY(page.RichEditCueList->toPlainText().contains("F1"));
         QVERIFY(page.RichEditCueList->isReadOnly());
 
@@ -67,7 +67,7 @@ private slots:
         view.Lines = {"File: x", "", "1) caf\xC3\xA9", "2) caf\xE9"};
         Settings s;
         page.ShowView(view, s);
-        QCOMPARE(page.RichEditCueList->lineWrapMode(), QTextEdit::NoWrap);
+        QCOMPARE(page.RichEditCueList->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(page.RichEditCueList->document()->blockCount(), 4);
         QCOMPARE(page.RichEditCueList->toPlainText(), QString::fromUtf8("File: x\n\n1) caf\u00e9\n2) caf\u00e9"));
         QCOMPARE(page.RichEditCueList->palette().color(QPalette::Text), QColor(0, 0, 128));

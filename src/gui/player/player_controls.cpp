@@ -11,7 +11,7 @@
 #include <QSlider>
 #include <QSocketNotifier>
 #include <QStyle>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <exception>
@@ -247,7 +247,7 @@ void CuePlayerControls::PlayUnderCursor()
     Run([this, page, row] { PlayCueUnderCursor(app_, true, page, row); });
 }
 
-void CuePlayerControls::WatchView(QTextEdit* view)
+void CuePlayerControls::WatchView(QPlainTextEdit* view)
 {
     view_ = view;
     view->viewport()->installEventFilter(this);

@@ -3,7 +3,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "gui/common/qt_text.h"
@@ -15,10 +15,9 @@
 
 ViewPage::ViewPage(QWidget* parent) : QWidget(parent)
 {
-    RichEditCueList = new QTextEdit(this);
+    RichEditCueList = new QPlainTextEdit(this);
     RichEditCueList->setObjectName("RichEditCueList");
     RichEditCueList->setReadOnly(true);
-    RichEditCueList->setAcceptRichText(false);
     RichEditCueList->setUndoRedoEnabled(false);
     RichEditCueList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RichEditCueList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -28,7 +27,7 @@ ViewPage::ViewPage(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RichEditCueList);
-    connect(RichEditCueList, &QTextEdit::selectionChanged, this, &ViewPage::selectionChanged);
+    connect(RichEditCueList, &QPlainTextEdit::selectionChanged, this, &ViewPage::selectionChanged);
 
     const Settings defaults;
     ShowView(WelcomeView(), defaults);
@@ -38,8 +37,11 @@ void ViewPage::ApplyAppearance(const Settings& s)
 {
     const QFont font = StoredToQFont(
         s.FontName, s.FontSize, 10, {s.FontStyleBold, s.FontStyleItalic, s.FontStyleUnderline, s.FontStyleStrikeOut});
-    RichEditCueList->setFont(font);
-    RichEditCueList->document()->setDefaultFont(font);
+    // Setting the same font again would lay out the whole old text once more.
+    if (RichEditCueList->font() != font || RichEditCueList->document()->defaultFont() != font) {
+        RichEditCueList->setFont(font);
+        RichEditCueList->document()->setDefaultFont(font);
+    }
 
     QPalette palette = RichEditCueList->palette();
     const QPalette system = QWidget::palette();
@@ -60,7 +62,7 @@ void ViewPage::ShowView(const RenderedView& view, const Settings& settings)
         if (i) text += QLatin1Char('\n');
         text += StoredToQString(view.Lines[i]);
     }
-    RichEditCueList->setLineWrapMode(view.Welcome ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    RichEditCueList->setLineWrapMode(view.Welcome ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     RichEditCueList->setPlainText(text);
 }
 

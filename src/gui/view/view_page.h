@@ -5,7 +5,7 @@
 
 #include "gui/view/view_transfer.h"
 
-class QTextEdit;
+class QPlainTextEdit;
 struct RenderedView;
 struct ViewPatch;
 struct Settings;
@@ -15,9 +15,11 @@ class ViewPage : public QWidget {
 public:
     explicit ViewPage(QWidget* parent = nullptr);
 
-    QTextEdit* RichEditCueList = nullptr;
+    // Plain text laid out lazily: only the lines on screen are laid out, so a list of
+    // 100 000 cues is shown as fast as the text can be handed over.
+    QPlainTextEdit* RichEditCueList = nullptr;
     // The text control with every change shown (see ApplyPatch).
-    QTextEdit* TextEdit()
+    QPlainTextEdit* TextEdit()
     {
         Flush();
         return RichEditCueList;

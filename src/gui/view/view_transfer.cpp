@@ -5,7 +5,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include "gui/common/qt_text.h"
 
@@ -26,7 +26,7 @@ void PutOnClipboard(const std::string& plainUtf8, const std::string& rtf)
     QApplication::clipboard()->setMimeData(data);
 }
 
-bool PrintViewText(QTextEdit* view, const std::string& documentName)
+bool PrintViewText(QPlainTextEdit* view, const std::string& documentName)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) return false;
