@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QPlainTextEdit>
+
 
 #include "gui_bench_main.h"
 #include "app/app.h"

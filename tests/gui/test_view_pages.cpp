@@ -12,7 +12,6 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTextBlock>
-#include <QPlainTextEdit>
 #include <QtTest>
 
 #include "gui/edit/cue_grid_model.h"
@@ -59,17 +58,16 @@ private slots:
     void viewShowsLinesAndWelcomeWraps()
     {
         ViewPage page;
-        QCOMPARE(page.RichEditCueList->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        QVERIFY(page.RichEditCueList->toPlainText().contains("F1"));
-        QVERIFY(page.RichEditCueList->isReadOnly());
+        QVERIFY(page.RichEditCueList->WrapsLines());
+        QVERIFY(page.RichEditCueList->PlainText().contains("F1"));
 
         RenderedView view;
         view.Lines = {"File: x", "", "1) caf\xC3\xA9", "2) caf\xE9"};
         Settings s;
         page.ShowView(view, s);
-        QCOMPARE(page.RichEditCueList->lineWrapMode(), QPlainTextEdit::NoWrap);
-        QCOMPARE(page.RichEditCueList->document()->blockCount(), 4);
-        QCOMPARE(page.RichEditCueList->toPlainText(), QString::fromUtf8("File: x\n\n1) caf\u00e9\n2) caf\u00e9"));
+        QVERIFY(!page.RichEditCueList->WrapsLines());
+        QCOMPARE(page.RichEditCueList->LineCount(), 4);
+        QCOMPARE(page.RichEditCueList->PlainText(), QString::fromUtf8("File: x\n\n1) caf\u00e9\n2) caf\u00e9"));
         QCOMPARE(page.RichEditCueList->palette().color(QPalette::Text), QColor(0, 0, 128));
         // The default font, or the desktop's font where the system has no Arial.
         QCOMPARE(page.RichEditCueList->font().family(), QFontDatabase::hasFamily("Arial")
@@ -77,10 +75,7 @@ private slots:
                                                             : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
         QCOMPARE(page.RichEditCueList->font().pointSize(), 10);
 
-        QTextCursor cursor(page.RichEditCueList->document()->findBlockByNumber(2));
-        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
-        cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor);
-        page.RichEditCueList->setTextCursor(cursor);
+        page.RichEditCueList->SetSelection({2, 3}, {3, 3});
         QCOMPARE(page.CaretLine(), 3);
         QCOMPARE(QString::fromStdString(page.SelectedText()), QString::fromUtf8("caf\u00e9\n2) "));
     }
@@ -99,7 +94,7 @@ private slots:
         page.ShowView(a.View, a.Config);
 
         CopyAllText(a);
-        QVERIFY(page.RichEditCueList->textCursor().hasSelection());
+        QVERIFY(page.RichEditCueList->HasSelection());
         const QMimeData* data = QApplication::clipboard()->mimeData();
         QVERIFY(data);
         QVERIFY(data->text().startsWith(QString::fromUtf8("File: song.wav\n\n1) Basic: 0:01.000 Caf\u00e9\n")));
@@ -109,9 +104,7 @@ private slots:
         QVERIFY(rtf.contains("1) Basic: 0:01.000 Caf\\u233\\'e9\\par"));
         QCOMPARE(QString::fromStdString(ui.LastStatus()), QString("Contents of text window have been copied to clipboard"));
 
-        QTextCursor cursor(page.RichEditCueList->document()->findBlockByNumber(3));
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        page.RichEditCueList->setTextCursor(cursor);
+        page.RichEditCueList->SetSelection({3, 0}, {3, static_cast<int>(page.RichEditCueList->Line(3).size())});
         CopySelectedText(a);
         data = QApplication::clipboard()->mimeData();
         QCOMPARE(data->text(), QString("2) Basic: 0:02.000 - 0:02.500 Cue 2 (0:00.500)"));
