@@ -11,7 +11,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
-#include <QTextBlock>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "gui/edit/cue_grid_model.h"
@@ -243,6 +245,118 @@ private slots:
         Settings back;
         page.StoreColumnWidths(back);
         QCOMPARE(back.ColWidth, s.ColWidth);
+    }
+
+    // The text view lays out only what it shows; caret, selection, keys and mouse work
+    // over the whole text as in a text control.
+    void textViewKeysMouseAndSelection()
+    {
+        ViewPage page;
+        page.resize(400, 200);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        CueTextView* text = page.RichEditCueList;
+        RenderedView view;
+        for (int i = 0; i < 1000; ++i) view.Lines.push_back(std::to_string(i + 1) + ") Basic: cue\twith tab");
+        page.ShowView(view, Settings{});
+        QCOMPARE(text->LineCount(), 1000);
+        QCOMPARE(text->Caret(), (CueTextView::Pos{0, 0}));
+        text->setFocus();
+
+        QSignalSpy changes(text, &CueTextView::selectionChanged);
+        QTest::keyClick(text, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(QString::fromStdString(page.SelectedText()), QString("1) Basic: cue\twith tab"));
+        QCOMPARE(changes.count(), 1);
+        QTest::keyClick(text, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(text->CaretLine(), 1);
+        QTest::keyClick(text, Qt::Key_Right);  // ends the selection, caret moves on
+        QVERIFY(!text->HasSelection());
+        QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(page.CaretLine(), 999);
+        QVERIFY(text->verticalScrollBar()->value() > 0);  // scrolled to the caret
+        QTest::keyClick(text, Qt::Key_PageUp);
+        QVERIFY(text->CaretLine() < 999 && text->CaretLine() > 980);
+        QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(text->Caret(), (CueTextView::Pos{0, 0}));
+        QCOMPARE(text->verticalScrollBar()->value(), 0);
+        QTest::keyClick(text, Qt::Key_Left);  // nothing before the start
+        QCOMPARE(text->Caret(), (CueTextView::Pos{0, 0}));
+
+        // A press puts the caret under the mouse; a drag selects whole lines' text.
+        const QPoint second = text->LineRect(1).topLeft() + QPoint(0, 3);
+        QTest::mousePress(text->viewport(), Qt::LeftButton, {}, second);
+        QCOMPARE(text->Caret(), (CueTextView::Pos{1, 0}));
+        QMouseEvent move(QEvent::MouseMove, QPointF(text->LineRect(3).topLeft() + QPoint(0, 3)),
+                         text->viewport()->mapToGlobal(QPointF(text->LineRect(3).topLeft() + QPoint(0, 3))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(text->viewport(), &move);
+        QTest::mouseRelease(text->viewport(), Qt::LeftButton, {}, text->LineRect(3).topLeft() + QPoint(0, 3));
+        QCOMPARE(QString::fromStdString(page.SelectedText()),
+                 QString("2) Basic: cue\twith tab\n3) Basic: cue\twith tab\n"));
+        // Positions count a line break as one character, as a text document does.
+        QCOMPARE(text->Position({1, 0}), 23);
+        QCOMPARE(text->PosAt(23), (CueTextView::Pos{1, 0}));
+        QCOMPARE(text->PosAt(22), (CueTextView::Pos{0, 22}));
+        page.SelectAll();
+        QCOMPARE(text->SelectedText(), text->PlainText());
+        QCOMPARE(text->CharacterCount(), text->PlainText().size() + 1);
+
+        // A patch replaces lines in place; the caret stays where it was.
+        text->SetCaret({5, 2});
+        text->ReplaceLines(1, 2, {"two", "three", "three and a half"});
+        QCOMPARE(text->LineCount(), 1001);
+        QCOMPARE(text->Line(3), QString("three and a half"));
+        QCOMPARE(text->Caret(), (CueTextView::Pos{5, 2}));
+        text->ReplaceLines(0, 1001, {"short"});
+        QCOMPARE(text->LineCount(), 1);
+        QCOMPARE(text->Caret(), (CueTextView::Pos{0, 2}));
+    }
+
+    void textViewDrawsFontColoursAndSelection()
+    {
+        ViewPage page;
+        page.resize(300, 120);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        Settings s;
+        s.BackgroundColor = 0x00FFFF;  // yellow, stored as BGR
+        s.FontColor = 0xFF0000;        // blue
+        RenderedView view;
+        view.Lines = {"MMMMMMMM", "MMMMMMMM"};
+        page.ShowView(view, s);
+        CueTextView* text = page.RichEditCueList;
+        QImage shot = text->viewport()->grab().toImage();
+        QCOMPARE(shot.pixelColor(shot.width() - 2, shot.height() - 2), QColor(Qt::yellow));
+        bool blue = false;
+        for (int x = 0; x < 100 && !blue; ++x)
+            for (int y = 0; y < text->LineRect(0).bottom() && !blue; ++y)
+                blue = shot.pixelColor(x, y).blue() > 200 && shot.pixelColor(x, y).red() < 80;
+        QVERIFY(blue);
+        text->SelectAll();
+        shot = text->viewport()->grab().toImage();
+        bool highlight = false;
+        const QColor selected = text->palette().color(QPalette::Highlight);
+        for (int x = 0; x < 100 && !highlight; ++x)
+            highlight = shot.pixelColor(x, text->LineRect(1).center().y()) == selected;
+        QVERIFY(highlight);
+    }
+
+    void textViewPrintsItsText()
+    {
+        ViewPage page;
+        RenderedView view;
+        view.Lines = {"File: song.wav", "1) Basic: 0:01.000 Intro"};
+        page.ShowView(view, Settings{});
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("view.pdf"));
+        page.RichEditCueList->Print(&printer);
+        QFile pdf(dir.filePath("view.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QVERIFY(bytes.size() > 1000);
     }
 
     void printingWithoutPrinterFails()
