@@ -10,12 +10,12 @@
 #include "ports/player_panel.h"
 
 class App;
+class CueTextView;
 class QAction;
 class QLabel;
 class QMenu;
 class QSlider;
 class QSocketNotifier;
-class CueTextView;
 class QTimer;
 class QToolButton;
 class QWidget;

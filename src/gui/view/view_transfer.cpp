@@ -5,8 +5,8 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include "gui/common/cue_text_view.h"
 
+#include "gui/common/cue_text_view.h"
 #include "gui/common/qt_text.h"
 
 void PutOnClipboard(const std::string& plainUtf8, const std::string& rtf)
