@@ -1,9 +1,9 @@
 // The on-screen update after a rendering: view text and grid for many cues, offscreen.
-// Goal: 10 000 cues in under 200 ms for the whole update, growing linearly.
+// Goal: 100 000 cues in under 500 ms for the whole update, growing linearly from 10 000.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTextEdit>
+
 
 #include "gui_bench_main.h"
 #include "app/app.h"

@@ -12,7 +12,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTextEdit>
 #include <QProcess>
 #include <QFile>
 #include <QtTest>
@@ -150,7 +149,7 @@ private slots:
         QStringList whole;
         for (const std::string& line : RenderView(form->Document()).Lines)
             whole << QString::fromStdString(line);
-        QCOMPARE(form->View()->TextEdit()->toPlainText(), whole.join('\n'));
+        QCOMPARE(form->View()->TextEdit()->PlainText(), whole.join('\n'));
         QVERIFY(whole.join('\n').contains("2) Track: "));
 
         // On the View page the same change is patched into the text on screen.
@@ -160,7 +159,7 @@ private slots:
         whole.clear();
         for (const std::string& line : RenderView(form->Document()).Lines)
             whole << QString::fromStdString(line);
-        QCOMPARE(form->View()->RichEditCueList->toPlainText(), whole.join('\n'));
+        QCOMPARE(form->View()->RichEditCueList->PlainText(), whole.join('\n'));
         QVERIFY(whole.join('\n').contains("2) unknown: "));
     }
 

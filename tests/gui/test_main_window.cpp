@@ -11,7 +11,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBlock>
-#include <QTextEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -284,8 +283,8 @@ private slots:
     {
         auto form = Started({CuedWav(), "-r"});
         // A selection in the view enables its copy command.
-        QTextEdit* text = form->View()->RichEditCueList;
-        text->selectAll();
+        CueTextView* text = form->View()->RichEditCueList;
+        text->SelectAll();
         QVERIFY(form->findChild<QAction*>("MenuCopySel")->isEnabled());
         OnEditPage(*form);
         QTableView* grid = form->Edit()->StringGridCues;
@@ -304,11 +303,10 @@ private slots:
         form->Pages()->setCurrentWidget(form->View());
         text->setFocus();
         QTRY_VERIFY(text->hasFocus());
-        QTextCursor cursor(text->document()->findBlockByNumber(2));
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        text->setTextCursor(cursor);
+        text->SetSelection({2, 0}, {2, static_cast<int>(text->Line(2).size())});
         QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text(), cursor.selectedText());
+        QCOMPARE(QApplication::clipboard()->text(), text->Line(2));
+        QVERIFY(!text->Line(2).isEmpty());
         QCOMPARE(form->MessagePanel()->text(), QString("Selected text has been copied to clipboard"));
     }
 

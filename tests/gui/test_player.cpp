@@ -14,7 +14,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBlock>
-#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -239,24 +238,23 @@ private slots:
     {
         auto form = Started({wav_, "-r"});
         App& app = form->Document();
-        QTextEdit* view = form->View()->TextEdit();
+        CueTextView* view = form->View()->TextEdit();
         form->Pages()->setCurrentWidget(form->View());
         form->activateWindow();
         view->setFocus();
 
         // Double click on the second cue's line plays cue 2.
-        QTextCursor c(view->document()->findBlockByNumber(app.View.CueFirstLine[1]));
-        const QPoint at = view->cursorRect(c).center();
+        const QPoint at = view->LineRect(app.View.CueFirstLine[1]).topLeft() + QPoint(10, 3);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
         QVERIFY(app.Player.Playing);
         QCOMPARE(app.Player.PlayCueIndex, 1);
         QCOMPARE(app.PlayerView.StepperPosition, 2);
-        QVERIFY(!view->textCursor().hasSelection());
+        QVERIFY(!view->HasSelection());
 
         // Space stops and points at the cue under the caret.
-        view->setTextCursor(QTextCursor(view->document()->findBlockByNumber(app.View.CueFirstLine[0])));
+        view->SetCaret({app.View.CueFirstLine[0], 0});
         QTest::keyClick(view, Qt::Key_Space);
         QVERIFY(!app.Player.Playing);
         QCOMPARE(app.PlayerView.StepperPosition, 1);

@@ -11,8 +11,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
-#include <QTextBlock>
-#include <QTextEdit>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "gui/edit/cue_grid_model.h"
@@ -59,17 +60,16 @@ private slots:
     void viewShowsLinesAndWelcomeWraps()
     {
         ViewPage page;
-        QCOMPARE(page.RichEditCueList->lineWrapMode(), QTextEdit::WidgetWidth);
-        QVERIFY(page.RichEditCueList->toPlainText().contains("F1"));
-        QVERIFY(page.RichEditCueList->isReadOnly());
+        QVERIFY(page.RichEditCueList->WrapsLines());
+        QVERIFY(page.RichEditCueList->PlainText().contains("F1"));
 
         RenderedView view;
         view.Lines = {"File: x", "", "1) caf\xC3\xA9", "2) caf\xE9"};
         Settings s;
         page.ShowView(view, s);
-        QCOMPARE(page.RichEditCueList->lineWrapMode(), QTextEdit::NoWrap);
-        QCOMPARE(page.RichEditCueList->document()->blockCount(), 4);
-        QCOMPARE(page.RichEditCueList->toPlainText(), QString::fromUtf8("File: x\n\n1) caf\u00e9\n2) caf\u00e9"));
+        QVERIFY(!page.RichEditCueList->WrapsLines());
+        QCOMPARE(page.RichEditCueList->LineCount(), 4);
+        QCOMPARE(page.RichEditCueList->PlainText(), QString::fromUtf8("File: x\n\n1) caf\u00e9\n2) caf\u00e9"));
         QCOMPARE(page.RichEditCueList->palette().color(QPalette::Text), QColor(0, 0, 128));
         // The default font, or the desktop's font where the system has no Arial.
         QCOMPARE(page.RichEditCueList->font().family(), QFontDatabase::hasFamily("Arial")
@@ -77,10 +77,7 @@ private slots:
                                                             : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
         QCOMPARE(page.RichEditCueList->font().pointSize(), 10);
 
-        QTextCursor cursor(page.RichEditCueList->document()->findBlockByNumber(2));
-        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
-        cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor);
-        page.RichEditCueList->setTextCursor(cursor);
+        page.RichEditCueList->SetSelection({2, 3}, {3, 3});
         QCOMPARE(page.CaretLine(), 3);
         QCOMPARE(QString::fromStdString(page.SelectedText()), QString::fromUtf8("caf\u00e9\n2) "));
     }
@@ -99,7 +96,7 @@ private slots:
         page.ShowView(a.View, a.Config);
 
         CopyAllText(a);
-        QVERIFY(page.RichEditCueList->textCursor().hasSelection());
+        QVERIFY(page.RichEditCueList->HasSelection());
         const QMimeData* data = QApplication::clipboard()->mimeData();
         QVERIFY(data);
         QVERIFY(data->text().startsWith(QString::fromUtf8("File: song.wav\n\n1) Basic: 0:01.000 Caf\u00e9\n")));
@@ -109,9 +106,7 @@ private slots:
         QVERIFY(rtf.contains("1) Basic: 0:01.000 Caf\\u233\\'e9\\par"));
         QCOMPARE(QString::fromStdString(ui.LastStatus()), QString("Contents of text window have been copied to clipboard"));
 
-        QTextCursor cursor(page.RichEditCueList->document()->findBlockByNumber(3));
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        page.RichEditCueList->setTextCursor(cursor);
+        page.RichEditCueList->SetSelection({3, 0}, {3, static_cast<int>(page.RichEditCueList->Line(3).size())});
         CopySelectedText(a);
         data = QApplication::clipboard()->mimeData();
         QCOMPARE(data->text(), QString("2) Basic: 0:02.000 - 0:02.500 Cue 2 (0:00.500)"));
@@ -250,6 +245,118 @@ private slots:
         Settings back;
         page.StoreColumnWidths(back);
         QCOMPARE(back.ColWidth, s.ColWidth);
+    }
+
+    // The text view lays out only what it shows; caret, selection, keys and mouse work
+    // over the whole text as in a text control.
+    void textViewKeysMouseAndSelection()
+    {
+        ViewPage page;
+        page.resize(400, 200);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        CueTextView* text = page.RichEditCueList;
+        RenderedView view;
+        for (int i = 0; i < 1000; ++i) view.Lines.push_back(std::to_string(i + 1) + ") Basic: cue\twith tab");
+        page.ShowView(view, Settings{});
+        QCOMPARE(text->LineCount(), 1000);
+        QCOMPARE(text->Caret(), (CueTextView::Pos{0, 0}));
+        text->setFocus();
+
+        QSignalSpy changes(text, &CueTextView::selectionChanged);
+        QTest::keyClick(text, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(QString::fromStdString(page.SelectedText()), QString("1) Basic: cue\twith tab"));
+        QCOMPARE(changes.count(), 1);
+        QTest::keyClick(text, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(text->CaretLine(), 1);
+        QTest::keyClick(text, Qt::Key_Right);  // ends the selection, caret moves on
+        QVERIFY(!text->HasSelection());
+        QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(page.CaretLine(), 999);
+        QVERIFY(text->verticalScrollBar()->value() > 0);  // scrolled to the caret
+        QTest::keyClick(text, Qt::Key_PageUp);
+        QVERIFY(text->CaretLine() < 999 && text->CaretLine() > 980);
+        QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(text->Caret(), (CueTextView::Pos{0, 0}));
+        QCOMPARE(text->verticalScrollBar()->value(), 0);
+        QTest::keyClick(text, Qt::Key_Left);  // nothing before the start
+        QCOMPARE(text->Caret(), (CueTextView::Pos{0, 0}));
+
+        // A press puts the caret under the mouse; a drag selects whole lines' text.
+        const QPoint second = text->LineRect(1).topLeft() + QPoint(0, 3);
+        QTest::mousePress(text->viewport(), Qt::LeftButton, {}, second);
+        QCOMPARE(text->Caret(), (CueTextView::Pos{1, 0}));
+        QMouseEvent move(QEvent::MouseMove, QPointF(text->LineRect(3).topLeft() + QPoint(0, 3)),
+                         text->viewport()->mapToGlobal(QPointF(text->LineRect(3).topLeft() + QPoint(0, 3))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(text->viewport(), &move);
+        QTest::mouseRelease(text->viewport(), Qt::LeftButton, {}, text->LineRect(3).topLeft() + QPoint(0, 3));
+        QCOMPARE(QString::fromStdString(page.SelectedText()),
+                 QString("2) Basic: cue\twith tab\n3) Basic: cue\twith tab\n"));
+        // Positions count a line break as one character, as a text document does.
+        QCOMPARE(text->Position({1, 0}), 23);
+        QCOMPARE(text->PosAt(23), (CueTextView::Pos{1, 0}));
+        QCOMPARE(text->PosAt(22), (CueTextView::Pos{0, 22}));
+        page.SelectAll();
+        QCOMPARE(text->SelectedText(), text->PlainText());
+        QCOMPARE(text->CharacterCount(), text->PlainText().size() + 1);
+
+        // A patch replaces lines in place; the caret stays where it was.
+        text->SetCaret({5, 2});
+        text->ReplaceLines(1, 2, {"two", "three", "three and a half"});
+        QCOMPARE(text->LineCount(), 1001);
+        QCOMPARE(text->Line(3), QString("three and a half"));
+        QCOMPARE(text->Caret(), (CueTextView::Pos{5, 2}));
+        text->ReplaceLines(0, 1001, {"short"});
+        QCOMPARE(text->LineCount(), 1);
+        QCOMPARE(text->Caret(), (CueTextView::Pos{0, 2}));
+    }
+
+    void textViewDrawsFontColoursAndSelection()
+    {
+        ViewPage page;
+        page.resize(300, 120);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        Settings s;
+        s.BackgroundColor = 0x00FFFF;  // yellow, stored as BGR
+        s.FontColor = 0xFF0000;        // blue
+        RenderedView view;
+        view.Lines = {"MMMMMMMM", "MMMMMMMM"};
+        page.ShowView(view, s);
+        CueTextView* text = page.RichEditCueList;
+        QImage shot = text->viewport()->grab().toImage();
+        QCOMPARE(shot.pixelColor(shot.width() - 2, shot.height() - 2), QColor(Qt::yellow));
+        bool blue = false;
+        for (int x = 0; x < 100 && !blue; ++x)
+            for (int y = 0; y < text->LineRect(0).bottom() && !blue; ++y)
+                blue = shot.pixelColor(x, y).blue() > 200 && shot.pixelColor(x, y).red() < 80;
+        QVERIFY(blue);
+        text->SelectAll();
+        shot = text->viewport()->grab().toImage();
+        bool highlight = false;
+        const QColor selected = text->palette().color(QPalette::Highlight);
+        for (int x = 0; x < 100 && !highlight; ++x)
+            highlight = shot.pixelColor(x, text->LineRect(1).center().y()) == selected;
+        QVERIFY(highlight);
+    }
+
+    void textViewPrintsItsText()
+    {
+        ViewPage page;
+        RenderedView view;
+        view.Lines = {"File: song.wav", "1) Basic: 0:01.000 Intro"};
+        page.ShowView(view, Settings{});
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("view.pdf"));
+        page.RichEditCueList->Print(&printer);
+        QFile pdf(dir.filePath("view.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QVERIFY(bytes.size() > 1000);
     }
 
     void printingWithoutPrinterFails()

@@ -184,8 +184,12 @@ RenderInput RenderInputFor(const App& app)
 void App::RenderCueList(bool keepGridPosition)
 {
     SetCueListEdited(CueListEdited);
-    if (!Ui.ShowsView()) {
+    if (!Ui.ShowsView() || ViewDeferrals > 0) {
         ViewStale = true;
+        if (Ui.ShowsView()) {
+            ViewBehind = true;
+            DeferredKeepGridPosition = DeferredKeepGridPosition || keepGridPosition;
+        }
         Ui.CueCountPanel(CueCountText(CueCount));
         RefreshCommandState();
         return;
@@ -206,9 +210,38 @@ const RenderedView& App::CurrentView()
     return View;
 }
 
+void App::DeferViewUpdates() { ++ViewDeferrals; }
+
+void App::EndViewDeferral(bool showNow)
+{
+    if (ViewDeferrals > 0)
+        --ViewDeferrals;
+    if (ViewDeferrals == 0 && showNow)
+        ShowDeferredView();
+}
+
+void App::ShowDeferredView()
+{
+    if (!ViewBehind || ViewDeferrals > 0)
+        return;
+    ViewBehind = false;
+    const bool keep = DeferredKeepGridPosition;
+    DeferredKeepGridPosition = false;
+    CurrentView();
+    Ui.CueCountPanel(View.StatusPanel);
+    Ui.ViewRendered(View, keep);
+    RefreshCommandState();
+}
+
 CommandStates App::CurrentCommandStates()
 {
-    const int row = Ui.GridCurrentRow();
+    int row = Ui.GridCurrentRow();
+    if (ViewBehind) {
+        // The window still shows an older view: the states are those of the one it will
+        // show, where the grid starts at the top or keeps its row, and nothing is selected.
+        row = DeferredKeepGridPosition ? std::clamp(row, 0, std::max(CueCount - 1, 0)) : 0;
+        return ComputeCommandStates(*this, false, row < CueCount);
+    }
     return ComputeCommandStates(*this, !Ui.ViewSelectedText().empty(), row >= 0 && row < CueCount);
 }
 
@@ -235,7 +268,14 @@ bool App::SelectPresetByName(const std::string& name)
     return true;
 }
 
-bool App::CloseQuery() { return ConfirmDiscardEdits(); }
+bool App::CloseQuery()
+{
+    if (ConfirmDiscardEdits())
+        return true;
+    // The window stays open: it shows what "-x" had put off.
+    ShowDeferredView();
+    return false;
+}
 
 void App::Close()
 {

@@ -69,6 +69,11 @@ public:
     // ---- view ----------------------------------------------------------------------
     RenderedView View;           // the welcome text until the first rendering
     bool ViewStale = false;      // the rendering is put off until something reads View
+    // While a command line or a drop of files runs, the window is shown the view once, at
+    // the end, instead of after every command (see DeferViewUpdates).
+    int ViewDeferrals = 0;
+    bool ViewBehind = false;     // the window does not show the latest rendering yet
+    bool DeferredKeepGridPosition = false;  // any deferred rendering asked to keep it
     std::string LastEnteredPrefix;
     bool LastEnteredPrefixSet = false;  // taken from the settings once per run
     // The name the cue list file's open dialog last held, offered by exports when no
@@ -116,6 +121,13 @@ public:
     void RenderCueList(bool keepGridPosition = false);
     // View, rendered first when that was put off.
     const RenderedView& CurrentView();
+    // Between these two, RenderCueList only marks the view stale and keeps the count
+    // panel and the command states right; readers get a fresh view from CurrentView().
+    // The outermost end shows the window the view once when anything changed, unless
+    // showNow is false (the program is about to close); ShowDeferredView does it later.
+    void DeferViewUpdates();
+    void EndViewDeferral(bool showNow = true);
+    void ShowDeferredView();
     void RefreshCommandState();
     CommandStates CurrentCommandStates();
 

@@ -68,7 +68,8 @@ void OpenFileByExtension(App& app, const std::string& path, bool exportMode)
         exportMode ? ExportAudacityLabels(app, full) : ImportAudacityLabels(app, full);
 }
 
-void ProcessCommandLine(App& app, const std::vector<std::string>& args)
+namespace {
+void RunCommandLine(App& app, const std::vector<std::string>& args)
 {
     bool formatNamePending = false, textFilePending = false, exportNext = false;
     app.CommandLineAborted = false;
@@ -119,10 +120,33 @@ void ProcessCommandLine(App& app, const std::vector<std::string>& args)
         }
     }
 }
+}  // namespace
+
+void ProcessCommandLine(App& app, const std::vector<std::string>& args)
+{
+    // The window is shown the outcome once, not after every argument.
+    app.DeferViewUpdates();
+    try {
+        RunCommandLine(app, args);
+    } catch (...) {
+        app.EndViewDeferral();
+        throw;
+    }
+    // A window about to close is not drawn again.
+    app.EndViewDeferral(!app.CloseRequested);
+}
 
 void DropFiles(App& app, const std::vector<std::string>& paths)
 {
-    for (const std::string& p : paths)
-        OpenFileByExtension(app, p, false);
+    // Shown once, after the last file.
+    app.DeferViewUpdates();
+    try {
+        for (const std::string& p : paths)
+            OpenFileByExtension(app, p, false);
+    } catch (...) {
+        app.EndViewDeferral();
+        throw;
+    }
+    app.EndViewDeferral();
 }
 

@@ -11,7 +11,6 @@
 #include <QSlider>
 #include <QSocketNotifier>
 #include <QStyle>
-#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <exception>
@@ -19,6 +18,7 @@
 #include "app/app.h"
 #include "app/player_host.h"
 #include "audio/portaudio_wave_out.h"
+#include "gui/common/cue_text_view.h"
 #include "gui/common/stored_qcolor.h"
 #include "gui/common/stored_qfont.h"
 #include "settings/settings_commands.h"
@@ -247,7 +247,7 @@ void CuePlayerControls::PlayUnderCursor()
     Run([this, page, row] { PlayCueUnderCursor(app_, true, page, row); });
 }
 
-void CuePlayerControls::WatchView(QTextEdit* view)
+void CuePlayerControls::WatchView(CueTextView* view)
 {
     view_ = view;
     view->viewport()->installEventFilter(this);
@@ -259,16 +259,15 @@ bool CuePlayerControls::eventFilter(QObject* watched, QEvent* event)
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
             // The caret where the first click put it, not the word a double click selects.
-            QTextCursor c = view_->textCursor();
-            c.setPosition(std::min(app_.PlayerView.RememberedCaret, int(view_->document()->characterCount() - 1)));
-            view_->setTextCursor(c);
+            view_->SetCaret(view_->PosAt(std::min(app_.PlayerView.RememberedCaret, view_->CharacterCount() - 1)));
             PlayUnderCursor();
             return true;
         }
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             QTimer::singleShot(0, this, [this] {
                 if (view_)
-                    app_.PlayerView.RememberedCaret = view_->textCursor().selectionStart();
+                    app_.PlayerView.RememberedCaret =
+                        view_->Position(std::min(view_->Anchor(), view_->Caret()));
             });
         }
     }

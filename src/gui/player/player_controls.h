@@ -10,12 +10,12 @@
 #include "ports/player_panel.h"
 
 class App;
+class CueTextView;
 class QAction;
 class QLabel;
 class QMenu;
 class QSlider;
 class QSocketNotifier;
-class QTextEdit;
 class QTimer;
 class QToolButton;
 class QWidget;
@@ -38,7 +38,7 @@ public:
     void ApplyCommandStates(const CommandStates& s);
     void ApplyAppearance(const Settings& settings);
     // Double clicks in the view play the cue under the caret as it was after the click.
-    void WatchView(QTextEdit* view);
+    void WatchView(CueTextView* view);
 
     // The keyboard commands of the window's hidden menu and the page menus.
     void StartStopPlaying();
@@ -83,6 +83,6 @@ private:
     std::unique_ptr<PortAudioWaveOut> output_;
     QSocketNotifier* wake_ = nullptr;
     QTimer* poll_ = nullptr;
-    QTextEdit* view_ = nullptr;
+    CueTextView* view_ = nullptr;
     int bottom_ = 0;
 };

@@ -1,9 +1,5 @@
 #include "gui/view/view_page.h"
 
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "gui/common/qt_text.h"
@@ -15,20 +11,15 @@
 
 ViewPage::ViewPage(QWidget* parent) : QWidget(parent)
 {
-    RichEditCueList = new QTextEdit(this);
+    RichEditCueList = new CueTextView(this);
     RichEditCueList->setObjectName("RichEditCueList");
-    RichEditCueList->setReadOnly(true);
-    RichEditCueList->setAcceptRichText(false);
-    RichEditCueList->setUndoRedoEnabled(false);
     RichEditCueList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RichEditCueList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RichEditCueList->viewport()->setCursor(Qt::ArrowCursor);
-    // The caret is needed to find the cue under it, so keyboard selection stays on.
-    RichEditCueList->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RichEditCueList);
-    connect(RichEditCueList, &QTextEdit::selectionChanged, this, &ViewPage::selectionChanged);
+    connect(RichEditCueList, &CueTextView::selectionChanged, this, &ViewPage::selectionChanged);
 
     const Settings defaults;
     ShowView(WelcomeView(), defaults);
@@ -38,53 +29,35 @@ void ViewPage::ApplyAppearance(const Settings& s)
 {
     const QFont font = StoredToQFont(
         s.FontName, s.FontSize, 10, {s.FontStyleBold, s.FontStyleItalic, s.FontStyleUnderline, s.FontStyleStrikeOut});
-    RichEditCueList->setFont(font);
-    RichEditCueList->document()->setDefaultFont(font);
+    if (RichEditCueList->font() != font)
+        RichEditCueList->setFont(font);
 
     QPalette palette = RichEditCueList->palette();
     const QPalette system = QWidget::palette();
     palette.setColor(QPalette::Base, StoredToQColor(s.BackgroundColor, system));
     palette.setColor(QPalette::Text, StoredToQColor(s.FontColor, system));
-    RichEditCueList->setPalette(palette);
+    if (palette != RichEditCueList->palette())
+        RichEditCueList->setPalette(palette);
 }
 
 void ViewPage::ShowView(const RenderedView& view, const Settings& settings)
 {
     pendingView_ = nullptr;
     ApplyAppearance(settings);
-    QString text;
-    qsizetype size = 0;
-    for (const auto& line : view.Lines) size += static_cast<qsizetype>(line.size()) + 1;
-    text.reserve(size);
-    for (size_t i = 0; i < view.Lines.size(); ++i) {
-        if (i) text += QLatin1Char('\n');
-        text += StoredToQString(view.Lines[i]);
-    }
-    RichEditCueList->setLineWrapMode(view.Welcome ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-    RichEditCueList->setPlainText(text);
+    RichEditCueList->SetLines(view.Lines, view.Welcome);
 }
 
 void ViewPage::ApplyPatch(const RenderedView& view, const ViewPatch& patch, const Settings& settings)
 {
-    if (!isVisible() || pendingView_) {
+    if (pendingView_) {
         Defer(view, settings);
         return;
     }
-    QTextDocument* doc = RichEditCueList->document();
+    // Bottom up, as the patch lists them: earlier lines keep their numbers.
     for (const ViewLinesChange& change : patch.Changes) {
-        const QTextBlock first = doc->findBlockByNumber(change.First);
-        const QTextBlock last = doc->findBlockByNumber(change.First + change.OldCount - 1);
-        if (!first.isValid() || !last.isValid() || change.OldCount <= 0 || change.Lines.empty())
+        if (change.OldCount <= 0 || change.Lines.empty())
             continue;
-        QString text;
-        for (size_t i = 0; i < change.Lines.size(); ++i) {
-            if (i) text += QLatin1Char('\n');
-            text += StoredToQString(change.Lines[i]);
-        }
-        QTextCursor cursor(doc);
-        cursor.setPosition(first.position());
-        cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
-        cursor.insertText(text);
+        RichEditCueList->ReplaceLines(change.First, change.OldCount, change.Lines);
     }
 }
 
@@ -102,11 +75,7 @@ void ViewPage::Defer(const RenderedView& view, const Settings& settings)
     pendingSettings_ = &settings;
     // The text is shown anew later, which drops the selection; drop it now so that
     // nothing stale can be copied.
-    QTextCursor cursor = RichEditCueList->textCursor();
-    if (cursor.hasSelection()) {
-        cursor.clearSelection();
-        RichEditCueList->setTextCursor(cursor);
-    }
+    RichEditCueList->ClearSelection();
 }
 
 void ViewPage::Flush()
@@ -124,23 +93,16 @@ void ViewPage::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-std::string ViewPage::SelectedText() const
-{
-    QString selected = RichEditCueList->textCursor().selectedText();
-    // Qt marks paragraph ends in a selection with U+2029.
-    selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    selected.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return QStringToStored(selected);
-}
+std::string ViewPage::SelectedText() const { return QStringToStored(RichEditCueList->SelectedText()); }
 
 int ViewPage::CaretLine()
 {
     Flush();
-    return RichEditCueList->textCursor().blockNumber();
+    return RichEditCueList->CaretLine();
 }
 
 void ViewPage::SelectAll()
 {
     Flush();
-    RichEditCueList->selectAll();
+    RichEditCueList->SelectAll();
 }

@@ -3,9 +3,9 @@
 #include <QWidget>
 #include <string>
 
+#include "gui/common/cue_text_view.h"
 #include "gui/view/view_transfer.h"
 
-class QTextEdit;
 struct RenderedView;
 struct ViewPatch;
 struct Settings;
@@ -15,9 +15,10 @@ class ViewPage : public QWidget {
 public:
     explicit ViewPage(QWidget* parent = nullptr);
 
-    QTextEdit* RichEditCueList = nullptr;
+    // Lays out only the lines on screen, so a list of 100 000 cues shows at once.
+    CueTextView* RichEditCueList = nullptr;
     // The text control with every change shown (see ApplyPatch).
-    QTextEdit* TextEdit()
+    CueTextView* TextEdit()
     {
         Flush();
         return RichEditCueList;
@@ -27,9 +28,7 @@ public:
     // a rendered list does not.
     void ShowView(const RenderedView& view, const Settings& settings);
     void ApplyAppearance(const Settings& settings);
-    // Replaces only the lines a one-cue change touched; the caret and scroll stay. While
-    // the page is hidden (editing happens on the other page) nothing is redrawn: the
-    // text is shown again from `view` when the page is shown or read.
+    // Replaces only the lines a one-cue change touched; the caret and scroll stay.
     void ApplyPatch(const RenderedView& view, const ViewPatch& patch, const Settings& settings);
     // ShowView now when the page is on screen, else when it is shown or read; `view` and
     // `settings` must live until then (the document's own).

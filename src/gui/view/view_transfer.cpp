@@ -5,8 +5,8 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTextEdit>
 
+#include "gui/common/cue_text_view.h"
 #include "gui/common/qt_text.h"
 
 void PutOnClipboard(const std::string& plainUtf8, const std::string& rtf)
@@ -26,12 +26,12 @@ void PutOnClipboard(const std::string& plainUtf8, const std::string& rtf)
     QApplication::clipboard()->setMimeData(data);
 }
 
-bool PrintViewText(QTextEdit* view, const std::string& documentName)
+bool PrintViewText(const CueTextView* view, const std::string& documentName)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) return false;
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(StoredToQString(documentName));
-    view->print(&printer);
+    view->Print(&printer);
     return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
 }
