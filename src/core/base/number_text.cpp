@@ -1,16 +1,32 @@
 #include "base/number_text.h"
 
-#include <charconv>
-
-void AppendZeroPadded(std::string& out, long long value, int width)
+char* WriteZeroPadded(char* to, long long value, int width)
 {
     // The magnitude as unsigned, so that the most negative value has one too.
     const unsigned long long magnitude =
         value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     char digits[24];
-    const auto res = std::to_chars(digits, digits + sizeof digits, magnitude);
-    const int length = static_cast<int>(res.ptr - digits) + (value < 0 ? 1 : 0);
-    if (value < 0) out += '-';
-    if (length < width) out.append(static_cast<size_t>(width - length), '0');
-    out.append(digits, res.ptr);
+    char* const end = digits + sizeof digits;
+    const char* first = WriteDigitsBackward(end, magnitude);
+    const int count = static_cast<int>(end - first);
+    if (value < 0) *to++ = '-';
+    for (int k = count + (value < 0 ? 1 : 0); k < width; ++k) *to++ = '0';
+    return CopyText(to, first, static_cast<size_t>(count));
+}
+
+void AppendZeroPadded(std::string& out, long long value, int width)
+{
+    if (width > 20) {
+        // Rare: the padding alone would pass the buffer.
+        char text[24];
+        const char* const end = WriteZeroPadded(text, value, 0);
+        const char* const digits = text + (value < 0 ? 1 : 0);
+        if (value < 0) out += '-';
+        const int length = static_cast<int>(end - text);
+        if (length < width) out.append(static_cast<size_t>(width - length), '0');
+        out.append(digits, static_cast<size_t>(end - digits));
+        return;
+    }
+    char text[24];
+    out.append(text, WriteZeroPadded(text, value, width));
 }

@@ -25,18 +25,36 @@ bool WrapField(std::string& text, int64_t limit);
 // Formats seconds with format.FormatTime; samplesRate converts to the samples unit.
 std::string TimeToText(long double seconds, const DISPLAYFORMAT& format, int32_t samplesRate);
 
-// The same for many times in one format: which units are present is decided once.
-// Keeps a reference to the format.
+// The same for many times in one format: which units are present and their digits are
+// decided once; each unit's text is made in a buffer on the stack.
 class TimeTextFormatter {
 public:
     TimeTextFormatter(const DISPLAYFORMAT& format, int32_t samplesRate);
     std::string operator()(long double seconds) const;
+    // Appends the text of seconds to out.
+    void AppendTo(std::string& out, long double seconds) const;
+    // Appends the text of samples / rate, the quotient taken in extended precision as
+    // AppendTo takes it. Where seconds are the smallest unit, the digits come from integer
+    // arithmetic on the samples where it provably gives the same text, and from AppendTo
+    // otherwise (rounding ties, negative positions, other units).
+    void AppendSamples(std::string& out, int64_t samples, int32_t rate) const;
+    // Whether a text may hold a '%' (one stands in the time format outside its names).
+    bool MayHoldPercent() const { return mayHoldPercent_; }
 
 private:
-    const DISPLAYFORMAT& format_;
+    struct Digits {
+        int Leading, Fractional;
+    };
     int32_t samplesRate_;
     bool hasH_, hasM_, hasS_, hasF_, hasP_;
+    bool mayHoldPercent_;
+    Digits digits_[5];  // by TimeUnit, clamped
     CompiledTemplate pattern_;
+    size_t maxSize_;  // of a text made in one pass (npos where it goes name by name)
+    int64_t integerLimit_;  // samples below which the integer path applies (0: never)
+    // The integer path; false where it does not apply.
+    bool AppendExact(std::string& out, int64_t samples, int32_t rate) const;
+    void AppendUnits(std::string& out, const std::string_view* values) const;
 };
 
 // Begin, end and length of one cue as time texts; all empty while SampleRate is 0.
