@@ -180,22 +180,6 @@ size_t CompiledTemplate::MaxDirectSize(size_t valueSize) const
     return size;
 }
 
-namespace {
-
-// Copies a literal run of at most 16 characters as two words from a text with room behind it.
-inline char* CopyRun(char* to, const char* from, size_t n)
-{
-    if (n > 16) return CopyText(to, from, n);
-    uint64_t a, b;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + 8, &b, 8);
-    return to + n;
-}
-
-}  // namespace
-
 char* CompiledTemplate::WriteDirect(char* to, const std::string_view* values) const
 {
     const char* text = padded_.data();

@@ -1,5 +1,7 @@
 #pragma once
 // Template placeholders and the one rule for where the view breaks lines.
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,17 @@ public:
     // The same where the room ends at limit; nullptr (and anything written) where it
     // does not suffice.
     char* WriteDirectWithin(char* to, const char* limit, const std::string_view* values) const;
+    // The same with each name written by writeName(to, name), which returns the end: for
+    // values made while they are written. Only where the template split (Splits()).
+    template <class WriteName>
+    char* WriteEach(char* to, WriteName&& writeName) const
+    {
+        const char* text = padded_.data();
+        for (const Piece& piece : pieces_)
+            to = piece.Name < 0 ? CopyRun(to, text + piece.Begin, piece.Length) : writeName(to, piece.Name);
+        return to;
+    }
+    bool Splits() const { return splitOk_; }
 
 private:
     struct Piece {
@@ -51,6 +64,20 @@ private:
     size_t literalSize_ = 0;
     std::string padded_;  // text_ and WriteSlack bytes behind it, for whole-word copies
     bool UsedValueHoldsPercent(const std::string_view* values) const;
+    // Copies a literal run as two words where it is short; padded_ has room behind it.
+    static char* CopyRun(char* to, const char* from, size_t n)
+    {
+        if (n > 16) {
+            std::memcpy(to, from, n);
+            return to + n;
+        }
+        uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + 8, &b, 8);
+        return to + n;
+    }
     // Name by name, as ReplaceAllIgnoreCase in the names' order.
     std::string ExpandByName(const std::string_view* values) const;
 };

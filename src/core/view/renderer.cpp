@@ -1,13 +1,13 @@
 #include "view/renderer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
 #include <utility>
 
+#include "base/number_text.h"
 #include "base/paths.h"
 #include "view/placeholders.h"
 #include "view/time_text.h"
@@ -86,7 +86,8 @@ struct CuePass {
         const CUEARRAY& cue = In.Cues[i];
         auto& cells = row.Cells;
         char number[16];
-        cells[0].append(number, std::to_chars(number, number + sizeof number, i + 1).ptr);
+        const char* const digits = WriteDigitsBackward(number + sizeof number, static_cast<uint64_t>(i) + 1);
+        cells[0].append(digits, static_cast<size_t>(number + sizeof number - digits));
         const bool range = cue.NumberOfSamples > 0;
         const std::string_view known = KnownTypeName(cue.Type);
         bool percent = SeparatorPercent && !cue.Description.empty();

@@ -361,12 +361,12 @@ void TimeTextFormatter::AppendUnits(std::string& out, const std::string_view* va
 
 void TimeTextFormatter::AppendSamples(std::string& out, int64_t samples, int32_t rate) const
 {
-    if (!AppendExact(out, samples, rate)) AppendTo(out, samples / static_cast<long double>(rate));
+    if (rate <= 0 || samples >= integerLimit_ || samples <= -integerLimit_ || !AppendExact(out, samples, rate))
+        AppendTo(out, samples / static_cast<long double>(rate));
 }
 
 bool TimeTextFormatter::AppendExact(std::string& out, int64_t samples, int32_t rate) const
 {
-    if (rate <= 0 || samples >= integerLimit_ || samples <= -integerLimit_) return false;
     // A negative time mirrors a positive one: its quotients are truncated toward zero.
     const bool negative = samples < 0;
     const int64_t n = negative ? -samples : samples;
@@ -390,70 +390,87 @@ bool TimeTextFormatter::AppendExact(std::string& out, int64_t samples, int32_t r
     // or +0 where nothing rests.
     const bool minus = negative && rest != 0;
 
-    char sText[UnitRoom], mText[UnitRoom], hText[UnitRoom];
-    // The seconds: "%0*.*Lf" of q / scale.
-    uint64_t whole = static_cast<uint64_t>(q / scale);
-    uint64_t part = static_cast<uint64_t>(q % scale);
-    char digits[48];
-    char* const end = digits + sizeof digits;
-    char* p = end;
-    if (ds.Fractional > 0) {
-        char* const first = end - ds.Fractional;
-        while (p - first >= 2) {
-            p -= 2;
-            const unsigned pair = static_cast<unsigned>(part % 100);
-            part /= 100;
-            p[0] = static_cast<char>('0' + pair / 10);
-            p[1] = static_cast<char>('0' + pair % 10);
+    // The seconds: "%0*.*Lf" of q / scale, written where the format puts them.
+    const uint64_t whole = static_cast<uint64_t>(q / scale);
+    const uint64_t part = static_cast<uint64_t>(q % scale);
+    char wholeDigits[24];
+    const char* const wholeEnd = wholeDigits + sizeof wholeDigits;
+    const char* const wholeFirst = WriteDigitsBackward(wholeDigits + sizeof wholeDigits, whole);
+    const int wholeCount = static_cast<int>(wholeEnd - wholeFirst);
+    const int fractional = ds.Fractional;
+    const int width = fractional == 0 ? ds.Leading : ds.Leading + fractional + 1;
+    const int pad = width - wholeCount - (fractional > 0 ? fractional + 1 : 0) - (minus ? 1 : 0);
+    // A carry zeroes the integer part, keeping its length.
+    const bool carry = limit != 0 && !minus && whole >= static_cast<uint64_t>(limit);
+    const auto writeSeconds = [&](char* to) {
+        if (minus) *to++ = '-';
+        if (pad > 0) {
+            // width <= 21: two runs of zeroes cover it.
+            std::memcpy(to, "0000000000000000", 16);
+            std::memcpy(to + 16, "0000000000000000", 16);
+            to += pad;
         }
-        if (p != first) *--p = static_cast<char>('0' + part % 10);
-        *--p = '.';
-    }
-    const size_t tail = static_cast<size_t>(end - p);
-    p = WriteDigitsBackward(p, whole);
-    const int width = ds.Fractional == 0 ? ds.Leading : ds.Leading + ds.Fractional + 1;
-    char* to = sText;
-    if (minus) *to++ = '-';
-    const int pad = width - static_cast<int>(end - p) - (minus ? 1 : 0);
-    if (pad > 0) {
-        // width <= 21: two runs of zeroes cover it.
-        std::memcpy(to, "0000000000000000", 16);
-        std::memcpy(to + 16, "0000000000000000", 16);
-        to += pad;
-    }
-    to = CopyText(to, p, static_cast<size_t>(end - p));
-    const size_t sLength = static_cast<size_t>(to - sText);
-    bool carry = false;
-    if (limit != 0 && !minus && whole >= static_cast<uint64_t>(limit)) {
-        std::memset(sText, '0', sLength - tail);
-        carry = true;
-    }
+        if (carry) {
+            // Zeroes in place of the whole digits (at most 20).
+            std::memcpy(to, "0000000000000000", 16);
+            std::memcpy(to + 16, "0000000000000000", 8);
+            to += wholeCount;
+        } else {
+            to = CopyText(to, wholeFirst, static_cast<size_t>(wholeCount));
+        }
+        if (fractional > 0) {
+            *to++ = '.';
+            char* p = to + fractional;
+            uint64_t rest = part;
+            while (p - to >= 2) {
+                p -= 2;
+                const unsigned pair = static_cast<unsigned>(rest % 100);
+                rest /= 100;
+                p[0] = static_cast<char>('0' + pair / 10);
+                p[1] = static_cast<char>('0' + pair % 10);
+            }
+            if (p != to) *--p = static_cast<char>('0' + rest % 10);
+            to += fractional;
+        }
+        return to;
+    };
+
+    char mText[UnitRoom], hText[UnitRoom];
     size_t mLength = 0, hLength = 0;
+    bool minuteCarry = false;
     if (hasM_) {
         int64_t value = minutes + (carry ? 1 : 0);
         if (hasH_) value -= 60 * hours;
         if (negative) value = -value;
-        UnitText m;
         const int leading = digits_[static_cast<int>(TimeUnit::Minutes)].Leading;
-        if (value >= 0 && value < 100 && leading <= 2) {
-            if (value >= 10 || leading == 2) mText[m.Length++] = static_cast<char>('0' + value / 10);
-            mText[m.Length++] = static_cast<char>('0' + value % 10);
-            m.IntLength = m.Length;
+        if (value >= 0 && value < 1000 && leading <= 3) {
+            // Up to three digits, as "%0*lld" pads them.
+            if (value >= 100 || leading == 3) mText[mLength++] = static_cast<char>('0' + value / 100);
+            if (value >= 10 || leading >= 2) mText[mLength++] = static_cast<char>('0' + value / 10 % 10);
+            mText[mLength++] = static_cast<char>('0' + value % 10);
         } else {
-            m.Length = m.IntLength = static_cast<size_t>(WriteZeroPadded(mText, value, leading) - mText);
+            mLength = static_cast<size_t>(WriteZeroPadded(mText, value, leading) - mText);
         }
-        m.Whole = static_cast<uint64_t>(value);
-        m.Negative = value < 0;
-        carry = hasH_ ? Wrap(mText, m, 60) : false;
-        mLength = m.Length;
+        // Minutes wrap below hours only, and only upward (a negative value never carries).
+        if (hasH_ && value >= 60) {
+            std::memset(mText, '0', mLength);
+            minuteCarry = true;
+        }
     }
     if (hasH_)
-        hLength = static_cast<size_t>(
-            WriteZeroPadded(hText, negative ? -hours : hours + (carry ? 1 : 0),
-                            digits_[static_cast<int>(TimeUnit::Hours)].Leading) -
-            hText);
-    const std::string_view values[] = {{hText, hLength}, {mText, mLength}, {sText, sLength}, {}, {}};
-    AppendUnits(out, values);
+        hLength = static_cast<size_t>(WriteZeroPadded(hText, negative ? -hours : hours + ((hasM_ ? minuteCarry : carry) ? 1 : 0),
+                                                      digits_[static_cast<int>(TimeUnit::Hours)].Leading) -
+                                      hText);
+    char text[512 + CompiledTemplate::WriteSlack];
+    const char* const end = pattern_.WriteEach(text, [&](char* to, int name) {
+        switch (name) {
+        case 0: return CopyText(to, hText, hLength);
+        case 1: return CopyText(to, mText, mLength);
+        case 2: return writeSeconds(to);
+        default: return to;  // frames and samples are not in a format of this path
+        }
+    });
+    out.append(text, static_cast<size_t>(end - text));
     return true;
 }
 

@@ -52,7 +52,7 @@ private:
     CompiledTemplate pattern_;
     size_t maxSize_;  // of a text made in one pass (npos where it goes name by name)
     int64_t integerLimit_;  // samples below which the integer path applies (0: never)
-    // The integer path; false where it does not apply.
+    // The integer path for a rate above 0 and samples within integerLimit_; false on a tie.
     bool AppendExact(std::string& out, int64_t samples, int32_t rate) const;
     void AppendUnits(std::string& out, const std::string_view* values) const;
 };
