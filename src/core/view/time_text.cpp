@@ -392,10 +392,19 @@ bool TimeTextFormatter::AppendExact(std::string& out, int64_t samples, int32_t r
 
     // The seconds: "%0*.*Lf" of q / scale, written where the format puts them.
     const uint64_t whole = static_cast<uint64_t>(q / scale);
-    const uint64_t part = static_cast<uint64_t>(q % scale);
+    const uint64_t part = static_cast<uint64_t>(q - static_cast<int64_t>(whole) * scale);
     char wholeDigits[24];
-    const char* const wholeEnd = wholeDigits + sizeof wholeDigits;
-    const char* const wholeFirst = WriteDigitsBackward(wholeDigits + sizeof wholeDigits, whole);
+    char* const wholeEnd = wholeDigits + sizeof wholeDigits;
+    char* wholeFirst = wholeEnd;
+    if (whole < 10) {
+        *--wholeFirst = static_cast<char>('0' + whole);
+    } else if (whole < 100) {
+        wholeFirst -= 2;
+        wholeFirst[0] = static_cast<char>('0' + whole / 10);
+        wholeFirst[1] = static_cast<char>('0' + whole % 10);
+    } else {
+        wholeFirst = WriteDigitsBackward(wholeDigits + sizeof wholeDigits, whole);
+    }
     const int wholeCount = static_cast<int>(wholeEnd - wholeFirst);
     const int fractional = ds.Fractional;
     const int width = fractional == 0 ? ds.Leading : ds.Leading + fractional + 1;
