@@ -2,6 +2,27 @@
 
 char* WriteZeroPadded(char* to, long long value, int width)
 {
+    if (value >= 0 && value <= 0xFFFFFFFFLL) {
+        // The digits and the zeroes in front of them written together, two at a time.
+        uint32_t v = static_cast<uint32_t>(value);
+        int count = 1;
+        for (uint32_t bound = 10; count < 10 && v >= bound; bound *= 10) ++count;
+        char* const end = to + (count > width ? count : width);
+        static constexpr char Pairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        char* p = end;
+        while (p - to >= 2) {
+            const uint32_t pair = (v % 100) * 2;
+            v /= 100;
+            p -= 2;
+            p[0] = Pairs[pair];
+            p[1] = Pairs[pair + 1];
+        }
+        if (p != to) *--p = static_cast<char>('0' + v % 10);
+        return end;
+    }
     // The magnitude as unsigned, so that the most negative value has one too.
     const unsigned long long magnitude =
         value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
