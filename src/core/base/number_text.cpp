@@ -5,9 +5,14 @@ char* WriteZeroPadded(char* to, long long value, int width)
     if (value >= 0 && value <= 0xFFFFFFFFLL) {
         // The digits and the zeroes in front of them written together, two at a time.
         uint32_t v = static_cast<uint32_t>(value);
-        int count = 1;
-        for (uint32_t bound = 10; count < 10 && v >= bound; bound *= 10) ++count;
-        char* const end = to + (count > width ? count : width);
+        // At most ten digits: a width of ten or more is the length itself.
+        int length = width;
+        if (width < 10) {
+            int count = 1;
+            for (uint32_t bound = 10; count < 10 && v >= bound; bound *= 10) ++count;
+            if (count > width) length = count;
+        }
+        char* const end = to + length;
         static constexpr char Pairs[] =
             "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
             "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
