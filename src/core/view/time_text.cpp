@@ -220,6 +220,20 @@ bool WrapField(std::string& text, int64_t limit) { return WrapText(text.data(), 
 
 namespace {
 
+// "000" to "999", for fraction digits three at a time.
+struct TripleTable {
+    char Digits[3000];
+    constexpr TripleTable() : Digits()
+    {
+        for (int k = 0; k < 1000; ++k) {
+            Digits[3 * k] = static_cast<char>('0' + k / 100);
+            Digits[3 * k + 1] = static_cast<char>('0' + k / 10 % 10);
+            Digits[3 * k + 2] = static_cast<char>('0' + k % 10);
+        }
+    }
+};
+constexpr TripleTable Triples;
+
 // Room for the text of one unit: a whole part up to 9e18 or a fraction up to 1e30 with
 // at most 10 digits after the point, padded to at most 21 characters.
 constexpr size_t UnitRoom = 128;
@@ -359,12 +373,6 @@ void TimeTextFormatter::AppendUnits(std::string& out, const std::string_view* va
     }
 }
 
-void TimeTextFormatter::AppendSamples(std::string& out, int64_t samples, int32_t rate) const
-{
-    if (rate <= 0 || samples >= integerLimit_ || samples <= -integerLimit_ || !AppendExact(out, samples, rate))
-        AppendTo(out, samples / static_cast<long double>(rate));
-}
-
 bool TimeTextFormatter::AppendExact(std::string& out, int64_t samples, int32_t rate) const
 {
     // A negative time mirrors a positive one: its quotients are truncated toward zero.
@@ -431,14 +439,16 @@ bool TimeTextFormatter::AppendExact(std::string& out, int64_t samples, int32_t r
             *to++ = '.';
             char* p = to + fractional;
             uint64_t rest = part;
-            while (p - to >= 2) {
-                p -= 2;
-                const unsigned pair = static_cast<unsigned>(rest % 100);
-                rest /= 100;
-                p[0] = static_cast<char>('0' + pair / 10);
-                p[1] = static_cast<char>('0' + pair % 10);
+            // Three digits at a time from a table, then one or two.
+            while (p - to >= 3) {
+                p -= 3;
+                std::memcpy(p, Triples.Digits + 3 * (rest % 1000), 3);
+                rest /= 1000;
             }
-            if (p != to) *--p = static_cast<char>('0' + rest % 10);
+            while (p != to) {
+                *--p = static_cast<char>('0' + rest % 10);
+                rest /= 10;
+            }
             to += fractional;
         }
         return to;

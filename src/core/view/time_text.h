@@ -37,7 +37,11 @@ public:
     // AppendTo takes it. Where seconds are the smallest unit, the digits come from integer
     // arithmetic on the samples where it provably gives the same text, and from AppendTo
     // otherwise (rounding ties, negative positions, other units).
-    void AppendSamples(std::string& out, int64_t samples, int32_t rate) const;
+    void AppendSamples(std::string& out, int64_t samples, int32_t rate) const
+    {
+        if (rate > 0 && samples < integerLimit_ && samples > -integerLimit_ && AppendExact(out, samples, rate)) return;
+        AppendTo(out, samples / static_cast<long double>(rate));
+    }
     // Whether a text may hold a '%' (one stands in the time format outside its names).
     bool MayHoldPercent() const { return mayHoldPercent_; }
 
