@@ -42,7 +42,25 @@ void AppendLines(std::vector<std::string>& lines, std::string text)
     for (auto& line : SplitViewLines(text)) lines.push_back(std::move(line));
 }
 
-bool HoldsPercent(const std::string& text) { return std::memchr(text.data(), '%', text.size()) != nullptr; }
+// What a text brings into a line: a '%' (a name could follow from it) or a line break.
+enum : unsigned { HasPercent = 1, HasBreak = 2 };
+struct SpecialTable {
+    unsigned char Of[256];
+    constexpr SpecialTable() : Of()
+    {
+        Of[static_cast<unsigned char>('%')] = HasPercent;
+        Of[static_cast<unsigned char>('\n')] = HasBreak;
+        Of[static_cast<unsigned char>('\r')] = HasBreak;
+    }
+};
+constexpr SpecialTable Specials;
+
+unsigned SpecialsOf(std::string_view text)
+{
+    unsigned found = 0;
+    for (const char c : text) found |= Specials.Of[static_cast<unsigned char>(c)];
+    return found;
+}
 
 // The name of a known type code, or nothing.
 std::string_view KnownTypeName(const std::string& code)
@@ -65,7 +83,8 @@ struct CuePass {
     const TimeTextFormatter TimeText;
     const CompiledTemplate Ranges, Points;
     const bool PointEnds;  // a point shows its end and length only where its template asks
-    const bool SeparatorPercent;
+    const unsigned SeparatorSpecials;
+    const bool FixedBreaks;  // the templates or the time texts themselves may break lines
     mutable std::string Line;                     // a buffer: its size is the room in use
     mutable std::string PointEnd, PointLength;    // reused from cue to cue
     explicit CuePass(const RenderInput& in)
@@ -74,7 +93,11 @@ struct CuePass {
           PointEnds(CountIgnoreCase(in.Format->FormatPoints, "%end") +
                         CountIgnoreCase(in.Format->FormatPoints, "%length") >
                     0),
-          SeparatorPercent(HoldsPercent(in.Format->FormatSeparator))
+          SeparatorSpecials(SpecialsOf(in.Format->FormatSeparator)),
+          FixedBreaks(((SpecialsOf(in.Format->FormatPoints) | SpecialsOf(in.Format->FormatRanges) |
+                        SpecialsOf(in.Format->FormatTime)) &
+                       HasBreak) != 0 ||
+                      CountIgnoreCase(in.Format->FormatPoints, "%nl") + CountIgnoreCase(in.Format->FormatRanges, "%nl") > 0)
     {
         Line.resize(256);
     }
@@ -90,14 +113,16 @@ struct CuePass {
         cells[0].append(digits, static_cast<size_t>(number + sizeof number - digits));
         const bool range = cue.NumberOfSamples > 0;
         const std::string_view known = KnownTypeName(cue.Type);
-        bool percent = SeparatorPercent && !cue.Description.empty();
+        // Where no value brings a '%' the line is made in one pass; where nothing can
+        // break it, it is not searched for breaks.
+        unsigned specials = cue.Description.empty() ? 0 : SeparatorSpecials;
         if (!known.empty()) {
             cells[1].append(known);
         } else {
             cells[1].reserve(9 + cue.Type.size());
             cells[1] += "unknown: ";
             cells[1] += cue.Type;
-            percent = percent || HoldsPercent(cue.Type);
+            specials |= SpecialsOf(cue.Type);
         }
         // Begin, end and length as CueTimes gives them; a point's end and length, where
         // its template shows them, go to the line only.
@@ -114,11 +139,11 @@ struct CuePass {
                 TimeText.AppendSamples(end, int64_t{cue.SampleOffset} + cue.NumberOfSamples, In.SampleRate);
                 TimeText.AppendSamples(length, cue.NumberOfSamples, In.SampleRate);
             }
-            percent = percent || TimeText.MayHoldPercent();
         }
         cells[5].append(cue.Label);
         cells[6].append(cue.Description);
-        percent = percent || HoldsPercent(cue.Label) || HoldsPercent(cue.Description);
+        specials |= SpecialsOf(cue.Label) | SpecialsOf(cue.Description);
+        const bool percent = (specials & HasPercent) != 0 || (In.SampleRate != 0 && TimeText.MayHoldPercent());
 
         const std::string_view values[] = {cells[0],  cells[2],
                                            end,       length,
@@ -143,7 +168,8 @@ struct CuePass {
         }
         const char* const first = Line.data();
         const size_t size = static_cast<size_t>(last - first);
-        if (std::memchr(first, '\n', size) == nullptr && std::memchr(first, '\r', size) == nullptr)
+        if ((!FixedBreaks && (specials & HasBreak) == 0) ||
+            (std::memchr(first, '\n', size) == nullptr && std::memchr(first, '\r', size) == nullptr))
             lines.emplace_back(first, last);
         else
             AppendLines(lines, std::string(first, last));
