@@ -1,5 +1,8 @@
 #include "cues/cue_list.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "base/number_text.h"
 
 std::ostream& operator<<(std::ostream& os, const CUEARRAY& c)
@@ -10,25 +13,30 @@ std::ostream& operator<<(std::ostream& os, const CUEARRAY& c)
 
 namespace {
 struct TypePair {
-    const char* Code;
-    const char* Name;
+    std::string_view Code;
+    std::string_view Name;
 };
 constexpr TypePair CueTypes[] = {{"rgn", "Basic"}, {"beat", "Beat"}, {"trak", "Track"}, {"indx", "Index"}};
 }
 
-std::string CueTypeName(const std::string& code)
+std::string_view KnownCueTypeName(const std::string& code)
 {
+    // Unrolled, each comparison has a fixed length and needs no call (the view renders
+    // a type name per cue).
+#pragma GCC unroll 4
     for (const auto& t : CueTypes)
-        if (code == t.Code)
+        if (code.size() == t.Code.size() && std::memcmp(code.data(), t.Code.data(), t.Code.size()) == 0)
             return t.Name;
     return {};
 }
+
+std::string CueTypeName(const std::string& code) { return std::string(KnownCueTypeName(code)); }
 
 std::string CueTypeCode(const std::string& name)
 {
     for (const auto& t : CueTypes)
         if (name == t.Name)
-            return t.Code;
+            return std::string(t.Code);
     return "rgn";
 }
 

@@ -37,7 +37,8 @@ public:
     // does not suffice.
     char* WriteDirectWithin(char* to, const char* limit, const std::string_view* values) const;
     // The same with each name written by writeName(to, name), which returns the end: for
-    // values made while they are written. Only where the template split (Splits()).
+    // values made while they are written. Only where DirectSize is no npos (the template
+    // split), and with WriteSlack bytes of room behind each name's text.
     template <class WriteName>
     char* WriteEach(char* to, WriteName&& writeName) const
     {
@@ -46,7 +47,6 @@ public:
             to = piece.Name < 0 ? CopyRun(to, text + piece.Begin, piece.Length) : writeName(to, piece.Name);
         return to;
     }
-    bool Splits() const { return splitOk_; }
 
 private:
     struct Piece {

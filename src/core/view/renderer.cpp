@@ -1,8 +1,8 @@
 #include "view/renderer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -62,21 +62,6 @@ unsigned SpecialsOf(std::string_view text)
     return found;
 }
 
-// The name of a known type code, or nothing.
-std::string_view KnownTypeName(const std::string& code)
-{
-    switch (code.size()) {
-    case 3: if (code == "rgn") return "Basic"; break;
-    case 4:
-        if (code == "beat") return "Beat";
-        if (code == "trak") return "Track";
-        if (code == "indx") return "Index";
-        break;
-    default: break;
-    }
-    return {};
-}
-
 // What the per-cue pass needs from the format, decided once.
 struct CuePass {
     const RenderInput& In;
@@ -112,7 +97,7 @@ struct CuePass {
         const char* const digits = WriteDigitsBackward(number + sizeof number, static_cast<uint64_t>(i) + 1);
         cells[0].append(digits, static_cast<size_t>(number + sizeof number - digits));
         const bool range = cue.NumberOfSamples > 0;
-        const std::string_view known = KnownTypeName(cue.Type);
+        const std::string_view known = KnownCueTypeName(cue.Type);
         // Where no value brings a '%' the line is made in one pass; where nothing can
         // break it, it is not searched for breaks.
         unsigned specials = cue.Description.empty() ? 0 : SeparatorSpecials;

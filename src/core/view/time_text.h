@@ -34,9 +34,10 @@ public:
     // Appends the text of seconds to out.
     void AppendTo(std::string& out, long double seconds) const;
     // Appends the text of samples / rate, the quotient taken in extended precision as
-    // AppendTo takes it. Where seconds are the smallest unit, the digits come from integer
-    // arithmetic on the samples where it provably gives the same text, and from AppendTo
-    // otherwise (rounding ties, negative positions, other units).
+    // AppendTo takes it. Where seconds are the smallest unit (below minutes and hours or
+    // alone, no frames, no samples), the digits come from integer arithmetic on the samples,
+    // which provably gives the same text; AppendTo makes the rest (rounding ties, other
+    // units, a rate of 0 or below, positions beyond 2^62 / 10^F).
     void AppendSamples(std::string& out, int64_t samples, int32_t rate) const
     {
         if (rate > 0 && samples < integerLimit_ && samples > -integerLimit_ && AppendExact(out, samples, rate)) return;
