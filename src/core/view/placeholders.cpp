@@ -137,6 +137,16 @@ CompiledTemplate::CompiledTemplate(std::string text, std::vector<std::string_vie
     padded_.append(WriteSlack, ' ');
 }
 
+bool CompiledTemplate::IsNameRunName(int& first, std::string_view& run, int& second) const
+{
+    if (!splitOk_ || pieces_.size() != 3 || pieces_[0].Name < 0 || pieces_[1].Name >= 0 || pieces_[2].Name < 0)
+        return false;
+    first = pieces_[0].Name;
+    run = std::string_view(text_).substr(pieces_[1].Begin, pieces_[1].Length);
+    second = pieces_[2].Name;
+    return true;
+}
+
 bool CompiledTemplate::LiteralsHoldPercent() const
 {
     if (!splitOk_) return true;

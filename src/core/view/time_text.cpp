@@ -299,7 +299,94 @@ TimeTextFormatter::TimeTextFormatter(const DISPLAYFORMAT& format, int32_t sample
     int64_t scale = 1;
     for (int k = 0; k < fractional; ++k) scale *= 10;
     integerLimit_ = hasS_ && !hasF_ && !hasP_ && maxSize_ <= 512 ? (int64_t{1} << 62) / scale : 0;
+    // "%m:%s" and its like: minutes of up to three digits, seconds of up to two before the point.
+    int first = -1, second = -1;
+    std::string_view run;
+    if (integerLimit_ > 0 && hasM_ && !hasH_ && pattern_.IsNameRunName(first, run, second) &&
+        first == static_cast<int>(TimeUnit::Minutes) && second == static_cast<int>(TimeUnit::Seconds) &&
+        run.size() < sizeof minSecRun_ && digits_[static_cast<int>(TimeUnit::Minutes)].Leading <= 3 &&
+        digits_[static_cast<int>(TimeUnit::Seconds)].Leading <= 2) {
+        minSec_ = true;
+        std::memcpy(minSecRun_, run.data(), run.size());
+        minSecRunLength_ = run.size();
+    }
 }
+
+template <bool negative>
+bool TimeTextFormatter::AppendMinSecOf(std::string& out, int64_t n, int32_t rate) const
+{
+    // The steps of AppendExact for minutes and seconds below them, for n samples (minus n
+    // where negative). A negative time mirrors a positive one, with minus signs and no carry.
+    static constexpr int64_t Powers[11] = {1,          10,          100,          1000,          10000,     100000,
+                                           1000000,    10000000,    100000000,    1000000000,    10000000000};
+    const int fractional = digits_[static_cast<int>(TimeUnit::Seconds)].Fractional;
+    const int64_t scale = Powers[fractional];
+    const int64_t r = rate;
+    int64_t minutes = n / (60 * r);
+    const int64_t rest = n - minutes * 60 * r;
+    const int64_t scaled = rest * scale;
+    int64_t q = scaled / r;
+    const int64_t twice = 2 * (scaled - q * r);
+    if (twice == r) return false;  // a tie: the x87 quotient's rounding decides
+    if (twice > r) ++q;
+    uint64_t whole = static_cast<uint64_t>(q / scale);
+    const uint64_t part = static_cast<uint64_t>(q) - whole * static_cast<uint64_t>(scale);
+    // Rounded up to 60: the seconds' integer part (two digits) becomes zeroes, a minute more.
+    if (whole >= 60 && !negative) {
+        whole = 0;
+        ++minutes;
+        if (digits_[static_cast<int>(TimeUnit::Seconds)].Leading == 1) {
+            // "60" has two digits, and its zeroes stay two: "00".
+            whole = 100;
+        }
+    }
+    if (minutes >= 1000) return false;
+    char text[64];
+    char* to = text;
+    const int mLeading = digits_[static_cast<int>(TimeUnit::Minutes)].Leading;
+    const unsigned m = static_cast<unsigned>(minutes);
+    if (negative && m != 0) {
+        to = WriteZeroPadded(to, -minutes, mLeading);
+    } else {
+        if (m >= 100 || mLeading == 3) *to++ = static_cast<char>('0' + m / 100);
+        if (m >= 10 || mLeading >= 2) *to++ = static_cast<char>('0' + m / 10 % 10);
+        *to++ = static_cast<char>('0' + m % 10);
+    }
+    std::memcpy(to, minSecRun_, sizeof minSecRun_);
+    to += minSecRunLength_;
+    // Minus rest / rate keeps its sign even where it rounds to zero; +0 where nothing rests.
+    const bool minus = negative && rest != 0;
+    if (minus) *to++ = '-';
+    if (whole == 100) {
+        *to++ = '0';
+        *to++ = '0';
+    } else {
+        // Zero-padded to the leading digits, the sign counted in.
+        if (whole >= 10 || digits_[static_cast<int>(TimeUnit::Seconds)].Leading - (minus ? 1 : 0) == 2)
+            *to++ = static_cast<char>('0' + whole / 10);
+        *to++ = static_cast<char>('0' + whole % 10);
+    }
+    if (fractional > 0) {
+        *to++ = '.';
+        char* p = to + fractional;
+        uint64_t rest = part;
+        while (p - to >= 3) {
+            p -= 3;
+            std::memcpy(p, Triples.Digits + 3 * (rest % 1000), 3);
+            rest /= 1000;
+        }
+        while (p != to) {
+            *--p = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        to += fractional;
+    }
+    out.append(text, static_cast<size_t>(to - text));
+    return true;
+}
+
+template bool TimeTextFormatter::AppendMinSecOf<false>(std::string&, int64_t, int32_t) const;
+template bool TimeTextFormatter::AppendMinSecOf<true>(std::string&, int64_t, int32_t) const;
 
 std::string TimeTextFormatter::operator()(long double t) const
 {

@@ -40,7 +40,11 @@ public:
     // units, a rate of 0 or below, positions beyond 2^62 / 10^F).
     void AppendSamples(std::string& out, int64_t samples, int32_t rate) const
     {
-        if (rate > 0 && samples < integerLimit_ && samples > -integerLimit_ && AppendExact(out, samples, rate)) return;
+        if (rate > 0 && samples < integerLimit_ && samples > -integerLimit_ &&
+            (!minSec_            ? AppendExact(out, samples, rate)
+             : samples >= 0      ? AppendMinSecOf<false>(out, samples, rate)
+                                 : AppendMinSecOf<true>(out, -samples, rate)))
+            return;
         AppendTo(out, samples / static_cast<long double>(rate));
     }
     // Whether a text may hold a '%' (one stands in the time format outside its names).
@@ -59,6 +63,13 @@ private:
     int64_t integerLimit_;  // samples below which the integer path applies (0: never)
     // The integer path for a rate above 0 and samples within integerLimit_; false on a tie.
     bool AppendExact(std::string& out, int64_t samples, int32_t rate) const;
+    // The same for the layout of the default format: minutes, a short run, seconds; for
+    // n samples, or minus n where negative.
+    template <bool negative>
+    bool AppendMinSecOf(std::string& out, int64_t n, int32_t rate) const;
+    bool minSec_ = false;
+    char minSecRun_[16] = {};  // the run between minutes and seconds, padded
+    size_t minSecRunLength_ = 0;
     void AppendUnits(std::string& out, const std::string_view* values) const;
 };
 
