@@ -5,7 +5,9 @@
 // Instruction counts (the file is made outside what is counted):
 //   valgrind --tool=callgrind --toggle-collect='*RunBatch*' bench_batch
 //   --benchmark_filter='Callgrind_Batch_10000_1/' (and _6), likewise --toggle-collect='*ParseTail*'
-//   with Callgrind_Reference_*; (count of 6 - count of 1) / 5 is one warm run.
+//   with Callgrind_Reference_*; (count of 6 - count of 1) / 5 is one warm run. The _1 runs
+//   of 1 000 and 100 000 cues show how the counts grow (a single run is within a few tenths
+//   of a percent of a warm one at 10 000).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -101,6 +103,8 @@ void BM_Batch(benchmark::State& state)
 BENCHMARK(BM_Batch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_Batch)->Name("Callgrind_Batch_10000_1")->Arg(10000)->Iterations(1);
 BENCHMARK(BM_Batch)->Name("Callgrind_Batch_10000_6")->Arg(10000)->Iterations(6);
+BENCHMARK(BM_Batch)->Name("Callgrind_Batch_1000_1")->Arg(1000)->Iterations(1);
+BENCHMARK(BM_Batch)->Name("Callgrind_Batch_100000_1")->Arg(100000)->Iterations(1);
 
 uint32_t U32(const char* p)
 {
@@ -179,6 +183,8 @@ void BM_TailReference(benchmark::State& state)
 BENCHMARK(BM_TailReference)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_TailReference)->Name("Callgrind_Reference_10000_1")->Arg(10000)->Iterations(1);
 BENCHMARK(BM_TailReference)->Name("Callgrind_Reference_10000_6")->Arg(10000)->Iterations(6);
+BENCHMARK(BM_TailReference)->Name("Callgrind_Reference_1000_1")->Arg(1000)->Iterations(1);
+BENCHMARK(BM_TailReference)->Name("Callgrind_Reference_100000_1")->Arg(100000)->Iterations(1);
 
 // Argument 1: shuffled first (the list of the file, in order, otherwise).
 void BM_Sort(benchmark::State& state)

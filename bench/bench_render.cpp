@@ -1,5 +1,10 @@
-// Rendering the view and grid in core; the goal is 10 000 cues in well under 20 ms
-// and time growing linearly with the number of cues.
+// Rendering the view and grid in core; the goal is 10 000 cues in well under 20 ms,
+// at most 1 500 instructions a cue line with the default templates, and time growing
+// linearly with the number of cues.
+// Instruction counts:
+//   valgrind --tool=callgrind --toggle-collect='*RenderView*' bench_render
+//   --benchmark_filter='Callgrind_Render_10000_1/' (and _6; likewise 100000);
+//   (count of 6 - count of 1) / 5 / cues is one warm rendering per cue.
 #include <benchmark/benchmark.h>
 
 #include "app/app.h"
@@ -19,6 +24,10 @@ void BM_RenderView(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RenderView)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_RenderView)->Name("Callgrind_Render_10000_1")->Arg(10000)->Iterations(1);
+BENCHMARK(BM_RenderView)->Name("Callgrind_Render_10000_6")->Arg(10000)->Iterations(6);
+BENCHMARK(BM_RenderView)->Name("Callgrind_Render_100000_1")->Arg(100000)->Iterations(1);
+BENCHMARK(BM_RenderView)->Name("Callgrind_Render_100000_6")->Arg(100000)->Iterations(6);
 
 void BM_SaveFormats(benchmark::State& state)
 {

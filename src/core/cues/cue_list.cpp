@@ -1,5 +1,8 @@
 #include "cues/cue_list.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "base/number_text.h"
 
 std::ostream& operator<<(std::ostream& os, const CUEARRAY& c)
@@ -10,38 +13,55 @@ std::ostream& operator<<(std::ostream& os, const CUEARRAY& c)
 
 namespace {
 struct TypePair {
-    const char* Code;
-    const char* Name;
+    std::string_view Code;
+    std::string_view Name;
 };
 constexpr TypePair CueTypes[] = {{"rgn", "Basic"}, {"beat", "Beat"}, {"trak", "Track"}, {"indx", "Index"}};
 }
 
-std::string CueTypeName(const std::string& code)
+std::string_view KnownCueTypeName(const std::string& code)
 {
+    // Unrolled, each comparison has a fixed length and needs no call (the view renders
+    // a type name per cue).
+#pragma GCC unroll 4
     for (const auto& t : CueTypes)
-        if (code == t.Code)
+        if (code.size() == t.Code.size() && std::memcmp(code.data(), t.Code.data(), t.Code.size()) == 0)
             return t.Name;
     return {};
 }
+
+std::string CueTypeName(const std::string& code) { return std::string(KnownCueTypeName(code)); }
 
 std::string CueTypeCode(const std::string& name)
 {
     for (const auto& t : CueTypes)
         if (name == t.Name)
-            return t.Code;
+            return std::string(t.Code);
     return "rgn";
 }
 
 std::string CueSortKey(const CUEARRAY& c)
 {
-    std::string key;
-    key.reserve(22 + c.Label.size() + c.Description.size() + c.Type.size());
-    AppendZeroPadded(key, c.SampleOffset, 10);
-    AppendZeroPadded(key, c.NumberOfSamples, 10);
-    key += c.Label;
-    key += c.Description;
-    key += c.Type;
-    return key;
+    // Made in a buffer on the stack and copied once into the key (ten digits or a sign
+    // and nine each, or more for the values beyond).
+    const size_t size = 22 + c.Label.size() + c.Description.size() + c.Type.size();
+    char buf[256];
+    if (size > sizeof buf) {
+        std::string key;
+        key.reserve(size);
+        AppendZeroPadded(key, c.SampleOffset, 10);
+        AppendZeroPadded(key, c.NumberOfSamples, 10);
+        key += c.Label;
+        key += c.Description;
+        key += c.Type;
+        return key;
+    }
+    char* to = WriteZeroPadded(buf, c.SampleOffset, 10);
+    to = WriteZeroPadded(to, c.NumberOfSamples, 10);
+    to = CopyText(to, c.Label.data(), c.Label.size());
+    to = CopyText(to, c.Description.data(), c.Description.size());
+    to = CopyText(to, c.Type.data(), c.Type.size());
+    return std::string(buf, to);
 }
 
 bool SameCue(const CUEARRAY& a, const CUEARRAY& b)

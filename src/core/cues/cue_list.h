@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CUEARRAY {
@@ -20,6 +21,8 @@ std::ostream& operator<<(std::ostream& os, const CUEARRAY& c);
 
 // "rgn" -> "Basic" ...; any other code -> "".
 std::string CueTypeName(const std::string& code);
+// The same without making a string (empty for any other code).
+std::string_view KnownCueTypeName(const std::string& code);
 // "Basic" -> "rgn" ...; any other name -> "rgn".
 std::string CueTypeCode(const std::string& name);
 

@@ -117,6 +117,31 @@ void CueDuplicateIndex::Insert(int32_t index, uint64_t hash)
     hashOf_[size_t(index)] = hash;
 }
 
+void CueDuplicateIndex::Reserve(int32_t count)
+{
+    if (count <= 0)
+        return;
+    if (hashOf_.size() < size_t(count))
+        hashOf_.resize(size_t(count));
+    // At most two thirds used, as Insert keeps it.
+    size_t size = 16;
+    while (size * 2 < size_t(count) * 3 + 3)
+        size *= 2;
+    if (slots_.size() < size) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(size, Slot{});
+        used_ = 0;
+        for (const Slot& s : old)
+            if (s.Index >= 0) {
+                size_t i = size_t(s.Hash) & (size - 1);
+                while (slots_[i].Index != -1)
+                    i = (i + 1) & (size - 1);
+                slots_[i] = s;
+                ++used_;
+            }
+    }
+}
+
 bool CueDuplicateIndex::IsDuplicateElseKeep(int32_t index)
 {
     const uint64_t hash = HashCue(cues_[size_t(index)]);
@@ -159,6 +184,7 @@ int32_t DropDuplicateCues(std::vector<CUEARRAY>& cues, int32_t start, int32_t co
     if (count == 0)
         return 0;
     CueDuplicateIndex index(cues);
+    index.Reserve(start + count);
     for (int32_t i = 0; i < start; ++i)
         if (index.IsDuplicateElseKeep(i))
             continue;  // an earlier equal record already stands for it

@@ -24,6 +24,8 @@ public:
     bool IsDuplicate(int32_t index) const;
     // Keeps record `index` without the test.
     void Keep(int32_t index);
+    // Room for records 0 .. count-1 without growing on the way.
+    void Reserve(int32_t count);
     // A kept record has changed (or is dropped, when it now equals nothing to keep).
     void Changed(int32_t index);
     // Forgets record `index` (it was kept, and is overwritten or dropped now).

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "base/number_text.h"
+
 namespace {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -123,6 +125,118 @@ CompiledTemplate::CompiledTemplate(std::string text, std::vector<std::string_vie
         }
         pieces_ = std::move(split);
     }
+    // What the length of an expansion is made of.
+    std::vector<int> uses(names_.size(), 0);
+    for (const Piece& piece : pieces_) {
+        if (piece.Name < 0) literalSize_ += piece.Length;
+        else ++uses[static_cast<size_t>(piece.Name)];
+    }
+    for (size_t k = 0; k < uses.size(); ++k)
+        if (uses[k] > 0) uses_.push_back({static_cast<int>(k), uses[k]});
+    padded_ = text_;
+    padded_.append(WriteSlack, ' ');
+}
+
+bool CompiledTemplate::IsNameRunName(int& first, std::string_view& run, int& second) const
+{
+    if (!splitOk_ || pieces_.size() != 3 || pieces_[0].Name < 0 || pieces_[1].Name >= 0 || pieces_[2].Name < 0)
+        return false;
+    first = pieces_[0].Name;
+    run = std::string_view(text_).substr(pieces_[1].Begin, pieces_[1].Length);
+    second = pieces_[2].Name;
+    return true;
+}
+
+bool CompiledTemplate::LiteralsHoldPercent() const
+{
+    if (!splitOk_) return true;
+    for (const Piece& piece : pieces_)
+        if (piece.Name < 0 && std::memchr(text_.data() + piece.Begin, '%', piece.Length) != nullptr) return true;
+    return false;
+}
+
+std::string CompiledTemplate::ExpandByName(const std::string_view* values) const
+{
+    std::string out = text_;
+    for (size_t k = 0; k < names_.size(); ++k) {
+        if (out.find('%') == std::string::npos) break;
+        ReplaceAllIgnoreCase(out, names_[k], std::string(values[k]));
+    }
+    return out;
+}
+
+bool CompiledTemplate::UsedValueHoldsPercent(const std::string_view* values) const
+{
+    for (const Use& use : uses_) {
+        const std::string_view value = values[use.Name];
+        if (std::memchr(value.data(), '%', value.size()) != nullptr) return true;
+    }
+    return false;
+}
+
+size_t CompiledTemplate::DirectSize(const std::string_view* values, bool valuesMayHoldPercent) const
+{
+    if (!splitOk_ || (valuesMayHoldPercent && UsedValueHoldsPercent(values))) return std::string::npos;
+    size_t size = literalSize_;
+    for (const Use& use : uses_) size += values[use.Name].size() * static_cast<size_t>(use.Count);
+    return size;
+}
+
+size_t CompiledTemplate::MaxDirectSize(size_t valueSize) const
+{
+    if (!splitOk_) return std::string::npos;
+    size_t size = literalSize_;
+    for (const Use& use : uses_) size += valueSize * static_cast<size_t>(use.Count);
+    return size;
+}
+
+char* CompiledTemplate::WriteDirect(char* to, const std::string_view* values) const
+{
+    const char* text = padded_.data();
+    for (const Piece& piece : pieces_) {
+        if (piece.Name < 0) {
+            to = CopyRun(to, text + piece.Begin, piece.Length);
+        } else {
+            const std::string_view value = values[piece.Name];
+            to = CopyText(to, value.data(), value.size());
+        }
+    }
+    return to;
+}
+
+char* CompiledTemplate::WriteDirectWithin(char* to, const char* limit, const std::string_view* values) const
+{
+    if (!splitOk_) return nullptr;
+    const char* text = padded_.data();
+    for (const Piece& piece : pieces_) {
+        if (piece.Name < 0) {
+            if (static_cast<size_t>(limit - to) < piece.Length + WriteSlack) return nullptr;
+            to = CopyRun(to, text + piece.Begin, piece.Length);
+        } else {
+            const std::string_view value = values[piece.Name];
+            if (static_cast<size_t>(limit - to) < value.size() + WriteSlack) return nullptr;
+            to = CopyText(to, value.data(), value.size());
+        }
+    }
+    return to;
+}
+
+void CompiledTemplate::AppendExpanded(std::string& out, const std::string_view* values, bool valuesMayHoldPercent) const
+{
+    const size_t size = DirectSize(values, valuesMayHoldPercent);
+    if (size == std::string::npos) {
+        out += ExpandByName(values);
+        return;
+    }
+    char buf[128];
+    if (size + WriteSlack <= sizeof buf) {
+        out.append(buf, static_cast<size_t>(WriteDirect(buf, values) - buf));
+        return;
+    }
+    const size_t at = out.size();
+    out.resize(at + size + WriteSlack);
+    WriteDirect(out.data() + at, values);
+    out.resize(at + size);
 }
 
 std::string CompiledTemplate::Expand(const std::string* const* values) const

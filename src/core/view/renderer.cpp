@@ -2,33 +2,25 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 #include <utility>
 
+#include "base/number_text.h"
 #include "base/paths.h"
 #include "view/placeholders.h"
 #include "view/time_text.h"
 
 namespace {
 
-const std::string LineFeed = "\n", Tab = "\t", Nothing;
+const std::string LineFeed = "\n", Tab = "\t";
 
 // The order matters: values brought in are replaced by later names.
 const std::vector<std::string_view> CueNames{"%cue",  "%begin", "%end", "%length", "%label",
                                              "%note", "%type",  "%sep", "%nl",     "%tab"};
 const std::vector<std::string_view> FrameNames{"%cues", "%ranges", "%points", "%time", "%file",
                                                "%perf", "%title",  "%nl",     "%tab"};
-
-std::string ExpandCue(const CompiledTemplate& cueTemplate, const std::string& number, const CueTimeTexts& times,
-                      const CUEARRAY& cue, const std::string& type, const std::string& separator)
-{
-    const std::string* values[] = {&number,     &times.Begin,      &times.End, &times.Length,
-                                   &cue.Label,  &cue.Description,  &type,
-                                   cue.Description.empty() ? &Nothing : &separator,
-                                   &LineFeed,   &Tab};
-    return cueTemplate.Expand(values);
-}
 
 struct Totals {
     std::string Cues, Ranges, Points, Time, File, Perf, Title;
@@ -50,51 +42,157 @@ void AppendLines(std::vector<std::string>& lines, std::string text)
     for (auto& line : SplitViewLines(text)) lines.push_back(std::move(line));
 }
 
+// What a text brings into a line: a '%' (a name could follow from it) or a line break.
+enum : unsigned { HasPercent = 1, HasBreak = 2 };
+struct SpecialTable {
+    unsigned char Of[256];
+    constexpr SpecialTable() : Of()
+    {
+        Of[static_cast<unsigned char>('%')] = HasPercent;
+        Of[static_cast<unsigned char>('\n')] = HasBreak;
+        Of[static_cast<unsigned char>('\r')] = HasBreak;
+    }
+};
+constexpr SpecialTable Specials;
+
+unsigned SpecialsOf(std::string_view text)
+{
+    unsigned found = 0;
+    for (const char c : text) found |= Specials.Of[static_cast<unsigned char>(c)];
+    return found;
+}
+
 // What the per-cue pass needs from the format, decided once.
 struct CuePass {
     const RenderInput& In;
     const TimeTextFormatter TimeText;
     const CompiledTemplate Ranges, Points;
     const bool PointEnds;  // a point shows its end and length only where its template asks
+    const unsigned SeparatorSpecials;
+    const bool FixedBreaks;  // the templates or the time texts themselves may break lines
+    mutable std::string Line;                     // a buffer: its size is the room in use
+    mutable std::string PointEnd, PointLength;    // reused from cue to cue
     explicit CuePass(const RenderInput& in)
         : In(in), TimeText(*in.Format, in.TimeSampleRate), Ranges(in.Format->FormatRanges, CueNames),
           Points(in.Format->FormatPoints, CueNames),
           PointEnds(CountIgnoreCase(in.Format->FormatPoints, "%end") +
                         CountIgnoreCase(in.Format->FormatPoints, "%length") >
-                    0)
+                    0),
+          SeparatorSpecials(SpecialsOf(in.Format->FormatSeparator)),
+          FixedBreaks(((SpecialsOf(in.Format->FormatPoints) | SpecialsOf(in.Format->FormatRanges) |
+                        SpecialsOf(in.Format->FormatTime)) &
+                       HasBreak) != 0 ||
+                      CountIgnoreCase(in.Format->FormatPoints, "%nl") + CountIgnoreCase(in.Format->FormatRanges, "%nl") > 0)
     {
+        Line.resize(256);
     }
 
-    // Appends the cue's view lines to lines and returns its grid row.
-    GridRow Render(int32_t i, std::vector<std::string>& lines) const
+    // Appends the cue's view lines to lines and fills its grid row (the cells empty before).
+    void Render(int32_t i, std::vector<std::string>& lines, GridRow& row) const
     {
         const DISPLAYFORMAT& format = *In.Format;
         const CUEARRAY& cue = In.Cues[i];
-        std::string number = std::to_string(i + 1);
+        auto& cells = row.Cells;
+        char number[16];
+        const char* const digits = WriteDigitsBackward(number + sizeof number, static_cast<uint64_t>(i) + 1);
+        cells[0].append(digits, static_cast<size_t>(number + sizeof number - digits));
         const bool range = cue.NumberOfSamples > 0;
-        CueTimeTexts times = CueTimes(TimeText, In.SampleRate, cue, range || PointEnds);
-        std::string type = CueTypeName(cue.Type);
-        if (type.empty()) type = "unknown: " + cue.Type;
-        AppendLines(lines, ExpandCue(range ? Ranges : Points, number, times, cue, type, format.FormatSeparator));
-        GridRow row;
-        row.Cells = {std::move(number), std::move(type), std::move(times.Begin),
-                           range ? std::move(times.End) : std::string(),
-                           range ? std::move(times.Length) : std::string(), cue.Label, cue.Description};
-        return row;
+        const std::string_view known = KnownCueTypeName(cue.Type);
+        // Where no value brings a '%' the line is made in one pass; where nothing can
+        // break it, it is not searched for breaks.
+        unsigned specials = cue.Description.empty() ? 0 : SeparatorSpecials;
+        if (!known.empty()) {
+            cells[1].append(known);
+        } else {
+            cells[1].reserve(9 + cue.Type.size());
+            cells[1] += "unknown: ";
+            cells[1] += cue.Type;
+            specials |= SpecialsOf(cue.Type);
+        }
+        // Begin, end and length as CueTimes gives them; a point's end and length, where
+        // its template shows them, go to the line only.
+        std::string& end = range ? cells[3] : PointEnd;
+        std::string& length = range ? cells[4] : PointLength;
+        if (!range) {
+            end.clear();
+            length.clear();
+        }
+        if (In.SampleRate != 0) {
+            TimeText.AppendSamples(cells[2], cue.SampleOffset, In.SampleRate);
+            if (range || PointEnds) {
+                // The end is summed in 64 bits: begin + length can pass 2^31 on long files.
+                TimeText.AppendSamples(end, int64_t{cue.SampleOffset} + cue.NumberOfSamples, In.SampleRate);
+                TimeText.AppendSamples(length, cue.NumberOfSamples, In.SampleRate);
+            }
+        }
+        cells[5].append(cue.Label);
+        cells[6].append(cue.Description);
+        specials |= SpecialsOf(cue.Label) | SpecialsOf(cue.Description);
+        const bool percent = (specials & HasPercent) != 0 || (In.SampleRate != 0 && TimeText.MayHoldPercent());
+
+        const std::string_view values[] = {cells[0],  cells[2],
+                                           end,       length,
+                                           cue.Label, cue.Description,
+                                           cells[1],  cue.Description.empty() ? std::string_view() : format.FormatSeparator,
+                                           "\n",      "\t"};
+        const CompiledTemplate& lineTemplate = range ? Ranges : Points;
+        // Made in the buffer kept from cue to cue, then copied once into its line.
+        const char* last = nullptr;
+        if (!percent) last = lineTemplate.WriteDirectWithin(Line.data(), Line.data() + Line.size(), values);
+        if (last == nullptr) {
+            const size_t size = lineTemplate.DirectSize(values, percent);
+            if (size == std::string::npos) {
+                std::string text;
+                lineTemplate.AppendExpanded(text, values, true);
+                AppendLines(lines, std::move(text));
+                return;
+            }
+            if (Line.size() < size + CompiledTemplate::WriteSlack)
+                Line.resize(std::max(size + CompiledTemplate::WriteSlack, 2 * Line.size()));
+            last = lineTemplate.WriteDirect(Line.data(), values);
+        }
+        const char* const first = Line.data();
+        const size_t size = static_cast<size_t>(last - first);
+        if ((!FixedBreaks && (specials & HasBreak) == 0) ||
+            (std::memchr(first, '\n', size) == nullptr && std::memchr(first, '\r', size) == nullptr))
+            lines.emplace_back(first, last);
+        else
+            AppendLines(lines, std::string(first, last));
     }
 };
 
+// The counts the header and the footer show.
+struct Counts {
+    int Ranges = 0, Points = 0;
+    int64_t RangeSamples = 0;  // 64 bits: long lists of long ranges pass 2^31
+};
+
+Counts CountCues(const RenderInput& in)
+{
+    Counts c;
+    for (int32_t i = 0; i < in.CueCount; ++i) {
+        const int32_t length = in.Cues[i].NumberOfSamples;
+        if (length > 0) {
+            ++c.Ranges;
+            c.RangeSamples += length;
+        }
+    }
+    c.Points = in.CueCount - c.Ranges;
+    return c;
+}
+
 // Header and footer lines from the counts (both empty for an empty list).
-void RenderFrames(const RenderInput& in, const TimeTextFormatter& timeText, int ranges, int points,
-                  int64_t rangeSamples, std::vector<std::string>& header, std::vector<std::string>& footer)
+void RenderFrames(const RenderInput& in, const TimeTextFormatter& timeText, const Counts& counts,
+                  std::vector<std::string>& header, std::vector<std::string>& footer)
 {
     if (in.CueCount <= 0) return;
     const DISPLAYFORMAT& format = *in.Format;
     Totals totals;
     totals.Cues = std::to_string(in.CueCount);
-    totals.Ranges = std::to_string(ranges);
-    totals.Points = std::to_string(points);
-    if (in.SampleRate != 0) totals.Time = timeText(static_cast<long double>(rangeSamples) / in.SampleRate);
+    totals.Ranges = std::to_string(counts.Ranges);
+    totals.Points = std::to_string(counts.Points);
+    if (in.SampleRate != 0)
+        totals.Time = timeText(static_cast<long double>(counts.RangeSamples) / in.SampleRate);
     totals.File = FileNamePart(in.AudioFileName);
     totals.Perf = in.AlbumPerformer;
     totals.Title = in.AlbumTitle;
@@ -132,35 +230,21 @@ RenderedView RenderView(const RenderInput& in)
     view.StatusPanel = CueCountText(in.CueCount);
 
     const int32_t count = in.CueCount;
-    view.Rows.reserve(count);
-    view.CueFirstLine.reserve(count);
-    view.Lines.reserve(static_cast<size_t>(count) + 8);
-
+    if (count <= 0) return view;
     const CuePass pass(in);
-    int ranges = 0, points = 0;
-    int64_t rangeSamples = 0;  // 64 bits: long lists of long ranges pass 2^31
+    // The header goes first and needs the totals, which a quick pass counts.
+    std::vector<std::string> header, footer;
+    RenderFrames(in, pass.TimeText, CountCues(in), header, footer);
+    view.Rows.reserve(static_cast<size_t>(count));
+    view.CueFirstLine.reserve(static_cast<size_t>(count));
+    view.Lines.reserve(header.size() + static_cast<size_t>(count) + footer.size());
+    for (auto& line : header) view.Lines.push_back(std::move(line));
     for (int32_t i = 0; i < count; ++i) {
         view.CueFirstLine.push_back(static_cast<int>(view.Lines.size()));
-        view.Rows.push_back(pass.Render(i, view.Lines));
-        if (in.Cues[i].NumberOfSamples > 0) {
-            ++ranges;
-            rangeSamples += in.Cues[i].NumberOfSamples;
-        } else {
-            ++points;
-        }
+        pass.Render(i, view.Lines, view.Rows.emplace_back());
     }
-
-    // The header goes first but needs the totals; its lines are put in front at the end.
-    std::vector<std::string> header, footer;
-    RenderFrames(in, pass.TimeText, ranges, points, rangeSamples, header, footer);
-    if (count > 0) {
-        const int shift = static_cast<int>(header.size());
-        view.Lines.insert(view.Lines.begin(), std::make_move_iterator(header.begin()),
-                          std::make_move_iterator(header.end()));
-        for (int& first : view.CueFirstLine) first += shift;
-        view.CueBlocksEnd = static_cast<int>(view.Lines.size());
-        for (auto& line : footer) view.Lines.push_back(std::move(line));
-    }
+    view.CueBlocksEnd = static_cast<int>(view.Lines.size());
+    for (auto& line : footer) view.Lines.push_back(std::move(line));
     return view;
 }
 
@@ -172,20 +256,10 @@ std::optional<ViewPatch> RenderCueChange(RenderedView& view, const RenderInput& 
         return std::nullopt;
     const CuePass pass(in);
     std::vector<std::string> lines;
-    GridRow row = pass.Render(index, lines);
-    int ranges = 0, points = 0;
-    int64_t rangeSamples = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t length = in.Cues[i].NumberOfSamples;
-        if (length > 0) {
-            ++ranges;
-            rangeSamples += length;
-        } else {
-            ++points;
-        }
-    }
+    GridRow row;
+    pass.Render(index, lines, row);
     std::vector<std::string> header, footer;
-    RenderFrames(in, pass.TimeText, ranges, points, rangeSamples, header, footer);
+    RenderFrames(in, pass.TimeText, CountCues(in), header, footer);
 
     // Bottom up, so each change's first line is still where it was before the patch.
     ViewPatch patch;

@@ -1,6 +1,7 @@
 #include "view/view_output_commands.h"
 
 #include <array>
+#include <cstring>
 
 #include "app/app.h"
 #include "formats/format_commands.h"
@@ -28,10 +29,16 @@ std::string JoinUtf8(const std::vector<std::string>& lines, bool breakAfterLast)
 
 std::string ViewPlainText(const RenderedView& view)
 {
-    std::string out;
+    // Sized once, then every line and its CR LF copied into place.
+    size_t size = 0;
+    for (const auto& line : view.Lines) size += line.size() + 2;
+    std::string out(size, '\0');
+    char* to = out.data();
     for (const auto& line : view.Lines) {
-        out += line;
-        out += "\r\n";
+        std::memcpy(to, line.data(), line.size());
+        to += line.size();
+        *to++ = '\r';
+        *to++ = '\n';
     }
     return out;
 }
