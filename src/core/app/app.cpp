@@ -131,20 +131,30 @@ void App::SortCueList()
     // in n log n, and nothing can change the list while it runs. The sort compares the
     // collation's transforms of the keys, which compare as bytes as the keys do.
     const auto& collate = std::use_facet<std::collate<char>>(Collation);
-    std::vector<std::string> keys(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i)
-        keys[static_cast<size_t>(i)] = CueSortKey(Cues[static_cast<size_t>(i)]);
-    // A list read from a file or sorted before is usually in order already.
+    const bool classic = Collation == std::locale::classic();
+    // A list read from a file or sorted before is usually in order already: checked
+    // with two keys at a time before any key is kept.
     bool ordered = true;
-    for (size_t i = 1; ordered && i < keys.size(); ++i)
-        ordered = collate.compare(keys[i - 1].data(), keys[i - 1].data() + keys[i - 1].size(), keys[i].data(),
-                                  keys[i].data() + keys[i].size()) <= 0;
+    {
+        std::string before, key;
+        MakeCueSortKey(before, Cues[0]);
+        for (int32_t i = 1; ordered && i < count; ++i) {
+            MakeCueSortKey(key, Cues[static_cast<size_t>(i)]);
+            ordered = classic ? before <= key
+                              : collate.compare(before.data(), before.data() + before.size(), key.data(),
+                                                key.data() + key.size()) <= 0;
+            before.swap(key);
+        }
+    }
     if (ordered) {
         Ui.BusyCursor(false);
         return;
     }
+    std::vector<std::string> keys(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        MakeCueSortKey(keys[static_cast<size_t>(i)], Cues[static_cast<size_t>(i)]);
     // The classic locale's transform changes nothing.
-    if (!(Collation == std::locale::classic()))
+    if (!classic)
         for (auto& key : keys) key = collate.transform(key.data(), key.data() + key.size());
     std::vector<size_t> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), size_t{0});

@@ -40,28 +40,24 @@ std::string CueTypeCode(const std::string& name)
     return "rgn";
 }
 
+void MakeCueSortKey(std::string& key, const CUEARRAY& c)
+{
+    // Written into the caller's string, whose room is kept from key to key (ten digits
+    // or a sign and nine each, or more for the values beyond).
+    key.clear();
+    key.reserve(22 + c.Label.size() + c.Description.size() + c.Type.size());
+    AppendZeroPadded(key, c.SampleOffset, 10);
+    AppendZeroPadded(key, c.NumberOfSamples, 10);
+    key += c.Label;
+    key += c.Description;
+    key += c.Type;
+}
+
 std::string CueSortKey(const CUEARRAY& c)
 {
-    // Made in a buffer on the stack and copied once into the key (ten digits or a sign
-    // and nine each, or more for the values beyond).
-    const size_t size = 22 + c.Label.size() + c.Description.size() + c.Type.size();
-    char buf[256];
-    if (size > sizeof buf) {
-        std::string key;
-        key.reserve(size);
-        AppendZeroPadded(key, c.SampleOffset, 10);
-        AppendZeroPadded(key, c.NumberOfSamples, 10);
-        key += c.Label;
-        key += c.Description;
-        key += c.Type;
-        return key;
-    }
-    char* to = WriteZeroPadded(buf, c.SampleOffset, 10);
-    to = WriteZeroPadded(to, c.NumberOfSamples, 10);
-    to = CopyText(to, c.Label.data(), c.Label.size());
-    to = CopyText(to, c.Description.data(), c.Description.size());
-    to = CopyText(to, c.Type.data(), c.Type.size());
-    return std::string(buf, to);
+    std::string key;
+    MakeCueSortKey(key, c);
+    return key;
 }
 
 bool SameCue(const CUEARRAY& a, const CUEARRAY& b)

@@ -28,6 +28,8 @@ std::string CueTypeCode(const std::string& name);
 
 // "%010d%010d" + label + note + type: the text the list is ordered by.
 std::string CueSortKey(const CUEARRAY& c);
+// The same key written into `key`, reusing its room.
+void MakeCueSortKey(std::string& key, const CUEARRAY& c);
 
 // Same begin, length, label, note and type (CueId is not compared).
 bool SameCue(const CUEARRAY& a, const CUEARRAY& b);
