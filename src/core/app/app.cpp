@@ -120,6 +120,16 @@ bool App::IsDuplicateCue(int32_t index) const
     return false;
 }
 
+namespace {
+// Locales whose collation is the order of the bytes (in C.UTF-8 that of the code points).
+bool CollatesAsBytes(const std::locale& locale)
+{
+    const std::string name = locale.name();
+    return locale == std::locale::classic() || name == "C" || name == "POSIX" || name == "C.UTF-8" ||
+           name == "C.utf8";
+}
+}  // namespace
+
 void App::SortCueList()
 {
     const int32_t count = CueCount;
@@ -131,18 +141,20 @@ void App::SortCueList()
     // in n log n, and nothing can change the list while it runs. The sort compares the
     // collation's transforms of the keys, which compare as bytes as the keys do.
     const auto& collate = std::use_facet<std::collate<char>>(Collation);
-    const bool classic = Collation == std::locale::classic();
+    const bool classic = CollatesAsBytes(Collation);
     // A list read from a file or sorted before is usually in order already: checked
-    // with two keys at a time before any key is kept.
+    // before any key is kept.
     bool ordered = true;
-    {
+    if (classic) {
+        for (int32_t i = 1; ordered && i < count; ++i)
+            ordered = CompareCueSortKeys(Cues[static_cast<size_t>(i - 1)], Cues[static_cast<size_t>(i)]) <= 0;
+    } else {
         std::string before, key;
         MakeCueSortKey(before, Cues[0]);
         for (int32_t i = 1; ordered && i < count; ++i) {
             MakeCueSortKey(key, Cues[static_cast<size_t>(i)]);
-            ordered = classic ? before <= key
-                              : collate.compare(before.data(), before.data() + before.size(), key.data(),
-                                                key.data() + key.size()) <= 0;
+            ordered = collate.compare(before.data(), before.data() + before.size(), key.data(),
+                                      key.data() + key.size()) <= 0;
             before.swap(key);
         }
     }
@@ -153,7 +165,7 @@ void App::SortCueList()
     std::vector<std::string> keys(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
         MakeCueSortKey(keys[static_cast<size_t>(i)], Cues[static_cast<size_t>(i)]);
-    // The classic locale's transform changes nothing.
+    // Where the collation is the bytes' order, the transform would change nothing.
     if (!classic)
         for (auto& key : keys) key = collate.transform(key.data(), key.data() + key.size());
     std::vector<size_t> order(static_cast<size_t>(count));

@@ -1,5 +1,6 @@
 #include "cues/cue_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -58,6 +59,39 @@ std::string CueSortKey(const CUEARRAY& c)
     std::string key;
     MakeCueSortKey(key, c);
     return key;
+}
+
+namespace {
+// Compares the concatenations of three texts each as bytes, without joining them.
+int CompareJoined(const std::string_view (&a)[3], const std::string_view (&b)[3])
+{
+    size_t ia = 0, oa = 0, ib = 0, ob = 0;
+    for (;;) {
+        while (ia < 3 && oa == a[ia].size()) { ++ia; oa = 0; }
+        while (ib < 3 && ob == b[ib].size()) { ++ib; ob = 0; }
+        if (ia == 3 || ib == 3)
+            return ia == 3 ? (ib == 3 ? 0 : -1) : 1;
+        const size_t n = std::min(a[ia].size() - oa, b[ib].size() - ob);
+        if (const int r = std::memcmp(a[ia].data() + oa, b[ib].data() + ob, n))
+            return r < 0 ? -1 : 1;
+        oa += n;
+        ob += n;
+    }
+}
+}  // namespace
+
+int CompareCueSortKeys(const CUEARRAY& a, const CUEARRAY& b)
+{
+    // Numbers that are not negative take ten digits each, so they compare as numbers.
+    if (a.SampleOffset >= 0 && b.SampleOffset >= 0 && a.NumberOfSamples >= 0 && b.NumberOfSamples >= 0) {
+        if (a.SampleOffset != b.SampleOffset)
+            return a.SampleOffset < b.SampleOffset ? -1 : 1;
+        if (a.NumberOfSamples != b.NumberOfSamples)
+            return a.NumberOfSamples < b.NumberOfSamples ? -1 : 1;
+        return CompareJoined({a.Label, a.Description, a.Type}, {b.Label, b.Description, b.Type});
+    }
+    const int r = CueSortKey(a).compare(CueSortKey(b));
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
 bool SameCue(const CUEARRAY& a, const CUEARRAY& b)

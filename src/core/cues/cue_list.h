@@ -30,6 +30,8 @@ std::string CueTypeCode(const std::string& name);
 std::string CueSortKey(const CUEARRAY& c);
 // The same key written into `key`, reusing its room.
 void MakeCueSortKey(std::string& key, const CUEARRAY& c);
+// The order of the two cues' keys compared as bytes (-1, 0, 1), mostly without making them.
+int CompareCueSortKeys(const CUEARRAY& a, const CUEARRAY& b);
 
 // Same begin, length, label, note and type (CueId is not compared).
 bool SameCue(const CUEARRAY& a, const CUEARRAY& b);

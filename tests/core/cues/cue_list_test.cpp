@@ -38,6 +38,23 @@ TEST(CueSortKey, PadsNumbersAndJoinsTexts)
     EXPECT_EQ(CueSortKey(MakeCue(-5, 12)), "-0000000050000000012");
 }
 
+// The keys compared without making them, against the keys made and compared as bytes.
+TEST(CueSortKey, ComparedInPlaceAsTheKeysCompare)
+{
+    const std::string texts[] = {"", "a", "ab", "b", "\xFF", std::string("a\0b", 3), "rgn"};
+    const int32_t numbers[] = {0, 1, 9, 10, -1, -5, 2147483647, -2147483647 - 1, 999999999, 1000000000};
+    std::mt19937 random(3);
+    auto pick = [&](const auto& table) { return table[random() % std::size(table)]; };
+    for (int round = 0; round < 20000; ++round) {
+        const CUEARRAY a = MakeCue(pick(numbers), pick(numbers), pick(texts), pick(texts), pick(texts));
+        CUEARRAY b = MakeCue(pick(numbers), pick(numbers), pick(texts), pick(texts), pick(texts));
+        if (round % 2) b.SampleOffset = a.SampleOffset;
+        if (round % 3) b.NumberOfSamples = a.NumberOfSamples;
+        const int want = CueSortKey(a).compare(CueSortKey(b));
+        ASSERT_EQ(CompareCueSortKeys(a, b), want < 0 ? -1 : want > 0 ? 1 : 0) << a << " " << b;
+    }
+}
+
 TEST(SortCueList, OrdersByBeginLengthThenJoinedText)
 {
     TestApp t;
