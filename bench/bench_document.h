@@ -32,7 +32,8 @@ struct BenchDocument {
         app.Cues.resize(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             CUEARRAY& c = app.Cues[static_cast<size_t>(i)];
-            c.SampleOffset = i * 44100;
+            // One a second, wrapped before 2^31 samples (about 13.5 hours) so that no sum overflows.
+            c.SampleOffset = static_cast<int32_t>(int64_t{i} * 44100 % (int64_t{1} << 31));
             c.NumberOfSamples = i % 2 ? 22050 + i : 0;
             c.Label = "Track " + std::to_string(i + 1);
             c.Description = i % 3 ? "" : "Guitar solo";
