@@ -112,11 +112,20 @@ int64_t DataEndOf(const WavHeader& header, int64_t length)
     return start + std::clamp<int64_t>(int64_t(header.Data.cksize), 0, std::max<int64_t>(length - start, 0));
 }
 
+// Every bit of the input reaches the low bits, which pick the slot.
+uint64_t Mix(uint64_t h)
+{
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
+// Equal cues hash alike (notes and types count by their length only).
 uint64_t HashOf(const CUEARRAY& c)
 {
-    uint64_t h = uint64_t(uint32_t(c.SampleOffset)) << 32 | uint32_t(c.NumberOfSamples);
-    h = (h ^ std::hash<std::string>()(c.Label)) * 0x9E3779B97F4A7C15ull;
-    return h ^ (uint64_t(c.Description.size()) << 40) ^ (uint64_t(c.Type.size()) << 20);
+    const uint64_t texts = std::hash<std::string>()(c.Label) ^ (uint64_t(c.Description.size()) << 40) ^
+                           (uint64_t(c.Type.size()) << 20);
+    return Mix((uint64_t(uint32_t(c.SampleOffset)) << 32 | uint32_t(c.NumberOfSamples)) ^ Mix(texts));
 }
 
 // The file's cues as the write keeps them, in its own storage behind the list: without
@@ -136,21 +145,36 @@ void MergeFileCues(const std::vector<CUEARRAY>& list, int32_t listCount, int32_t
     auto record = [&](int32_t k) -> const CUEARRAY& {
         return k < listCount ? list[size_t(k)] : existing[size_t(k - listCount)];
     };
-    // The first record of each kind of cue, by hash.
-    std::unordered_multimap<uint64_t, int32_t> first;
+    // The first record of each kind of cue, by hash: an open-addressed table of them
+    // (each kind is in it once, so the first equal one found is the first record).
+    struct Slot {
+        uint64_t Hash = 0;
+        int32_t Record = -1;
+    };
+    std::vector<Slot> slots;
+    size_t mask = 0;
     auto find = [&](const CUEARRAY& c, uint64_t h) {
-        auto [b, e] = first.equal_range(h);
-        for (auto it = b; it != e; ++it)
-            if (SameCue(record(it->second), c))
-                return it->second;
+        for (size_t i = size_t(h) & mask; slots[i].Record >= 0; i = (i + 1) & mask)
+            if (slots[i].Hash == h && SameCue(record(slots[i].Record), c))
+                return slots[i].Record;
         return int32_t(-1);
     };
+    auto keep = [&](uint64_t h, int32_t k) {
+        size_t i = size_t(h) & mask;
+        while (slots[i].Record >= 0)
+            i = (i + 1) & mask;
+        slots[i] = {h, k};
+    };
     if (dropDuplicates && read > 0) {
-        first.reserve(size_t(listCount) + size_t(read));
+        size_t size = 16;
+        while (size < 2 * (size_t(listCount) + size_t(read)))
+            size *= 2;
+        slots.resize(size);
+        mask = size - 1;
         for (int32_t k = 0; k < listCount; ++k) {
             const uint64_t h = HashOf(list[size_t(k)]);
             if (find(list[size_t(k)], h) < 0)
-                first.emplace(h, k);
+                keep(h, k);
         }
     }
     int32_t kept = 0;
@@ -169,7 +193,7 @@ void MergeFileCues(const std::vector<CUEARRAY>& list, int32_t listCount, int32_t
             if (kept != r)
                 existing[size_t(kept)] = std::move(existing[size_t(r)]);
             if (dropDuplicates)
-                first.emplace(h, listCount + kept);
+                keep(h, listCount + kept);
             number = uint32_t(listCount + kept) + 1;
             ++kept;
         }
@@ -514,7 +538,7 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
         plan.Fields.push_back(std::move(old));
     }
     WriteBackup backup;
-    if (!WriteBackup::Save(files, path, once, plan, backup))
+    if (!WriteBackup::Save(files, path, once, plan, backup, once.OldTail(writeStart, layout.FileLength - writeStart)))
         return fail(WavWriteStatus::JournalFailed);
 
     const ByteBlock head = BuildCueChunks(tailReq);
