@@ -129,10 +129,10 @@ CueTailSize MeasureCueChunks(const CueTailRequest& req)
     return size;
 }
 
-ByteBlock BuildCueChunks(const CueTailRequest& req)
+ByteBlock BuildCueChunks(const CueTailRequest& req, const CueTailSize* measured)
 {
     const uint32_t n = uint32_t(req.Count);
-    const CueTailSize size = MeasureCueChunks(req);
+    const CueTailSize size = measured ? *measured : MeasureCueChunks(req);
     assert(size.CueChunk <= UINT32_MAX && size.List <= UINT32_MAX && "measure the tail before laying it out");
 
     ByteBlock block;

@@ -45,4 +45,5 @@ constexpr uint64_t MaxCuePointsInChunk = (uint64_t(UINT32_MAX) - 4) / 24;
 
 // Pad byte, "cue " chunk, "LIST" "adtl" chunk. One routine lays out the records and
 // also counts them, so the size fields cannot drift from the bytes.
-ByteBlock BuildCueChunks(const CueTailRequest& req);
+// `measured`: what MeasureCueChunks said of the same request, when the caller has it.
+ByteBlock BuildCueChunks(const CueTailRequest& req, const CueTailSize* measured = nullptr);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <unordered_map>
+#include <memory>
 
 #include "riff/wav_cue_layout.h"
 #include "riff/wav_journal.h"
@@ -34,9 +34,9 @@ public:
     {
         if (length_ < 0 || start < 0 || start > length_ || length_ - start > TailInMemory)
             return true;
-        tail_.resize(size_t(length_ - start));
-        if (!f_.Seek(start) || !ReadExactly(f_, tail_.data(), tail_.size())) {
-            tail_.clear();
+        tail_ = std::make_unique_for_overwrite<char[]>(size_t(length_ - start));
+        if (!f_.Seek(start) || !ReadExactly(f_, tail_.get(), size_t(length_ - start))) {
+            tail_.reset();
             return false;
         }
         tailStart_ = start;
@@ -48,7 +48,7 @@ public:
     {
         if (!HasTail() || offset < tailStart_ || count < 0 || offset + count > length_)
             return nullptr;
-        return tail_.data() + (offset - tailStart_);
+        return tail_.get() + (offset - tailStart_);
     }
 
     size_t Read(void* buffer, size_t count) override
@@ -57,7 +57,7 @@ public:
             // Behind the end of the file as it was read: its end.
             const size_t n = pos_ >= length_ ? 0 : size_t(std::min<int64_t>(int64_t(count), length_ - pos_));
             if (n > 0)
-                std::memcpy(buffer, tail_.data() + (pos_ - tailStart_), n);
+                std::memcpy(buffer, tail_.get() + (pos_ - tailStart_), n);
             pos_ += int64_t(n);
             return n;
         }
@@ -101,7 +101,7 @@ private:
     bool remember_ = false;
     bool failed_ = false;
     std::vector<std::pair<int64_t, std::string>> remembered_;
-    std::string tail_;
+    std::unique_ptr<char[]> tail_;
     int64_t tailStart_ = -1;
 };
 
@@ -132,10 +132,52 @@ uint64_t HashOf(const CUEARRAY& c)
 // those equal to a cue of the list or to an earlier one of the file (when duplicates are
 // dropped), in file order. NumberOf tells, per identifier the file used, the number (from
 // 1) of the written cue that stands for it now, for the sample loops that name it.
-struct MergedCues {
-    std::vector<CUEARRAY> Existing;  // the first Kept records are written
+class MergedCues {
+public:
+    explicit MergedCues(std::vector<CUEARRAY>& existing) : Existing(existing) {}
+    std::vector<CUEARRAY>& Existing;  // the first Kept records are written
     int32_t Kept = 0;
-    std::unordered_map<uint32_t, uint32_t> NumberOf;
+    std::vector<std::pair<uint32_t, uint32_t>> Numbers;  // identifier, number; in file order
+
+    // The number of the written cue that stands for the first cue with identifier `id`
+    // now, or 0. The table is sorted when first asked (only sample loops ask).
+    uint32_t NumberOf(uint32_t id)
+    {
+        if (!sorted_) {
+            std::stable_sort(Numbers.begin(), Numbers.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            sorted_ = true;
+        }
+        auto it = std::lower_bound(Numbers.begin(), Numbers.end(), id,
+                                   [](const auto& e, uint32_t v) { return e.first < v; });
+        return it != Numbers.end() && it->first == id ? it->second : 0;
+    }
+
+private:
+    bool sorted_ = false;
+};
+
+// The records the file's cues are read into, kept from one write to the next (as the
+// records behind the list once were), so that a write of thousands of cues does not
+// allocate them and their texts again each time; let go of when they grew large.
+constexpr size_t KeptRecords = 100000;
+class FileCueStorage {
+public:
+    FileCueStorage() { records_.swap(Spare()); }
+    ~FileCueStorage()
+    {
+        if (records_.size() <= KeptRecords)
+            records_.swap(Spare());
+    }
+    std::vector<CUEARRAY>& Records() { return records_; }
+
+private:
+    static std::vector<CUEARRAY>& Spare()
+    {
+        thread_local std::vector<CUEARRAY> spare;
+        return spare;
+    }
+    std::vector<CUEARRAY> records_;
 };
 
 void MergeFileCues(const std::vector<CUEARRAY>& list, int32_t listCount, int32_t read, bool dropDuplicates,
@@ -177,6 +219,7 @@ void MergeFileCues(const std::vector<CUEARRAY>& list, int32_t listCount, int32_t
                 keep(h, k);
         }
     }
+    m.Numbers.reserve(size_t(read));
     int32_t kept = 0;
     for (int32_t r = 0; r < read; ++r) {
         const uint32_t id = uint32_t(existing[size_t(r)].CueId);
@@ -191,14 +234,14 @@ void MergeFileCues(const std::vector<CUEARRAY>& list, int32_t listCount, int32_t
             number = uint32_t(same) + 1;
         } else {
             if (kept != r)
-                existing[size_t(kept)] = std::move(existing[size_t(r)]);
+                std::swap(existing[size_t(kept)], existing[size_t(r)]);  // keeps the texts' buffers
             if (dropDuplicates)
                 keep(h, listCount + kept);
             number = uint32_t(listCount + kept) + 1;
             ++kept;
         }
         if (id != 0)
-            m.NumberOf.emplace(id, number);  // the first cue with an identifier has it
+            m.Numbers.emplace_back(id, number);
     }
     m.Kept = kept;
 }
@@ -398,7 +441,8 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     WavReadOptions readOptions = req.Read;
     readOptions.MaxCues = INT32_MAX;
     readOptions.DeleteDuplicates = false;
-    MergedCues merged;
+    FileCueStorage storage;
+    MergedCues merged{storage.Records()};
 
     // One descriptor, locked, for the read, the write and the length change.
     OpenError why = OpenError::None;
@@ -511,10 +555,7 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     // Sample loops follow their cues to the new numbers: in front of the data in place,
     // behind it where their chunk is moved to.
     const auto newId = [&](uint32_t old) {
-        if (deleteMode)
-            return 0u;
-        auto it = merged.NumberOf.find(old);
-        return it == merged.NumberOf.end() ? 0u : it->second;
+        return deleteMode || old == 0 ? 0u : merged.NumberOf(old);
     };
     for (const ChunkInfo& smpl : layout.FrontSmplChunks)
         if (!RenumberLoops(once, smpl, newId, fields))
@@ -541,7 +582,7 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     if (!WriteBackup::Save(files, path, once, plan, backup, once.OldTail(writeStart, layout.FileLength - writeStart)))
         return fail(WavWriteStatus::JournalFailed);
 
-    const ByteBlock head = BuildCueChunks(tailReq);
+    const ByteBlock head = BuildCueChunks(tailReq, &size);
     // A growing file gets its new length first, so that it only ever has the old or the new one.
     bool ok = newLength <= layout.FileLength || file->Truncate(newLength);
     ok = ok && WriteAt(*file, writeStart, head.Data.get(), head.Size);
