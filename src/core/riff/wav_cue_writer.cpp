@@ -29,7 +29,8 @@ public:
     explicit ReadOnceFile(RiffFile& file) : f_(file), length_(file.Length()) {}
 
     void Remember(bool on) { remember_ = on; }
-    // Reads [start, end of file) in one go; false on a read error. A tail too large is left to be read in blocks.
+    // Reads [start, end of file) in one go; false on a read error. A tail too large is
+    // left to be read in blocks.
     bool LoadTail(int64_t start)
     {
         if (length_ < 0 || start < 0 || start > length_ || length_ - start > TailInMemory)
