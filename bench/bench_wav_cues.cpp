@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <fstream>
 
@@ -25,10 +27,10 @@ constexpr int32_t CueTotal = 10000;
 constexpr uint32_t DataBytes = 2u << 30;
 constexpr uint64_t Rf64DataBytes = uint64_t(5) << 30;
 
-std::vector<CUEARRAY> MakeCues()
+std::vector<CUEARRAY> MakeCues(int32_t count = CueTotal)
 {
-    std::vector<CUEARRAY> cues(CueTotal);
-    for (int32_t i = 0; i < CueTotal; ++i) {
+    std::vector<CUEARRAY> cues(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
         cues[size_t(i)].SampleOffset = i * 4410;
         cues[size_t(i)].NumberOfSamples = 2205;
         cues[size_t(i)].Label = "Marker " + std::to_string(i + 1);
@@ -47,7 +49,7 @@ void PutU32(std::string& s, uint32_t v)
 
 // A 2 GiB file (or a 5 GiB RF64 one) with a hole in place of the samples and the cues
 // behind them.
-std::string MakeFile(const std::string& path, bool rf64)
+std::string MakeFile(const std::string& path, bool rf64, int32_t count = CueTotal)
 {
     const uint64_t dataBytes = rf64 ? Rf64DataBytes : DataBytes;
     std::string head = rf64 ? "RF64" : "RIFF";
@@ -68,11 +70,13 @@ std::string MakeFile(const std::string& path, bool rf64)
         PutU32(head, v);
     head += "data";
     PutU32(head, rf64 ? 0xFFFFFFFFu : DataBytes);
-    std::vector<CUEARRAY> cues = MakeCues();
+    std::vector<CUEARRAY> cues = MakeCues(count);
     CueTailRequest req;
     req.Cues = &cues;
-    req.Count = CueTotal;
-    req.ListCount = CueTotal;
+    req.Count = count;
+    req.ListCount = count;
+    req.ListRate = 48000;
+    req.FileRate = 48000;
     ByteBlock tail = BuildCueChunks(req);
     const uint64_t riff = head.size() - 8 + dataBytes + tail.Size;
     for (int i = 0; i < (rf64 ? 8 : 4); ++i)
@@ -94,13 +98,13 @@ struct BenchApp {
     NoLoop Loop;
     App A{Ui, ShellPort, Loop};
     std::string Path;
-    explicit BenchApp(bool rf64 = false)
+    explicit BenchApp(bool rf64 = false, int32_t count = CueTotal)
     {
-        A.MaxCues = 2 * CueTotal;
+        A.MaxCues = count;  // the list just fits: the merge is not limited by it
         A.Cues.assign(size_t(A.MaxCues), CUEARRAY());
         A.Config.DeleteDuplicateCues = true;
         Path = (std::filesystem::temp_directory_path() / "smx_bench_wav_cues.wav").string();
-        MakeFile(Path, rf64);
+        MakeFile(Path, rf64, count);
     }
     ~BenchApp() { std::filesystem::remove(Path); }
 };
@@ -160,6 +164,94 @@ void BM_BareTailWrite(benchmark::State& state)
 BENCHMARK(BM_BareTailWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTailWrite)->Name("Callgrind_Bare_1")->Iterations(1);
 BENCHMARK(BM_BareTailWrite)->Name("Callgrind_Bare_6")->Iterations(6);
+
+// The issue "performance" compares the Write command's merge with a bare tail write.
+// Arguments: the cues in the list and in the file (all equal, so the file's are dropped
+// and every write writes the same bytes), and 1 for a cold cache: the file's pages are
+// dropped (fdatasync, POSIX_FADV_DONTNEED) before each write, outside the timing.
+//   bench_wav_cues --benchmark_filter='Merge|Bare_' --benchmark_repetitions=5
+void DropFromCache(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        fdatasync(fd);
+        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        close(fd);
+    }
+}
+
+void BM_MergeWrite(benchmark::State& state)
+{
+    const int32_t count = int32_t(state.range(0));
+    const bool cold = state.range(1) == 1;
+    BenchApp b(false, count);
+    std::vector<CUEARRAY> cues = MakeCues(count);
+    std::copy(cues.begin(), cues.end(), b.A.Cues.begin());
+    b.A.CueCount = count;
+    b.A.SampleRate = 48000;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            DropFromCache(b.Path);
+            state.ResumeTiming();
+        }
+        if (WriteWavCues(b.A, LocalFiles(), b.Path, false) != count)
+            state.SkipWithError("wrong count");
+    }
+}
+BENCHMARK(BM_MergeWrite)->ArgsProduct({{1000, 10000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The bytes the merge writes, written bare: open, pwrite behind the audio, ftruncate to
+// the new length, close. The third argument is the number of fsyncs, alternately of the
+// file and of its folder, as many as the durable write makes (journal, folder, file,
+// folder): 0 or DurableSyncs.
+constexpr int DurableSyncs = 4;
+void BM_BareWrite(benchmark::State& state)
+{
+    const int32_t count = int32_t(state.range(0));
+    const bool cold = state.range(1) == 1;
+    const int syncs = int(state.range(2));
+    BenchApp b(false, count);
+    std::vector<CUEARRAY> cues = MakeCues(count);
+    CueTailRequest req;
+    req.Cues = &cues;
+    req.Count = count;
+    req.ListCount = count;
+    req.ListRate = 48000;
+    req.FileRate = 48000;
+    const ByteBlock tail = BuildCueChunks(req);
+    const off_t at = off_t(44 + int64_t(DataBytes));
+    const std::string folder = std::filesystem::path(b.Path).parent_path().string();
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            DropFromCache(b.Path);
+            state.ResumeTiming();
+        }
+        int fd = open(b.Path.c_str(), O_RDWR | O_CLOEXEC);
+        bool ok = fd >= 0 && pwrite(fd, tail.Data.get(), tail.Size, at) == ssize_t(tail.Size) &&
+                  ftruncate(fd, at + off_t(tail.Size)) == 0;
+        for (int i = 0; ok && i < syncs; ++i) {
+            if (i % 2 == 0) {
+                ok = fsync(fd) == 0;
+            } else {
+                int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                ok = dir >= 0 && fsync(dir) == 0;
+                if (dir >= 0)
+                    close(dir);
+            }
+        }
+        if (fd >= 0)
+            close(fd);
+        if (!ok)
+            state.SkipWithError("bare write failed");
+    }
+}
+BENCHMARK(BM_BareWrite)->Name("Bare_Write")->ArgsProduct({{1000, 10000}, {0, 1}, {0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareWrite)
+    ->Name("Bare_WriteSynced")
+    ->ArgsProduct({{1000, 10000}, {0, 1}, {DurableSyncs}})
+    ->Unit(benchmark::kMillisecond);
 
 // A two-cue write into a file with a large chunk behind its audio: the chunk is kept
 // (saved to the journal, moved behind the new cue chunks) in blocks, so the memory the

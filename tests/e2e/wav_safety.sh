@@ -59,14 +59,20 @@ expect_eq "cut in the list: write" "$RC" 0
 expect_eq "cut in the list: audio" "$(audio_hash cut.wav $FRAMES)" "$HASH"
 expect_eq "cut in the list: cues" "$(cues_of cut.wav)" 3
 
-# A cut-off cue chunk that claims 170 million points: the merge is refused, nothing changes.
+# A cut-off cue chunk that claims 170 million points but holds one: the merge keeps the
+# point it holds (with the reader's warning), adds the list's and replaces the chunk by a
+# whole one; the audio does not change.
 noise_wav claims.wav $FRAMES
+CLAIMS_HASH=$(audio_hash claims.wav $FRAMES)
 { printf 'cue '; le32 $((170000000 * 24 + 4)); le32 170000000; le32 1; le32 5; printf 'data'; le32 0; le32 0; le32 5; } >>claims.wav
-cp claims.wav claims.orig
 run_batch claims.wav three.txt -w -x
-expect_eq "claimed points: refused" "$RC" 1
-expect_contains "claimed points: message" "$ERR" "Maximum number of Cue points (1000) exceeded"
-cmp -s claims.wav claims.orig && ok || fail "the file with a cut-off cue chunk changed"
+expect_eq "claimed points: written" "$RC" 0
+expect_contains "claimed points: warning" "$ERR" "Only 1 of 170000000 Cue points could be read."
+expect_contains "claimed points: status" "$OUT" "2 Cues (1 new + 1 existing) have been written to 'claims.wav'"
+expect_eq "claimed points: audio unchanged" "$(audio_hash claims.wav $FRAMES)" "$CLAIMS_HASH"
+expect_eq "claimed points: cues afterwards" "$(cues_of claims.wav)" 2
+run_batch claims.wav -r -x
+expect_eq "claimed points: read without a warning" "$ERR" ""
 
 # Unknown bytes inside the RIFF chunk behind the last chunk: refused, not dropped.
 cp base.wav junk.wav; head -c 100 /dev/urandom | tr '\000' x >>junk.wav; put32 junk.wav 4 $((SIZE - 8 + 100))

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "base/file_kind.h"
 #include "riff/riff_file.h"
+#include "riff/wav_cue_layout.h"
 #include "riff/wav_cue_reader.h"
 #include "riff/wav_cue_writer.h"
 #include "riff/wav_cue_commands.h"
@@ -113,12 +114,14 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
     req.DeleteMode = deleteMode;
     req.Read = OptionsOf(app);
     WavWriteResult r = WriteWavCues(files, path, req);
+    // A write keeps every cue point the file holds; a file that claims more than it holds
+    // gets the reader's warning, as a Read of it would.
     if (r.Status == WavWriteStatus::ReadFailed || r.Read.Layout.DataStart > 0 || r.Read.FormatRead)
-        Report(app, path, r.Read, app.CueCount, deleteMode || r.Status != WavWriteStatus::ReadFailed);
+        Report(app, path, r.Read, app.CueCount, deleteMode);
     const std::string nothing = " Nothing has been written.";
     switch (r.Status) {
     case WavWriteStatus::Ok:
-        return r.Cues;
+        return int(r.Cues);
     case WavWriteStatus::ReadFailed:
         break;  // reported above
     case WavWriteStatus::Locked:
@@ -148,6 +151,16 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
         ShowError(app, "Can't write the Cue List to WAV file '" + path +
                            "': its RIFF size would exceed the 4 GiB limit of WAV files." + nothing +
                            " An audio tool can convert the file to RF64, whose cues can be written.");
+        break;
+    case WavWriteStatus::TooManyCues:
+        ShowError(app, "Can't write the Cue List to WAV file '" + path + "': its " + std::to_string(r.Cues) +
+                           " Cues (new and existing) exceed the " + std::to_string(MaxCuePointsInChunk) +
+                           " Cue points a WAV file can hold." + nothing);
+        break;
+    case WavWriteStatus::ListTooLarge:
+        ShowError(app, "Can't write the Cue List to WAV file '" + path + "': the labels and notes of its " +
+                           std::to_string(r.Cues) +
+                           " Cues (new and existing) would exceed the 4 GiB limit of a WAV file's chunk." + nothing);
         break;
     case WavWriteStatus::NotBehindAudio:
         ShowError(app, "The Cue List can't be written safely to WAV file '" + path +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <cstring>
 
 #include "riff/riff_chunks.h"
@@ -66,16 +67,34 @@ struct Count {
     void Zeros(size_t n) { N += n; }
 };
 
+// The record written as cue j (from 0): the list's, then the file's.
+inline const CUEARRAY& RecordOf(const CueTailRequest& req, uint32_t j)
+{
+    if (req.Existing && j >= uint32_t(req.ListCount))
+        return (*req.Existing)[j - uint32_t(req.ListCount)];
+    return (*req.Cues)[j];
+}
+
+// "Cue <number>", the label of a cue without one, in a buffer of the caller's.
+struct MadeLabel {
+    char Text[16];
+    size_t Size;
+    explicit MadeLabel(uint32_t number)
+    {
+        std::memcpy(Text, "Cue ", 4);
+        Size = size_t(std::to_chars(Text + 4, Text + sizeof Text, number).ptr - Text);
+    }
+};
+
 // The list's records: per cue "ltxt", "labl" and, with a note, "note".
 template <class O>
-void PutAdtlRecords(O& out, const CueTailRequest& req, const std::vector<std::string>& madeLabels)
+void PutAdtlRecords(O& out, const CueTailRequest& req)
 {
-    const auto& cues = *req.Cues;
     // The list's own texts are cut as they always were; what another program stored in
     // the file is written back whole. An empty label is written as "Cue <number>".
     auto maxText = [&](uint32_t j) { return j < uint32_t(req.ListCount) ? size_t(255) : std::string::npos; };
     for (uint32_t j = 0; j < uint32_t(req.Count); ++j) {
-        const CUEARRAY& c = cues[j];
+        const CUEARRAY& c = RecordOf(req, j);
         uint32_t length = j < uint32_t(req.ListCount)
                               ? uint32_t(ToFileRate(c.NumberOfSamples, req.ListRate, req.FileRate))
                               : uint32_t(c.NumberOfSamples);
@@ -86,8 +105,12 @@ void PutAdtlRecords(O& out, const CueTailRequest& req, const std::vector<std::st
         out.U32(MakeFourCC(c.Type));
         out.U32(0);
         out.U32(0);
-        const std::string& label = c.Label.empty() ? madeLabels[j] : c.Label;
-        PutText(out, FourCC("labl"), j + 1, label.data(), std::min(label.size(), maxText(j)));
+        if (c.Label.empty()) {
+            const MadeLabel made(j + 1);
+            PutText(out, FourCC("labl"), j + 1, made.Text, made.Size);
+        } else {
+            PutText(out, FourCC("labl"), j + 1, c.Label.data(), std::min(c.Label.size(), maxText(j)));
+        }
         if (!c.Description.empty())
             PutText(out, FourCC("note"), j + 1, c.Description.data(), std::min(c.Description.size(), maxText(j)));
     }
@@ -95,29 +118,34 @@ void PutAdtlRecords(O& out, const CueTailRequest& req, const std::vector<std::st
 
 }  // namespace
 
-ByteBlock BuildCueChunks(const CueTailRequest& req)
+CueTailSize MeasureCueChunks(const CueTailRequest& req)
 {
-    const auto& cues = *req.Cues;
-    const uint32_t n = uint32_t(req.Count);
-    std::vector<std::string> madeLabels(n);
-    for (uint32_t j = 0; j < n; ++j)
-        if (cues[j].Label.empty())
-            madeLabels[j] = "Cue " + std::to_string(j + 1);
     Count records;
-    PutAdtlRecords(records, req, madeLabels);
-    const size_t listSize = 4 + records.N;
+    PutAdtlRecords(records, req);
+    CueTailSize size;
+    size.CueChunk = uint64_t(uint32_t(req.Count)) * 24 + 4;
+    size.List = 4 + uint64_t(records.N);
+    size.Bytes = (req.PadFirst ? 1 : 0) + 8 + size.CueChunk + 8 + size.List;
+    return size;
+}
+
+ByteBlock BuildCueChunks(const CueTailRequest& req, const CueTailSize* measured)
+{
+    const uint32_t n = uint32_t(req.Count);
+    const CueTailSize size = measured ? *measured : MeasureCueChunks(req);
+    assert(size.CueChunk <= UINT32_MAX && size.List <= UINT32_MAX && "measure the tail before laying it out");
 
     ByteBlock block;
-    block.Size = (req.PadFirst ? 1 : 0) + 12 + size_t(n) * 24 + 8 + listSize;
+    block.Size = size_t(size.Bytes);
     block.Data = std::make_unique_for_overwrite<char[]>(block.Size);
     Out out{block.Data.get()};
     if (req.PadFirst)
         out.Zeros(1);
     out.U32(FourCC("cue "));
-    out.U32(n * 24 + 4);
+    out.U32(uint32_t(size.CueChunk));
     out.U32(n);
     for (uint32_t i = 0; i < n; ++i) {
-        const CUEARRAY& c = cues[i];
+        const CUEARRAY& c = RecordOf(req, i);
         uint32_t pos = i < uint32_t(req.ListCount) ? uint32_t(ToFileRate(c.SampleOffset, req.ListRate, req.FileRate))
                                                    : uint32_t(c.SampleOffset);
         out.U32(i + 1);
@@ -128,9 +156,9 @@ ByteBlock BuildCueChunks(const CueTailRequest& req)
         out.U32(pos);
     }
     out.U32(FourCC("LIST"));
-    out.U32(uint32_t(listSize));
+    out.U32(uint32_t(size.List));
     out.U32(FourCC("adtl"));
-    PutAdtlRecords(out, req, madeLabels);
+    PutAdtlRecords(out, req);
     assert(out.P == block.Data.get() + block.Size && "the tail's sizes disagree with its bytes");
     return block;
 }

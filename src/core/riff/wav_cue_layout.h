@@ -12,6 +12,9 @@ struct CueTailRequest {
     const std::vector<CUEARRAY>* Cues = nullptr;
     int32_t Count = 0;       // records 0 .. Count-1 are written
     int32_t ListCount = 0;   // records below this are the list's own; the rest came from the file
+    // Where the records from ListCount on are, when not behind the list in Cues: record
+    // ListCount + k is (*Existing)[k] (the writer merges the file's cues in its own storage).
+    const std::vector<CUEARRAY>* Existing = nullptr;
     int32_t ListRate = 0;    // rate of the list's positions
     uint32_t FileRate = 0;   // rate of the file
     bool PadFirst = false;   // the sample data has an odd size: the pad byte comes first
@@ -28,6 +31,19 @@ struct ByteBlock {
     std::string_view View() const { return {Data.get(), Size}; }
 };
 
+// The size fields of what BuildCueChunks lays out, counted without laying it out, in 64
+// bits so that a result too large for a WAV file can be told before memory is taken.
+struct CueTailSize {
+    uint64_t CueChunk = 0;  // 24 n + 4
+    uint64_t List = 0;      // "adtl" and the records
+    uint64_t Bytes = 0;     // everything, pad byte and chunk headers included
+};
+CueTailSize MeasureCueChunks(const CueTailRequest& req);
+
+// Cue points a "cue " chunk can hold: its size, 24 n + 4, is a 32-bit number.
+constexpr uint64_t MaxCuePointsInChunk = (uint64_t(UINT32_MAX) - 4) / 24;
+
 // Pad byte, "cue " chunk, "LIST" "adtl" chunk. One routine lays out the records and
 // also counts them, so the size fields cannot drift from the bytes.
-ByteBlock BuildCueChunks(const CueTailRequest& req);
+// `measured`: what MeasureCueChunks said of the same request, when the caller has it.
+ByteBlock BuildCueChunks(const CueTailRequest& req, const CueTailSize* measured = nullptr);

@@ -1,7 +1,9 @@
 #include "riff/wav_cue_writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 #include "riff/wav_cue_layout.h"
 #include "riff/wav_journal.h"
@@ -9,6 +11,241 @@
 namespace {
 
 constexpr size_t CopyBlock = size_t(4) << 20;
+// A tail up to this size is read into memory once and served from there to the reader,
+// the plan, the journal and the moves; a larger one (a big chunk behind the audio) is
+// read in blocks where it is needed, so that the memory a write takes stays bounded.
+constexpr int64_t TailInMemory = int64_t(64) << 20;
+// Reads of the header up to this size are remembered, so that the reader's own header
+// walk repeats none of the writer's.
+constexpr size_t RememberedRead = 4096;
+
+// The write's descriptor as the reading steps see it: every byte read once. The bytes
+// behind the audio (LoadTail) and the small reads of the header (while Remember is on)
+// are kept and served from memory; everything else is read through the descriptor.
+// Those bytes are the old ones: after the first write to the file only they are asked
+// for, to be journalled or moved.
+class ReadOnceFile : public RiffFile {
+public:
+    explicit ReadOnceFile(RiffFile& file) : f_(file), length_(file.Length()) {}
+
+    void Remember(bool on) { remember_ = on; }
+    // Reads [start, end of file) in one go; false on a read error. A tail too large is
+    // left to be read in blocks.
+    bool LoadTail(int64_t start)
+    {
+        if (length_ < 0 || start < 0 || start > length_ || length_ - start > TailInMemory)
+            return true;
+        tail_ = std::make_unique_for_overwrite<char[]>(size_t(length_ - start));
+        if (!f_.Seek(start) || !ReadExactly(f_, tail_.get(), size_t(length_ - start))) {
+            tail_.reset();
+            return false;
+        }
+        tailStart_ = start;
+        return true;
+    }
+    bool HasTail() const { return tailStart_ >= 0; }
+    // Old bytes of the tail, as read before the write began; null when not held.
+    const char* OldTail(int64_t offset, int64_t count) const
+    {
+        if (!HasTail() || offset < tailStart_ || count < 0 || offset + count > length_)
+            return nullptr;
+        return tail_.get() + (offset - tailStart_);
+    }
+
+    size_t Read(void* buffer, size_t count) override
+    {
+        if (HasTail() && pos_ >= tailStart_) {
+            // Behind the end of the file as it was read: its end.
+            const size_t n = pos_ >= length_ ? 0 : size_t(std::min<int64_t>(int64_t(count), length_ - pos_));
+            if (n > 0)
+                std::memcpy(buffer, tail_.get() + (pos_ - tailStart_), n);
+            pos_ += int64_t(n);
+            return n;
+        }
+        for (const auto& [at, bytes] : remembered_)
+            if (pos_ >= at && pos_ + int64_t(count) <= at + int64_t(bytes.size())) {
+                std::memcpy(buffer, bytes.data() + (pos_ - at), count);
+                pos_ += int64_t(count);
+                return count;
+            }
+        if (!f_.Seek(pos_)) {
+            failed_ = true;
+            return 0;
+        }
+        const size_t got = f_.Read(buffer, count);
+        if (remember_ && got == count && count <= RememberedRead)
+            remembered_.emplace_back(pos_, std::string(static_cast<const char*>(buffer), count));
+        pos_ += int64_t(got);
+        return got;
+    }
+    bool Seek(int64_t position) override
+    {
+        if (position < 0)
+            return false;
+        pos_ = position;
+        return true;
+    }
+    int64_t Tell() override { return pos_; }
+    int64_t Length() override { return length_; }
+    bool Write(const void*, size_t) override { return false; }  // writes go through the descriptor itself
+    bool Flush() override { return true; }
+    bool Close() override { return true; }
+    bool Truncate(int64_t) override { return false; }
+    bool Sync() override { return true; }
+    FileIdentity Identity() override { return f_.Identity(); }
+    bool HadReadError() override { return failed_ || f_.HadReadError(); }
+
+private:
+    RiffFile& f_;
+    int64_t length_;
+    int64_t pos_ = 0;
+    bool remember_ = false;
+    bool failed_ = false;
+    std::vector<std::pair<int64_t, std::string>> remembered_;
+    std::unique_ptr<char[]> tail_;
+    int64_t tailStart_ = -1;
+};
+
+// Where the audio ends by the header alone, as the reader works it out.
+int64_t DataEndOf(const WavHeader& header, int64_t length)
+{
+    const int64_t start = header.Data.dwDataOffset;
+    return start + std::clamp<int64_t>(int64_t(header.Data.cksize), 0, std::max<int64_t>(length - start, 0));
+}
+
+// Every bit of the input reaches the low bits, which pick the slot.
+uint64_t Mix(uint64_t h)
+{
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
+// Equal cues hash alike (notes and types count by their length only).
+uint64_t HashOf(const CUEARRAY& c)
+{
+    const uint64_t texts = std::hash<std::string>()(c.Label) ^ (uint64_t(c.Description.size()) << 40) ^
+                           (uint64_t(c.Type.size()) << 20);
+    return Mix((uint64_t(uint32_t(c.SampleOffset)) << 32 | uint32_t(c.NumberOfSamples)) ^ Mix(texts));
+}
+
+// The file's cues as the write keeps them, in its own storage behind the list: without
+// those equal to a cue of the list or to an earlier one of the file (when duplicates are
+// dropped), in file order. NumberOf tells, per identifier the file used, the number (from
+// 1) of the written cue that stands for it now, for the sample loops that name it.
+class MergedCues {
+public:
+    explicit MergedCues(std::vector<CUEARRAY>& existing) : Existing(existing) {}
+    std::vector<CUEARRAY>& Existing;  // the first Kept records are written
+    int32_t Kept = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> Numbers;  // identifier, number; in file order
+
+    // The number of the written cue that stands for the first cue with identifier `id`
+    // now, or 0. The table is sorted when first asked (only sample loops ask).
+    uint32_t NumberOf(uint32_t id)
+    {
+        if (!sorted_) {
+            std::stable_sort(Numbers.begin(), Numbers.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            sorted_ = true;
+        }
+        auto it = std::lower_bound(Numbers.begin(), Numbers.end(), id,
+                                   [](const auto& e, uint32_t v) { return e.first < v; });
+        return it != Numbers.end() && it->first == id ? it->second : 0;
+    }
+
+private:
+    bool sorted_ = false;
+};
+
+// The records the file's cues are read into, kept from one write to the next (as the
+// records behind the list once were), so that a write of thousands of cues does not
+// allocate them and their texts again each time; let go of when they grew large.
+constexpr size_t KeptRecords = 100000;
+class FileCueStorage {
+public:
+    FileCueStorage() { records_.swap(Spare()); }
+    ~FileCueStorage()
+    {
+        if (records_.size() <= KeptRecords)
+            records_.swap(Spare());
+    }
+    std::vector<CUEARRAY>& Records() { return records_; }
+
+private:
+    static std::vector<CUEARRAY>& Spare()
+    {
+        thread_local std::vector<CUEARRAY> spare;
+        return spare;
+    }
+    std::vector<CUEARRAY> records_;
+};
+
+void MergeFileCues(const std::vector<CUEARRAY>& list, int32_t listCount, int32_t read, bool dropDuplicates,
+                   MergedCues& m)
+{
+    std::vector<CUEARRAY>& existing = m.Existing;
+    auto record = [&](int32_t k) -> const CUEARRAY& {
+        return k < listCount ? list[size_t(k)] : existing[size_t(k - listCount)];
+    };
+    // The first record of each kind of cue, by hash: an open-addressed table of them
+    // (each kind is in it once, so the first equal one found is the first record).
+    struct Slot {
+        uint64_t Hash = 0;
+        int32_t Record = -1;
+    };
+    std::vector<Slot> slots;
+    size_t mask = 0;
+    auto find = [&](const CUEARRAY& c, uint64_t h) {
+        for (size_t i = size_t(h) & mask; slots[i].Record >= 0; i = (i + 1) & mask)
+            if (slots[i].Hash == h && SameCue(record(slots[i].Record), c))
+                return slots[i].Record;
+        return int32_t(-1);
+    };
+    auto keep = [&](uint64_t h, int32_t k) {
+        size_t i = size_t(h) & mask;
+        while (slots[i].Record >= 0)
+            i = (i + 1) & mask;
+        slots[i] = {h, k};
+    };
+    if (dropDuplicates && read > 0) {
+        size_t size = 16;
+        while (size < 2 * (size_t(listCount) + size_t(read)))
+            size *= 2;
+        slots.resize(size);
+        mask = size - 1;
+        for (int32_t k = 0; k < listCount; ++k) {
+            const uint64_t h = HashOf(list[size_t(k)]);
+            if (find(list[size_t(k)], h) < 0)
+                keep(h, k);
+        }
+    }
+    m.Numbers.reserve(size_t(read));
+    int32_t kept = 0;
+    for (int32_t r = 0; r < read; ++r) {
+        const uint32_t id = uint32_t(existing[size_t(r)].CueId);
+        uint32_t number = 0;
+        uint64_t h = 0;
+        int32_t same = -1;
+        if (dropDuplicates) {
+            h = HashOf(existing[size_t(r)]);
+            same = find(existing[size_t(r)], h);
+        }
+        if (same >= 0) {
+            number = uint32_t(same) + 1;
+        } else {
+            if (kept != r)
+                std::swap(existing[size_t(kept)], existing[size_t(r)]);  // keeps the texts' buffers
+            if (dropDuplicates)
+                keep(h, listCount + kept);
+            number = uint32_t(listCount + kept) + 1;
+            ++kept;
+        }
+        if (id != 0)
+            m.Numbers.emplace_back(id, number);
+    }
+    m.Kept = kept;
+}
 
 // A list cue that cannot be stored as an unsigned 32-bit position and length: its
 // number (from 1) and what is wrong, or -1.
@@ -134,27 +371,6 @@ TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, TailPlan& plan
 // at 0 when its cue is gone.
 constexpr uint64_t SmplHeader = 36, SmplLoop = 24, MaxLoops = 1u << 16;
 
-// The new identifier of a cue that had `oldId` in the file. Records ListCount ..
-// ListCount+kept-1 are the file's cues that are written again; those behind them up to
-// `read` were dropped as equal to an earlier record, which stands for them now.
-uint32_t RenumberedCue(uint32_t oldId, const std::vector<CUEARRAY>& cues, int32_t listCount, int32_t kept,
-                       int32_t read)
-{
-    if (oldId == 0)
-        return 0;
-    for (int32_t r = listCount; r < listCount + read; ++r) {
-        if (uint32_t(cues[size_t(r)].CueId) != oldId)
-            continue;
-        if (r < listCount + kept)
-            return uint32_t(r + 1);
-        for (int32_t k = 0; k < listCount + kept; ++k)
-            if (SameCue(cues[size_t(k)], cues[size_t(r)]))
-                return uint32_t(k + 1);
-        return 0;
-    }
-    return 0;
-}
-
 // The loop identifiers that change: their offsets and new bytes, added to `out`.
 bool RenumberLoops(RiffFile& file, const ChunkInfo& smpl, const std::function<uint32_t(uint32_t)>& newId,
                    std::vector<JournalField>& out)
@@ -177,9 +393,16 @@ bool RenumberLoops(RiffFile& file, const ChunkInfo& smpl, const std::function<ui
     return true;
 }
 
-// Copies old bytes (from the backup, as the file itself is being overwritten) to `to`.
-bool CopyFromBackup(WriteBackup& backup, RiffFile& file, int64_t from, int64_t to, int64_t count)
+// Copies old bytes (from memory or the backup, as the file itself is being overwritten) to `to`.
+bool CopyOldBytes(const ReadOnceFile& old, WriteBackup& backup, RiffFile& file, int64_t from, int64_t to,
+                  int64_t count)
 {
+    if (count == 0)
+        return true;
+    if (old.HasTail()) {
+        const char* bytes = old.OldTail(from, count);
+        return bytes && WriteAt(file, to, bytes, size_t(count));
+    }
     std::string block(size_t(std::min<int64_t>(count, int64_t(CopyBlock))), '\0');
     while (count > 0) {
         size_t n = size_t(std::min<int64_t>(count, int64_t(block.size())));
@@ -194,6 +417,17 @@ bool CopyFromBackup(WriteBackup& backup, RiffFile& file, int64_t from, int64_t t
 
 }  // namespace
 
+WavWriteStatus CheckTailSizes(uint64_t cues, uint64_t listSize, int64_t riffSize, bool is64)
+{
+    if (cues > MaxCuePointsInChunk)
+        return WavWriteStatus::TooManyCues;
+    if (listSize > UINT32_MAX)
+        return WavWriteStatus::ListTooLarge;
+    if (riffSize < 0 || (!is64 && riffSize > int64_t(UINT32_MAX)))
+        return WavWriteStatus::RiffTooLarge;
+    return WavWriteStatus::Ok;
+}
+
 WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, const WavWriteRequest& req)
 {
     WavWriteResult result;
@@ -202,6 +436,14 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
         return result;
     };
     const bool deleteMode = req.DeleteMode;
+    // The file's cues are read without a cap (a cut-off chunk's claim costs nothing: only
+    // the points the file holds are read) and without dropping duplicates, which the
+    // merge does against the list.
+    WavReadOptions readOptions = req.Read;
+    readOptions.MaxCues = INT32_MAX;
+    readOptions.DeleteDuplicates = false;
+    FileCueStorage storage;
+    MergedCues merged{storage.Records()};
 
     // One descriptor, locked, for the read, the write and the length change.
     OpenError why = OpenError::None;
@@ -212,22 +454,41 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
         if (why == OpenError::NotRegular)
             return fail(WavWriteStatus::NotRegular);
         // Read-only or gone: the read says first what is wrong with the file, if anything.
-        result.Read = ReadWavCues(files, path, *req.Cues, req.ListCount, true, req.Read);
+        result.Read = ReadWavCues(files, path, merged.Existing, 0, true, readOptions);
         if (!result.Read.Ok())
             return fail(WavWriteStatus::ReadFailed);
         if (deleteMode && result.Read.Count == 0)
             return result;
         return fail(WavWriteStatus::CannotOpenForWriting);
     }
+    // Still the file of that name (not replaced by a save by rename while the lock was
+    // awaited): everything the write decides on is read after this, under the lock and
+    // through this descriptor.
+    FileIdentity named;
+    if (!files.IdentityOf(path, named) || !(named == file->Identity()))
+        return fail(WavWriteStatus::ChangedByOther);
 
-    result.Read = ReadWavCues(*file, *req.Cues, req.ListCount, deleteMode, req.Read);
+    // The header is read once (the reader's walk repeats the writer's from memory), the
+    // bytes behind the audio once (served to the reader, the plan, the journal and the moves).
+    ReadOnceFile once(*file);
+    once.Remember(true);
+    const WavHeader header = LocateWavHeader(once, once.Length());
+    once.Remember(false);
+    if (header.Ok() && !once.HadReadError() && !once.LoadTail(DataEndOf(header, once.Length())))
+        return fail(WavWriteStatus::TailReadFailed);
+
+    result.Read = ReadWavCues(once, merged.Existing, 0, deleteMode, readOptions);
     if (!result.Read.Ok())
         return fail(WavWriteStatus::ReadFailed);
     const WavFileLayout& layout = result.Read.Layout;
-    const int32_t m = result.Read.Count;
-    if (deleteMode && m == 0)
+    if (deleteMode && result.Read.Count == 0)
         return result;
-    const int32_t n = deleteMode ? 0 : req.ListCount + m;
+    if (!deleteMode)
+        MergeFileCues(*req.Cues, req.ListCount, result.Read.Count, req.Read.DeleteDuplicates, merged);
+    const int32_t m = deleteMode ? result.Read.Count : merged.Kept;
+    result.Read.Count = m;
+    const int64_t n = deleteMode ? 0 : int64_t(req.ListCount) + m;
+    const bool fitsChunk = uint64_t(n) <= MaxCuePointsInChunk;
     const uint32_t fileRate = layout.Format.nSamplesPerSec;
     if (!deleteMode) {
         result.BadCue = FindUnwritableCue(req, fileRate, result.BadCueWhat);
@@ -236,7 +497,7 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     }
 
     TailPlan tail;
-    switch (PlanTail(*file, layout, tail)) {
+    switch (PlanTail(once, layout, tail)) {
     case TailVerdict::Ok:
         break;
     case TailVerdict::ReadFailed:
@@ -245,20 +506,25 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
         return fail(WavWriteStatus::UnknownData);
     }
 
+    // What the result needs must fit the file's size fields before anything is laid out.
     CueTailRequest tailReq;
     tailReq.Cues = req.Cues;
-    tailReq.Count = n;
+    tailReq.Existing = &merged.Existing;
+    tailReq.Count = fitsChunk ? int32_t(n) : 0;
     tailReq.ListCount = req.ListCount;
     tailReq.ListRate = req.ListRate;
     tailReq.FileRate = fileRate;
     tailReq.PadFirst = (layout.DataEnd - layout.DataStart) % 2 != 0;
-    ByteBlock head = BuildCueChunks(tailReq);
+    const CueTailSize size = fitsChunk ? MeasureCueChunks(tailReq) : CueTailSize{};
     const int64_t writeStart = layout.DataEnd;
-    const int64_t newRiffEnd = writeStart + int64_t(head.Size) + tail.KeptBytes;
+    const int64_t newRiffEnd = writeStart + int64_t(size.Bytes) + tail.KeptBytes;
     const int64_t newLength = newRiffEnd + tail.TrailingBytes;
     const int64_t riffSize = newRiffEnd - layout.RiffDataStart;
-    if ((!layout.Is64 && riffSize > int64_t(UINT32_MAX)) || riffSize < 0)
-        return fail(WavWriteStatus::RiffTooLarge);
+    const WavWriteStatus fits = CheckTailSizes(uint64_t(n), size.List, riffSize, layout.Is64);
+    if (fits != WavWriteStatus::Ok) {
+        result.Cues = n;
+        return fail(fits);
+    }
 
     // Nothing may ever be written inside the audio: its end is worked out once more here
     // from the data chunk alone, whatever the layout computed above says.
@@ -269,9 +535,8 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
         layout.DataSizePosition + layout.DataSizeBytes > layout.DataStart)
         return fail(WavWriteStatus::NotBehindAudio);
 
-    // Still the file that was read: not replaced by another program (a save by rename)
-    // and not grown or cut since.
-    FileIdentity named;
+    // Still the file that was read: not replaced by another program since (a save by
+    // rename) and not grown or cut.
     if (!files.IdentityOf(path, named) || !(named == file->Identity()) || file->Length() != layout.FileLength)
         return fail(WavWriteStatus::ChangedByOther);
 
@@ -291,15 +556,14 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     // Sample loops follow their cues to the new numbers: in front of the data in place,
     // behind it where their chunk is moved to.
     const auto newId = [&](uint32_t old) {
-        return deleteMode ? 0u
-                          : RenumberedCue(old, *req.Cues, req.ListCount, m, result.Read.PointsRead);
+        return deleteMode || old == 0 ? 0u : merged.NumberOf(old);
     };
     for (const ChunkInfo& smpl : layout.FrontSmplChunks)
-        if (!RenumberLoops(*file, smpl, newId, fields))
+        if (!RenumberLoops(once, smpl, newId, fields))
             return fail(WavWriteStatus::TailReadFailed);
     std::vector<JournalField> movedLoops;  // at their old offsets
     for (const ChunkInfo& smpl : tail.Smpl)
-        if (!RenumberLoops(*file, smpl, newId, movedLoops))
+        if (!RenumberLoops(once, smpl, newId, movedLoops))
             return fail(WavWriteStatus::TailReadFailed);
 
     JournalPlan plan;
@@ -311,20 +575,21 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     plan.AudioEnd = audioEnd;
     for (const JournalField& f : fields) {
         JournalField old{f.Offset, std::string(f.Bytes.size(), '\0')};
-        if (!ReadAt(*file, f.Offset, old.Bytes.data(), old.Bytes.size()))
+        if (!ReadAt(once, f.Offset, old.Bytes.data(), old.Bytes.size()))
             return fail(WavWriteStatus::TailReadFailed);
         plan.Fields.push_back(std::move(old));
     }
     WriteBackup backup;
-    if (!WriteBackup::Save(files, path, *file, plan, backup))
+    if (!WriteBackup::Save(files, path, once, plan, backup, once.OldTail(writeStart, layout.FileLength - writeStart)))
         return fail(WavWriteStatus::JournalFailed);
 
+    const ByteBlock head = BuildCueChunks(tailReq, &size);
     // A growing file gets its new length first, so that it only ever has the old or the new one.
     bool ok = newLength <= layout.FileLength || file->Truncate(newLength);
     ok = ok && WriteAt(*file, writeStart, head.Data.get(), head.Size);
     int64_t at = writeStart + int64_t(head.Size);
     for (auto [from, to] : tail.Kept) {
-        ok = ok && CopyFromBackup(backup, *file, from, at, to - from);
+        ok = ok && CopyOldBytes(once, backup, *file, from, at, to - from);
         for (const JournalField& f : movedLoops)
             if (f.Offset >= from && f.Offset < to)
                 ok = ok && WriteAt(*file, at + (f.Offset - from), f.Bytes.data(), f.Bytes.size());
@@ -334,7 +599,7 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
             ++at;
         }
     }
-    ok = ok && CopyFromBackup(backup, *file, tail.TrailingStart, at, tail.TrailingBytes);
+    ok = ok && CopyOldBytes(once, backup, *file, tail.TrailingStart, at, tail.TrailingBytes);
     for (const JournalField& f : fields)
         ok = ok && WriteAt(*file, f.Offset, f.Bytes.data(), f.Bytes.size());
     const bool cut = ok && (newLength >= layout.FileLength || file->Truncate(newLength));

@@ -8,11 +8,13 @@
 #include "riff/wav_cue_reader.h"
 
 struct WavWriteRequest {
-    std::vector<CUEARRAY>* Cues = nullptr;  // the list in records 0 .. ListCount-1; the file's
-                                            // cues are read in behind them (scratch space)
+    const std::vector<CUEARRAY>* Cues = nullptr;  // the list in records 0 .. ListCount-1 (left as it is:
+                                                  // the file's cues are merged in the writer's own storage)
     int32_t ListCount = 0;
     int32_t ListRate = 0;                   // rate of the list's positions
     bool DeleteMode = false;                // write an empty list, after counting the file's cues
+    // Prefix and DeleteDuplicates apply to the file's cues. MaxCues bounds the list in
+    // memory, not the file: a write is limited only by what a WAV file can describe.
     WavReadOptions Read;
 };
 
@@ -26,6 +28,8 @@ enum class WavWriteStatus {
     TailReadFailed,        // what lies behind the audio could not be read
     UnknownData,           // bytes behind the audio that are not in chunks
     RiffTooLarge,          // the RIFF size would pass 4 GiB
+    TooManyCues,           // Cues (list and file together) exceed MaxCuePointsInChunk
+    ListTooLarge,          // the adtl list of the Cues would pass 4 GiB
     NotBehindAudio,        // the chunks could not be placed behind the audio
     ChangedByOther,        // replaced or resized by another program since it was read
     JournalFailed,         // what the write changes could not be saved first
@@ -36,12 +40,18 @@ enum class WavWriteStatus {
 struct WavWriteResult {
     WavWriteStatus Status = WavWriteStatus::Ok;
     WavReadResult Read;
-    int32_t Cues = 0;  // now in the file (write) or deleted from it (delete)
+    int64_t Cues = 0;  // now in the file (write) or deleted from it (delete); with
+                       // TooManyCues or ListTooLarge those the write would have held
     int32_t BadCue = -1;
     std::string BadCueWhat;
     bool Restored = true;
     bool Ok() const { return Status == WavWriteStatus::Ok; }
 };
+
+// Whether a result of `cues` cue points with an adtl list of `listSize` bytes and a RIFF
+// size of `riffSize` can be described by the size fields of a WAV file (`is64`: an RF64
+// or BW64 file, whose RIFF size has 64 bits; its cue chunk and list have 32 still).
+WavWriteStatus CheckTailSizes(uint64_t cues, uint64_t listSize, int64_t riffSize, bool is64);
 
 // A failure leaves the file as it was; a crash leaves a journal that the next open
 // rolls back (RecoverInterruptedWrite, wav_journal.h).

@@ -110,7 +110,7 @@ std::string AsideName(FileSystemPort& files, const std::string& journal)
 std::string JournalPathFor(const std::string& wavPath) { return wavPath + ".smx-journal"; }
 
 bool WriteBackup::Save(FileSystemPort& files, const std::string& wavPath, RiffFile& wav, const JournalPlan& plan,
-                       WriteBackup& out)
+                       WriteBackup& out, const char* oldTail)
 {
     out.plan_ = plan;
     out.plan_.AudioStart = std::max(plan.AudioStart, plan.AudioEnd - GuardBytes);
@@ -123,6 +123,10 @@ bool WriteBackup::Save(FileSystemPort& files, const std::string& wavPath, RiffFi
         if (why == OpenError::Exists)
             return false;
         // The folder takes no new file: the old bytes are kept in memory instead.
+        if (oldTail) {
+            out.memoryTail_.assign(oldTail, size_t(std::max<int64_t>(tailSize, 0)));
+            return true;
+        }
         out.memoryTail_.assign(size_t(std::max<int64_t>(tailSize, 0)), '\0');
         return wav.Seek(plan.TailStart) && ReadExactly(wav, out.memoryTail_.data(), out.memoryTail_.size());
     }
@@ -147,7 +151,12 @@ bool WriteBackup::Save(FileSystemPort& files, const std::string& wavPath, RiffFi
     sum.Add(head.data(), head.size());
     ok = ok && journal->Write(head.data(), head.size());
     out.tailOffset_ = int64_t(head.size());
-    ok = ok && CopyBlocks(wav, plan.TailStart, *journal, out.tailOffset_, tailSize, &sum);
+    if (oldTail) {
+        sum.Add(oldTail, size_t(tailSize));
+        ok = ok && (tailSize == 0 || (journal->Seek(out.tailOffset_) && journal->Write(oldTail, size_t(tailSize))));
+    } else {
+        ok = ok && CopyBlocks(wav, plan.TailStart, *journal, out.tailOffset_, tailSize, &sum);
+    }
     std::string trailer;
     PutU64(trailer, sum.H);
     trailer.append(EndMagic, 8);

@@ -41,8 +41,10 @@ public:
 
     // Saves the journal (synced, with its folder) or, when the folder is not writable,
     // the old bytes in memory. False on any other failure, with nothing left behind.
+    // `oldTail`, when given, holds the bytes [TailStart, OldLength) as the caller read them
+    // through `wav`, so that they are not read again.
     static bool Save(FileSystemPort& files, const std::string& wavPath, RiffFile& wav, const JournalPlan& plan,
-                     WriteBackup& out);
+                     WriteBackup& out, const char* oldTail = nullptr);
 
     // Puts every old byte back through the write's own descriptor.
     bool Restore(RiffFile& wav);

@@ -112,9 +112,12 @@ TEST(WriteWav, FailuresLeaveTheFileAlone)
     for (int i = 0; i < 600; ++i)
         list.push_back(Cue(i, 0, "n"));
     f.SetList(list);
-    EXPECT_EQ(f.Write(), -1);
-    EXPECT_EQ(f.LastText(), "Maximum number of Cue points (1000) exceeded by 100 - can't proceed!");
-    EXPECT_EQ(f.File(), withCues);
+    // MaxCues bounds the list in memory, not the file: 600 new and 500 existing are written.
+    EXPECT_EQ(f.Write(), 1100);
+    EXPECT_EQ(f.T.Ui.LastStatus(), "1100 Cues (600 new + 500 existing) have been written to 'song.wav'");
+    // The Read command is still limited by it.
+    EXPECT_EQ(f.Read(), 1000);
+    EXPECT_EQ(f.LastText(), "Only 1000 of 1100 Cue points could be read.");
 
     f.Fs.Put(SongPath, Audio, true);
     f.SetList({Cue(1, 0, "a")});
