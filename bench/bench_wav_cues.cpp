@@ -103,7 +103,8 @@ struct BenchApp {
         A.MaxCues = count;  // the list just fits: the merge is not limited by it
         A.Cues.assign(size_t(A.MaxCues), CUEARRAY());
         A.Config.DeleteDuplicateCues = true;
-        Path = (std::filesystem::temp_directory_path() / "smx_bench_wav_cues.wav").string();
+        // A name of its own per process, so that two runs at once do not share the file.
+        Path = (std::filesystem::temp_directory_path() / ("smx_bench_wav_cues_" + std::to_string(getpid()) + ".wav")).string();
         MakeFile(Path, rf64, count);
     }
     ~BenchApp() { std::filesystem::remove(Path); }
@@ -165,7 +166,7 @@ BENCHMARK(BM_BareTailWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTailWrite)->Name("Callgrind_Bare_1")->Iterations(1);
 BENCHMARK(BM_BareTailWrite)->Name("Callgrind_Bare_6")->Iterations(6);
 
-// The issue "performance" compares the Write command's merge with a bare tail write.
+// The Write command's merge beside a bare tail write, with and without the syncs a durable write makes.
 // Arguments: the cues in the list and in the file (all equal, so the file's are dropped
 // and every write writes the same bytes), and 1 for a cold cache: the file's pages are
 // dropped (fdatasync, POSIX_FADV_DONTNEED) before each write, outside the timing.

@@ -371,8 +371,14 @@ WavReadResult ReadWavCues(RiffFile& fileRef, std::vector<CUEARRAY>& cues, int32_
     result.Total = int64_t(behind.Count) + before.Count;
     if (readFailed())
         return result;
+    // Points the file holds (a record cut off by its end still counts and reads as
+    // zeros): a cut-off chunk's claim of millions more costs no memory.
+    auto pointsHeld = [&](const CueChunk& c) {
+        return std::min<int64_t>(c.Count, std::max<int64_t>(fileLength - c.Info.dwDataOffset - 4 + 23, 0) / 24);
+    };
     if (countOnly) {
-        result.Count = int32_t(std::min<int64_t>(result.Total, INT32_MAX));
+        // What a delete removes: the points there are, not what a cut-off chunk claims.
+        result.Count = int32_t(std::min<int64_t>(pointsHeld(behind) + pointsHeld(before), INT32_MAX));
         return result;
     }
 
@@ -382,11 +388,6 @@ WavReadResult ReadWavCues(RiffFile& fileRef, std::vector<CUEARRAY>& cues, int32_
     if (start > 0 && start + result.Total > options.MaxCues)
         return fail(WavReadStatus::CapacityExceeded);
 
-    // Points the file holds (a record cut off by its end still counts and reads as
-    // zeros): a cut-off chunk's claim of millions more costs no memory.
-    auto pointsHeld = [&](const CueChunk& c) {
-        return std::min<int64_t>(c.Count, std::max<int64_t>(fileLength - c.Info.dwDataOffset - 4 + 23, 0) / 24);
-    };
     const int32_t capacity = std::max(0, options.MaxCues - start);
     const int32_t nBehind = int32_t(std::min<int64_t>(pointsHeld(behind), capacity));
     const int32_t nBefore = int32_t(std::min<int64_t>(pointsHeld(before), capacity - nBehind));

@@ -70,6 +70,11 @@ TEST(WavMerge, AFileClaimingMorePointsThanItHoldsKeepsAllItHolds)
     EXPECT_EQ(f.Read(), 3);
     EXPECT_EQ(Fields(f.List()), Fields({Cue(5, 0, "Cue 2", "", "rgn"), Cue(9, 0, "Cue 3", "", "rgn"),
                                         Cue(100, 0, "new")}));
+
+    // A delete counts the points there are, not what the chunk claims.
+    f.Put(original);
+    EXPECT_EQ(f.Delete(), 2);
+    EXPECT_EQ(f.T.Ui.LastStatus(), "2 Cues have been deleted from 'song.wav'");
 }
 
 TEST(WavMerge, SizeChecksFollowTheSizeFieldsOfTheFile)
