@@ -167,9 +167,12 @@ BENCHMARK(BM_BareTailWrite)->Name("Callgrind_Bare_1")->Iterations(1);
 BENCHMARK(BM_BareTailWrite)->Name("Callgrind_Bare_6")->Iterations(6);
 
 // The Write command's merge beside a bare tail write, with and without the syncs a durable write makes.
-// Arguments: the cues in the list and in the file (all equal, so the file's are dropped
-// and every write writes the same bytes), and 1 for a cold cache: the file's pages are
-// dropped (fdatasync, POSIX_FADV_DONTNEED) before each write, outside the timing.
+// Arguments: the cues in the list and in the file; 1 for a cold cache: the file's pages are
+// dropped (fdatasync, POSIX_FADV_DONTNEED) before each write, outside the timing; and 1 for
+// a write that changes the file. With 0 the list is the file's (all duplicates, dropped):
+// the write finds every byte as it would write it and leaves the file alone. With 1 two
+// lists that differ in one label take turns, so that each write rewrites the tail (the
+// file then holds one cue more than the list).
 //   bench_wav_cues --benchmark_filter='Merge|Bare_' --benchmark_repetitions=5
 void DropFromCache(const std::string& path)
 {
@@ -185,22 +188,28 @@ void BM_MergeWrite(benchmark::State& state)
 {
     const int32_t count = int32_t(state.range(0));
     const bool cold = state.range(1) == 1;
+    const bool change = state.range(2) == 1;
     BenchApp b(false, count);
     std::vector<CUEARRAY> cues = MakeCues(count);
-    std::copy(cues.begin(), cues.end(), b.A.Cues.begin());
+    std::vector<CUEARRAY> other = cues;
+    other[size_t(count / 2)].Label += " changed";
     b.A.CueCount = count;
     b.A.SampleRate = 48000;
+    bool turn = false;
     for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
+        state.PauseTiming();
+        const std::vector<CUEARRAY>& list = change && turn ? other : cues;
+        std::copy(list.begin(), list.end(), b.A.Cues.begin());
+        turn = !turn;
+        if (cold)
             DropFromCache(b.Path);
-            state.ResumeTiming();
-        }
-        if (WriteWavCues(b.A, LocalFiles(), b.Path, false) != count)
+        state.ResumeTiming();
+        const int written = WriteWavCues(b.A, LocalFiles(), b.Path, false);
+        if (written != count && !(change && written == count + 1))
             state.SkipWithError("wrong count");
     }
 }
-BENCHMARK(BM_MergeWrite)->ArgsProduct({{1000, 10000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeWrite)->ArgsProduct({{1000, 10000}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The bytes the merge writes, written bare: open, pwrite behind the audio, ftruncate to
 // the new length, close. The third argument is the number of fsyncs, alternately of the

@@ -428,6 +428,15 @@ WavWriteStatus CheckTailSizes(uint64_t cues, uint64_t listSize, int64_t riffSize
     return WavWriteStatus::Ok;
 }
 
+namespace {
+// The file holds these bytes at `at` already (read before the write began).
+bool SameBytes(const ReadOnceFile& once, int64_t at, const ByteBlock& bytes)
+{
+    const char* old = once.OldTail(at, int64_t(bytes.Size));
+    return old != nullptr && std::memcmp(old, bytes.Data.get(), bytes.Size) == 0;
+}
+}  // namespace
+
 WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, const WavWriteRequest& req)
 {
     WavWriteResult result;
@@ -579,11 +588,22 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
             return fail(WavWriteStatus::TailReadFailed);
         plan.Fields.push_back(std::move(old));
     }
+    const ByteBlock head = BuildCueChunks(tailReq, &size);
+    // A write that would leave every byte as it is (a list the file holds, written
+    // again) is done without touching the file.
+    if (newLength == layout.FileLength && tail.Kept.empty() && movedLoops.empty() &&
+        tail.TrailingStart == writeStart + int64_t(head.Size) && SameBytes(once, writeStart, head) &&
+        std::equal(fields.begin(), fields.end(), plan.Fields.begin(), plan.Fields.end(),
+                   [](const JournalField& a, const JournalField& b) { return a.Bytes == b.Bytes; })) {
+        file->Close();
+        result.Cues = deleteMode ? m : n;
+        return result;
+    }
+
     WriteBackup backup;
     if (!WriteBackup::Save(files, path, once, plan, backup, once.OldTail(writeStart, layout.FileLength - writeStart)))
         return fail(WavWriteStatus::JournalFailed);
 
-    const ByteBlock head = BuildCueChunks(tailReq, &size);
     // A growing file gets its new length first, so that it only ever has the old or the new one.
     bool ok = newLength <= layout.FileLength || file->Truncate(newLength);
     ok = ok && WriteAt(*file, writeStart, head.Data.get(), head.Size);
