@@ -196,3 +196,38 @@ TEST(WavMerge, AResultBeyondTheRiffSizeIsRefusedUntouched)
 }
 
 }  // namespace
+
+// A write that would leave every byte as it is does not touch the file (no journal, no
+// write); one that changes a byte goes the whole way.
+TEST(WavMerge, AWriteThatChangesNothingLeavesTheFileAlone)
+{
+    struct CountingFiles : MemoryFileSystem {
+        int Created = 0;
+        std::unique_ptr<RiffFile> CreateNew(const std::string& path, OpenError* error) override
+        {
+            ++Created;
+            return MemoryFileSystem::CreateNew(path, error);
+        }
+    };
+    TestApp t(100);
+    t.A.Config.DeleteDuplicateCues = true;
+    CountingFiles files;
+    files.Put(SongPath, SimpleWav(CueChunk({{1, 5}, {2, 6}}) + ListChunk("adtl", Labl(1, "one") + Labl(2, "two"))));
+    ASSERT_EQ(ReadCueListFromWav(t.A, files, SongPath), 2);
+    // Laid out as this program lays it out (the empty purpose read as "rgn" and written so).
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(WriteCueListToWav(t.A, files, SongPath), 2);
+        ASSERT_EQ(ReadCueListFromWav(t.A, files, SongPath), 2);
+    }
+    const std::string laidOut = files.Get(SongPath);
+    files.Created = 0;
+    EXPECT_EQ(WriteCueListToWav(t.A, files, SongPath), 2);
+    EXPECT_EQ(t.Ui.LastStatus(), "2 Cues (2 new + 0 existing) have been written to 'song.wav'");
+    EXPECT_EQ(files.Created, 0);
+    EXPECT_EQ(files.Get(SongPath), laidOut);
+
+    t.A.Cues[0].Label = "uno";
+    EXPECT_EQ(WriteCueListToWav(t.A, files, SongPath), 3);
+    EXPECT_GT(files.Created, 0);
+    EXPECT_NE(files.Get(SongPath).find("uno"), std::string::npos);
+}
