@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "bench_files.h"
 
 namespace {
 void PutU32(std::string& s, uint32_t v)
@@ -55,15 +56,6 @@ std::string MakeBigWav()
     return path;
 }
 
-void DropFromCache(const std::string& path)
-{
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        fdatasync(fd);
-        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-        close(fd);
-    }
-}
 
 // The cue at the real bytes, 10 s long, with the stepper on it.
 void PutCueAtSound(App& app)

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "null_ports.h"
+#include "bench_files.h"
 #include "app/app.h"
 #include "riff/riff_file.h"
 #include "riff/wav_cue_layout.h"
@@ -39,6 +40,19 @@ std::vector<CUEARRAY> MakeCues(int32_t count = CueTotal)
         cues[size_t(i)].Type = "rgn";
     }
     return cues;
+}
+
+// The cue and adtl chunks of MakeCues(count), as the writer lays them out.
+ByteBlock CueTailOf(int32_t count)
+{
+    const std::vector<CUEARRAY> cues = MakeCues(count);
+    CueTailRequest req;
+    req.Cues = &cues;
+    req.Count = count;
+    req.ListCount = count;
+    req.ListRate = 48000;
+    req.FileRate = 48000;
+    return BuildCueChunks(req);
 }
 
 void PutU32(std::string& s, uint32_t v)
@@ -70,14 +84,7 @@ std::string MakeFile(const std::string& path, bool rf64, int32_t count = CueTota
         PutU32(head, v);
     head += "data";
     PutU32(head, rf64 ? 0xFFFFFFFFu : DataBytes);
-    std::vector<CUEARRAY> cues = MakeCues(count);
-    CueTailRequest req;
-    req.Cues = &cues;
-    req.Count = count;
-    req.ListCount = count;
-    req.ListRate = 48000;
-    req.FileRate = 48000;
-    ByteBlock tail = BuildCueChunks(req);
+    ByteBlock tail = CueTailOf(count);
     const uint64_t riff = head.size() - 8 + dataBytes + tail.Size;
     for (int i = 0; i < (rf64 ? 8 : 4); ++i)
         head[size_t((rf64 ? 20 : 4) + i)] = char(riff >> (8 * i));
@@ -174,15 +181,6 @@ BENCHMARK(BM_BareTailWrite)->Name("Callgrind_Bare_6")->Iterations(6);
 // lists that differ in one label take turns, so that each write rewrites the tail (the
 // file then holds one cue more than the list).
 //   bench_wav_cues --benchmark_filter='Merge|Bare_' --benchmark_repetitions=5
-void DropFromCache(const std::string& path)
-{
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        fdatasync(fd);
-        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-        close(fd);
-    }
-}
 
 void BM_MergeWrite(benchmark::State& state)
 {
@@ -222,14 +220,7 @@ void BM_BareWrite(benchmark::State& state)
     const bool cold = state.range(1) == 1;
     const int syncs = int(state.range(2));
     BenchApp b(false, count);
-    std::vector<CUEARRAY> cues = MakeCues(count);
-    CueTailRequest req;
-    req.Cues = &cues;
-    req.Count = count;
-    req.ListCount = count;
-    req.ListRate = 48000;
-    req.FileRate = 48000;
-    const ByteBlock tail = BuildCueChunks(req);
+    const ByteBlock tail = CueTailOf(count);
     const off_t at = off_t(44 + int64_t(DataBytes));
     const std::string folder = std::filesystem::path(b.Path).parent_path().string();
     for (auto _ : state) {

@@ -234,6 +234,24 @@ struct TripleTable {
 };
 constexpr TripleTable Triples;
 
+// Writes "." and the `fractional` digits of `part` (zero-padded) at `to`; returns the end.
+inline char* WriteFraction(char* to, uint64_t part, int fractional)
+{
+    *to++ = '.';
+    char* p = to + fractional;
+    // Three digits at a time from a table, then one or two.
+    while (p - to >= 3) {
+        p -= 3;
+        std::memcpy(p, Triples.Digits + 3 * (part % 1000), 3);
+        part /= 1000;
+    }
+    while (p != to) {
+        *--p = static_cast<char>('0' + part % 10);
+        part /= 10;
+    }
+    return to + fractional;
+}
+
 // Room for the text of one unit: a whole part up to 9e18 or a fraction up to 1e30 with
 // at most 10 digits after the point, padded to at most 21 characters.
 constexpr size_t UnitRoom = 128;
@@ -366,21 +384,7 @@ bool TimeTextFormatter::AppendMinSecOf(std::string& out, int64_t n, int32_t rate
             *to++ = static_cast<char>('0' + whole / 10);
         *to++ = static_cast<char>('0' + whole % 10);
     }
-    if (fractional > 0) {
-        *to++ = '.';
-        char* p = to + fractional;
-        uint64_t rest = part;
-        while (p - to >= 3) {
-            p -= 3;
-            std::memcpy(p, Triples.Digits + 3 * (rest % 1000), 3);
-            rest /= 1000;
-        }
-        while (p != to) {
-            *--p = static_cast<char>('0' + rest % 10);
-            rest /= 10;
-        }
-        to += fractional;
-    }
+    if (fractional > 0) to = WriteFraction(to, part, fractional);
     out.append(text, static_cast<size_t>(to - text));
     return true;
 }
@@ -522,22 +526,7 @@ bool TimeTextFormatter::AppendExact(std::string& out, int64_t samples, int32_t r
         } else {
             to = CopyText(to, wholeFirst, static_cast<size_t>(wholeCount));
         }
-        if (fractional > 0) {
-            *to++ = '.';
-            char* p = to + fractional;
-            uint64_t rest = part;
-            // Three digits at a time from a table, then one or two.
-            while (p - to >= 3) {
-                p -= 3;
-                std::memcpy(p, Triples.Digits + 3 * (rest % 1000), 3);
-                rest /= 1000;
-            }
-            while (p != to) {
-                *--p = static_cast<char>('0' + rest % 10);
-                rest /= 10;
-            }
-            to += fractional;
-        }
+        if (fractional > 0) to = WriteFraction(to, part, fractional);
         return to;
     };
 
