@@ -118,3 +118,19 @@ TEST(WelcomeView, IsMarkedAndHasText)
     ASSERT_FALSE(v.Lines.empty());
     EXPECT_NE(v.Lines[0].find("F1"), std::string::npos);
 }
+
+// A '%' or a line break brought in by a long text is found wherever it stands.
+TEST_F(RendererTest, SpecialsAnywhereInLongTexts)
+{
+    DISPLAYFORMAT& f = t.A.Config.Format;
+    f.FormatHeaderEnabled = false;
+    f.FormatSummaryEnabled = false;
+    f.FormatPoints = "[%label|%note]";
+    SetCues(t.A, {Cue(0, 0, "0123456789abcd%nlX", "", "rgn"), Cue(1, 0, "0123456789abcdef\rY", "", "rgn"),
+                  Cue(2, 0, "0123456789abcdefghijk", "0123456789abcdefghijklmnopqrstu\nZ", "rgn"),
+                  Cue(3, 0, "12345678", "1234567%", "rgn")});
+    const std::vector<std::string> want = {"[0123456789abcd", "X|]", "[0123456789abcdef", "Y|]",
+                                           "[0123456789abcdefghijk|0123456789abcdefghijklmnopqrstu", "Z]",
+                                           "[12345678|1234567%]"};
+    EXPECT_EQ(RenderView(t.A).Lines, want);
+}
