@@ -120,33 +120,37 @@ void RunCommandLine(App& app, const std::vector<std::string>& args)
         }
     }
 }
+
+// Runs the work with the window shown the outcome once, at the end, not after every
+// step; work returns whether to show it then (not to a window about to close).
+template <typename Work>
+void WithViewShownOnce(App& app, Work&& work)
+{
+    app.DeferViewUpdates();
+    bool showNow = true;
+    try {
+        showNow = work();
+    } catch (...) {
+        app.EndViewDeferral();
+        throw;
+    }
+    app.EndViewDeferral(showNow);
+}
 }  // namespace
 
 void ProcessCommandLine(App& app, const std::vector<std::string>& args)
 {
-    // The window is shown the outcome once, not after every argument.
-    app.DeferViewUpdates();
-    try {
+    WithViewShownOnce(app, [&] {
         RunCommandLine(app, args);
-    } catch (...) {
-        app.EndViewDeferral();
-        throw;
-    }
-    // A window about to close is not drawn again.
-    app.EndViewDeferral(!app.CloseRequested);
+        return !app.CloseRequested;
+    });
 }
 
 void DropFiles(App& app, const std::vector<std::string>& paths)
 {
-    // Shown once, after the last file.
-    app.DeferViewUpdates();
-    try {
+    WithViewShownOnce(app, [&] {
         for (const std::string& p : paths)
             OpenFileByExtension(app, p, false);
-    } catch (...) {
-        app.EndViewDeferral();
-        throw;
-    }
-    app.EndViewDeferral();
+        return true;
+    });
 }
-

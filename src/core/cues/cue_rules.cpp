@@ -80,23 +80,23 @@ size_t CueDuplicateIndex::Find(int32_t index, uint64_t hash) const
         if (s.Index == -2) {
             if (firstRemoved == SIZE_MAX)
                 firstRemoved = i;
-        } else if (s.Hash == hash && SameCue(cues_[size_t(s.Index)], cues_[size_t(index)])) {
+        } else if (s.Hash == hash && SameCue(Record(s.Index), Record(index))) {
             return i;
         }
         i = (i + 1) & mask;
     }
 }
 
-void CueDuplicateIndex::Grow()
+void CueDuplicateIndex::Rehash(size_t size)
 {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    slots_.assign(size, Slot{});
     used_ = 0;
     for (const Slot& s : old)
         if (s.Index >= 0) {
-            size_t i = size_t(s.Hash) & (slots_.size() - 1);
+            size_t i = size_t(s.Hash) & (size - 1);
             while (slots_[i].Index != -1)
-                i = (i + 1) & (slots_.size() - 1);
+                i = (i + 1) & (size - 1);
             slots_[i] = s;
             ++used_;
         }
@@ -105,7 +105,7 @@ void CueDuplicateIndex::Grow()
 void CueDuplicateIndex::Insert(int32_t index, uint64_t hash)
 {
     if ((used_ + 1) * 3 > slots_.size() * 2)
-        Grow();
+        Rehash(slots_.empty() ? 16 : slots_.size() * 2);
     size_t i = size_t(hash) & (slots_.size() - 1);
     while (slots_[i].Index >= 0)
         i = (i + 1) & (slots_.size() - 1);
@@ -127,24 +127,13 @@ void CueDuplicateIndex::Reserve(int32_t count)
     size_t size = 16;
     while (size * 2 < size_t(count) * 3 + 3)
         size *= 2;
-    if (slots_.size() < size) {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(size, Slot{});
-        used_ = 0;
-        for (const Slot& s : old)
-            if (s.Index >= 0) {
-                size_t i = size_t(s.Hash) & (size - 1);
-                while (slots_[i].Index != -1)
-                    i = (i + 1) & (size - 1);
-                slots_[i] = s;
-                ++used_;
-            }
-    }
+    if (slots_.size() < size)
+        Rehash(size);
 }
 
 bool CueDuplicateIndex::IsDuplicateElseKeep(int32_t index)
 {
-    const uint64_t hash = HashCue(cues_[size_t(index)]);
+    const uint64_t hash = HashCue(Record(index));
     if (!slots_.empty()) {
         const Slot& s = slots_[Find(index, hash)];
         if (s.Index >= 0)
@@ -154,12 +143,17 @@ bool CueDuplicateIndex::IsDuplicateElseKeep(int32_t index)
     return false;
 }
 
-bool CueDuplicateIndex::IsDuplicate(int32_t index) const
+bool CueDuplicateIndex::IsDuplicate(int32_t index) const { return KeptEqualTo(index) >= 0; }
+
+int32_t CueDuplicateIndex::KeptEqualTo(int32_t index) const
 {
-    return !slots_.empty() && slots_[Find(index, HashCue(cues_[size_t(index)]))].Index >= 0;
+    if (slots_.empty())
+        return -1;
+    const int32_t kept = slots_[Find(index, HashCue(Record(index)))].Index;
+    return kept >= 0 ? kept : -1;
 }
 
-void CueDuplicateIndex::Keep(int32_t index) { Insert(index, HashCue(cues_[size_t(index)])); }
+void CueDuplicateIndex::Keep(int32_t index) { Insert(index, HashCue(Record(index))); }
 
 void CueDuplicateIndex::Forget(int32_t index)
 {

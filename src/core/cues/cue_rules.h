@@ -17,11 +17,19 @@ void AddOwnerPrefix(std::vector<CUEARRAY>& cues, int32_t first, int32_t count, c
 // afterwards is told with Changed().
 class CueDuplicateIndex {
 public:
-    explicit CueDuplicateIndex(const std::vector<CUEARRAY>& cues) : cues_(cues) {}
+    explicit CueDuplicateIndex(const std::vector<CUEARRAY>& cues) : front_(cues), cues_(cues) {}
+    // Records 0 .. frontCount-1 are front's, the later ones those of cues from its start
+    // (a list and the records read behind it, kept apart).
+    CueDuplicateIndex(const std::vector<CUEARRAY>& front, int32_t frontCount, const std::vector<CUEARRAY>& cues)
+        : front_(front), frontCount_(frontCount), cues_(cues)
+    {
+    }
     // True when record `index` equals a kept record; otherwise it is kept.
     bool IsDuplicateElseKeep(int32_t index);
     // True when record `index` equals a kept record (nothing is kept).
     bool IsDuplicate(int32_t index) const;
+    // The kept record that record `index` equals, or -1 (nothing is kept).
+    int32_t KeptEqualTo(int32_t index) const;
     // Keeps record `index` without the test.
     void Keep(int32_t index);
     // Room for records 0 .. count-1 without growing on the way.
@@ -36,9 +44,15 @@ private:
         uint64_t Hash = 0;
         int32_t Index = -1;  // -1 = empty, -2 = removed
     };
+    const CUEARRAY& Record(int32_t index) const
+    {
+        return index < frontCount_ ? front_[size_t(index)] : cues_[size_t(index - frontCount_)];
+    }
     size_t Find(int32_t index, uint64_t hash) const;
     void Insert(int32_t index, uint64_t hash);
-    void Grow();
+    void Rehash(size_t size);
+    const std::vector<CUEARRAY>& front_;
+    int32_t frontCount_ = 0;
     const std::vector<CUEARRAY>& cues_;
     std::vector<Slot> slots_;
     std::vector<uint64_t> hashOf_;  // by record index, for Forget

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "cues/cue_rules.h"
 #include "riff/wav_cue_layout.h"
 #include "riff/wav_journal.h"
 
@@ -113,22 +114,6 @@ int64_t DataEndOf(const WavHeader& header, int64_t length)
     return start + std::clamp<int64_t>(int64_t(header.Data.cksize), 0, std::max<int64_t>(length - start, 0));
 }
 
-// Every bit of the input reaches the low bits, which pick the slot.
-uint64_t Mix(uint64_t h)
-{
-    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
-    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 33);
-}
-
-// Equal cues hash alike (notes and types count by their length only).
-uint64_t HashOf(const CUEARRAY& c)
-{
-    const uint64_t texts = std::hash<std::string>()(c.Label) ^ (uint64_t(c.Description.size()) << 40) ^
-                           (uint64_t(c.Type.size()) << 20);
-    return Mix((uint64_t(uint32_t(c.SampleOffset)) << 32 | uint32_t(c.NumberOfSamples)) ^ Mix(texts));
-}
-
 // The file's cues as the write keeps them, in its own storage behind the list: without
 // those equal to a cue of the list or to an earlier one of the file (when duplicates are
 // dropped), in file order. NumberOf tells, per identifier the file used, the number (from
@@ -158,86 +143,30 @@ private:
     bool sorted_ = false;
 };
 
-// The records the file's cues are read into, kept from one write to the next (as the
-// records behind the list once were), so that a write of thousands of cues does not
-// allocate them and their texts again each time; let go of when they grew large.
-constexpr size_t KeptRecords = 100000;
-class FileCueStorage {
-public:
-    FileCueStorage() { records_.swap(Spare()); }
-    ~FileCueStorage()
-    {
-        if (records_.size() <= KeptRecords)
-            records_.swap(Spare());
-    }
-    std::vector<CUEARRAY>& Records() { return records_; }
-
-private:
-    static std::vector<CUEARRAY>& Spare()
-    {
-        thread_local std::vector<CUEARRAY> spare;
-        return spare;
-    }
-    std::vector<CUEARRAY> records_;
-};
-
 void MergeFileCues(const std::vector<CUEARRAY>& list, int32_t listCount, int32_t read, bool dropDuplicates,
                    MergedCues& m)
 {
     std::vector<CUEARRAY>& existing = m.Existing;
-    auto record = [&](int32_t k) -> const CUEARRAY& {
-        return k < listCount ? list[size_t(k)] : existing[size_t(k - listCount)];
-    };
-    // The first record of each kind of cue, by hash: an open-addressed table of them
-    // (each kind is in it once, so the first equal one found is the first record).
-    struct Slot {
-        uint64_t Hash = 0;
-        int32_t Record = -1;
-    };
-    std::vector<Slot> slots;
-    size_t mask = 0;
-    auto find = [&](const CUEARRAY& c, uint64_t h) {
-        for (size_t i = size_t(h) & mask; slots[i].Record >= 0; i = (i + 1) & mask)
-            if (slots[i].Hash == h && SameCue(record(slots[i].Record), c))
-                return slots[i].Record;
-        return int32_t(-1);
-    };
-    auto keep = [&](uint64_t h, int32_t k) {
-        size_t i = size_t(h) & mask;
-        while (slots[i].Record >= 0)
-            i = (i + 1) & mask;
-        slots[i] = {h, k};
-    };
+    // Records 0 .. listCount-1 are the list's, the later ones the file's as they are moved up.
+    CueDuplicateIndex index(list, listCount, existing);
     if (dropDuplicates && read > 0) {
-        size_t size = 16;
-        while (size < 2 * (size_t(listCount) + size_t(read)))
-            size *= 2;
-        slots.resize(size);
-        mask = size - 1;
-        for (int32_t k = 0; k < listCount; ++k) {
-            const uint64_t h = HashOf(list[size_t(k)]);
-            if (find(list[size_t(k)], h) < 0)
-                keep(h, k);
-        }
+        index.Reserve(listCount + read);
+        for (int32_t k = 0; k < listCount; ++k)
+            index.IsDuplicateElseKeep(k);  // the first of equal list cues stands for them
     }
     m.Numbers.reserve(size_t(read));
     int32_t kept = 0;
     for (int32_t r = 0; r < read; ++r) {
         const uint32_t id = uint32_t(existing[size_t(r)].CueId);
+        const int32_t same = dropDuplicates ? index.KeptEqualTo(listCount + r) : -1;
         uint32_t number = 0;
-        uint64_t h = 0;
-        int32_t same = -1;
-        if (dropDuplicates) {
-            h = HashOf(existing[size_t(r)]);
-            same = find(existing[size_t(r)], h);
-        }
         if (same >= 0) {
             number = uint32_t(same) + 1;
         } else {
             if (kept != r)
                 std::swap(existing[size_t(kept)], existing[size_t(r)]);  // keeps the texts' buffers
             if (dropDuplicates)
-                keep(h, listCount + kept);
+                index.Keep(listCount + kept);
             number = uint32_t(listCount + kept) + 1;
             ++kept;
         }
@@ -451,8 +380,8 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     WavReadOptions readOptions = req.Read;
     readOptions.MaxCues = INT32_MAX;
     readOptions.DeleteDuplicates = false;
-    FileCueStorage storage;
-    MergedCues merged{storage.Records()};
+    std::vector<CUEARRAY> fileCues;
+    MergedCues merged{fileCues};
 
     // One descriptor, locked, for the read, the write and the length change.
     OpenError why = OpenError::None;
