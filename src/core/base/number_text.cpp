@@ -3,7 +3,7 @@
 char* WriteZeroPadded(char* to, long long value, int width)
 {
     if (value >= 0 && value <= 0xFFFFFFFFLL) {
-        // The digits and the zeroes in front of them written together, two at a time.
+        // The digits two at a time, then the zeroes in front of them.
         uint32_t v = static_cast<uint32_t>(value);
         // At most ten digits: a width of ten or more is the length itself.
         int length = width;
@@ -13,19 +13,7 @@ char* WriteZeroPadded(char* to, long long value, int width)
             if (count > width) length = count;
         }
         char* const end = to + length;
-        static constexpr char Pairs[] =
-            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-            "8081828384858687888990919293949596979899";
-        char* p = end;
-        while (p - to >= 2) {
-            const uint32_t pair = (v % 100) * 2;
-            v /= 100;
-            p -= 2;
-            p[0] = Pairs[pair];
-            p[1] = Pairs[pair + 1];
-        }
-        if (p != to) *--p = static_cast<char>('0' + v % 10);
+        for (char* first = WriteDigitsBackward(end, v); first != to;) *--first = '0';
         return end;
     }
     // The magnitude as unsigned, so that the most negative value has one too.

@@ -11,13 +11,16 @@ void AppendZeroPadded(std::string& out, long long value, int width);
 // The same into to, which has room for max(width, 20) characters; returns the end.
 char* WriteZeroPadded(char* to, long long value, int width);
 
+// "00" to "99", for digits two at a time.
+inline constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The decimal digits of value written backwards, ending at end; returns the first.
 inline char* WriteDigitsBackward(char* end, uint64_t value)
 {
-    static constexpr char Pairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
+    constexpr const char* Pairs = DigitPairs;
     while (value >= 100) {
         const unsigned pair = static_cast<unsigned>(value % 100) * 2;
         value /= 100;

@@ -241,32 +241,9 @@ void CompiledTemplate::AppendExpanded(std::string& out, const std::string_view* 
 
 std::string CompiledTemplate::Expand(const std::string* const* values) const
 {
-    size_t size = 0;
-    bool fast = splitOk_;
-    for (const Piece& piece : pieces_) {
-        if (piece.Name < 0) {
-            size += piece.Length;
-            continue;
-        }
-        const std::string& value = *values[piece.Name];
-        size += value.size();
-        if (value.find('%') != std::string::npos) fast = false;
-    }
-    if (!fast) {
-        std::string out = text_;
-        for (size_t k = 0; k < names_.size(); ++k) {
-            if (out.find('%') == std::string::npos) break;
-            ReplaceAllIgnoreCase(out, names_[k], *values[k]);
-        }
-        return out;
-    }
-    std::string out(size, '\0');
-    char* to = out.data();
-    for (const Piece& piece : pieces_) {
-        const std::string& from = piece.Name < 0 ? text_ : *values[piece.Name];
-        const size_t at = piece.Name < 0 ? piece.Begin : 0, length = piece.Name < 0 ? piece.Length : from.size();
-        std::memcpy(to, from.data() + at, length);
-        to += length;
-    }
+    std::vector<std::string_view> views(names_.size());
+    for (size_t k = 0; k < views.size(); ++k) views[k] = *values[k];
+    std::string out;
+    AppendExpanded(out, views.data());
     return out;
 }

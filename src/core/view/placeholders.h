@@ -36,12 +36,12 @@ public:
     // The same where the room ends at limit; nullptr (and anything written) where it
     // does not suffice.
     char* WriteDirectWithin(char* to, const char* limit, const std::string_view* values) const;
-    // The same with each name written by writeName(to, name), which returns the end: for
-    // values made while they are written. Only where DirectSize is no npos (the template
-    // split), and with WriteSlack bytes of room behind each name's text.
     // Whether the template splits into a name, a literal run and a name (as "%m:%s"); then
     // gives them.
     bool IsNameRunName(int& first, std::string_view& run, int& second) const;
+    // WriteDirect with each name written by writeName(to, name), which returns the end: for
+    // values made while they are written. Only where DirectSize is no npos (the template
+    // split), and with WriteSlack bytes of room behind each name's text.
     template <class WriteName>
     char* WriteEach(char* to, WriteName&& writeName) const
     {
