@@ -13,6 +13,59 @@
 
 namespace {
 
+// 10^0 .. 10^18.
+constexpr uint64_t PowersOfTen[19] = {1ULL,
+                                      10ULL,
+                                      100ULL,
+                                      1000ULL,
+                                      10000ULL,
+                                      100000ULL,
+                                      1000000ULL,
+                                      10000000ULL,
+                                      100000000ULL,
+                                      1000000000ULL,
+                                      10000000000ULL,
+                                      100000000000ULL,
+                                      1000000000000ULL,
+                                      10000000000000ULL,
+                                      100000000000000ULL,
+                                      1000000000000000ULL,
+                                      10000000000000000ULL,
+                                      100000000000000000ULL,
+                                      1000000000000000000ULL};
+
+// "000" to "999", for fraction digits three at a time.
+struct TripleTable {
+    char Digits[3000];
+    constexpr TripleTable() : Digits()
+    {
+        for (int k = 0; k < 1000; ++k) {
+            Digits[3 * k] = static_cast<char>('0' + k / 100);
+            Digits[3 * k + 1] = static_cast<char>('0' + k / 10 % 10);
+            Digits[3 * k + 2] = static_cast<char>('0' + k % 10);
+        }
+    }
+};
+constexpr TripleTable Triples;
+
+// Writes "." and the `fractional` digits of `part` (zero-padded) at `to`; returns the end.
+inline char* WriteFraction(char* to, uint64_t part, int fractional)
+{
+    *to++ = '.';
+    char* p = to + fractional;
+    // Three digits at a time from a table, then one or two.
+    while (p - to >= 3) {
+        p -= 3;
+        std::memcpy(p, Triples.Digits + 3 * (part % 1000), 3);
+        part /= 1000;
+    }
+    while (p != to) {
+        *--p = static_cast<char>('0' + part % 10);
+        part /= 10;
+    }
+    return to + fractional;
+}
+
 struct Digits {
     int Leading, Fractional;
 };
@@ -92,26 +145,7 @@ UnitText FixedInto(char* out, long double value, int width, int fractional)
     const int shift = 16383 + 63 - (biased == 0 ? 1 : biased);
     if (shift > 0) {
         using U128 = unsigned __int128;
-        static constexpr uint64_t Powers[19] = {1ULL,
-                                                10ULL,
-                                                100ULL,
-                                                1000ULL,
-                                                10000ULL,
-                                                100000ULL,
-                                                1000000ULL,
-                                                10000000ULL,
-                                                100000000ULL,
-                                                1000000000ULL,
-                                                10000000000ULL,
-                                                100000000000ULL,
-                                                1000000000000ULL,
-                                                10000000000000ULL,
-                                                100000000000000ULL,
-                                                1000000000000000ULL,
-                                                10000000000000000ULL,
-                                                100000000000000000ULL,
-                                                1000000000000000000ULL};
-        const uint64_t scale = Powers[fractional];
+        const uint64_t scale = PowersOfTen[fractional];
         uint64_t whole = 0, part = 0;
         if (shift < 64 && (m >> shift) < (uint64_t{1} << 63) / scale) {
             // The usual case: the scaled value stays below 2^63, so 64 bits hold the quotient.
@@ -139,18 +173,8 @@ UnitText FixedInto(char* out, long double value, int width, int fractional)
         char* const end = buf + sizeof buf;
         char* p = end;
         if (fractional > 0) {
-            char* const first = end - fractional;
-            while (p - first >= 2) {
-                p -= 2;
-                const unsigned pair = static_cast<unsigned>(part % 100);
-                part /= 100;
-                p[0] = static_cast<char>('0' + pair / 10);
-                p[1] = static_cast<char>('0' + pair % 10);
-            }
-            if (p != first) {
-                *--p = static_cast<char>('0' + part % 10);
-            }
-            *--p = '.';
+            p = end - fractional - 1;
+            WriteFraction(p, part, fractional);
         }
         const size_t tail = static_cast<size_t>(end - p);
         p = WriteDigitsBackward(p, whole);
@@ -219,38 +243,6 @@ bool WrapText(char* text, size_t size, int64_t limit)
 bool WrapField(std::string& text, int64_t limit) { return WrapText(text.data(), text.size(), limit); }
 
 namespace {
-
-// "000" to "999", for fraction digits three at a time.
-struct TripleTable {
-    char Digits[3000];
-    constexpr TripleTable() : Digits()
-    {
-        for (int k = 0; k < 1000; ++k) {
-            Digits[3 * k] = static_cast<char>('0' + k / 100);
-            Digits[3 * k + 1] = static_cast<char>('0' + k / 10 % 10);
-            Digits[3 * k + 2] = static_cast<char>('0' + k % 10);
-        }
-    }
-};
-constexpr TripleTable Triples;
-
-// Writes "." and the `fractional` digits of `part` (zero-padded) at `to`; returns the end.
-inline char* WriteFraction(char* to, uint64_t part, int fractional)
-{
-    *to++ = '.';
-    char* p = to + fractional;
-    // Three digits at a time from a table, then one or two.
-    while (p - to >= 3) {
-        p -= 3;
-        std::memcpy(p, Triples.Digits + 3 * (part % 1000), 3);
-        part /= 1000;
-    }
-    while (p != to) {
-        *--p = static_cast<char>('0' + part % 10);
-        part /= 10;
-    }
-    return to + fractional;
-}
 
 // Room for the text of one unit: a whole part up to 9e18 or a fraction up to 1e30 with
 // at most 10 digits after the point, padded to at most 21 characters.
@@ -335,10 +327,8 @@ bool TimeTextFormatter::AppendMinSecOf(std::string& out, int64_t n, int32_t rate
 {
     // The steps of AppendExact for minutes and seconds below them, for n samples (minus n
     // where negative). A negative time mirrors a positive one, with minus signs and no carry.
-    static constexpr int64_t Powers[11] = {1,          10,          100,          1000,          10000,     100000,
-                                           1000000,    10000000,    100000000,    1000000000,    10000000000};
     const int fractional = digits_[static_cast<int>(TimeUnit::Seconds)].Fractional;
-    const int64_t scale = Powers[fractional];
+    const int64_t scale = static_cast<int64_t>(PowersOfTen[fractional]);
     const int64_t r = rate;
     int64_t minutes = n / (60 * r);
     const int64_t rest = n - minutes * 60 * r;
@@ -470,9 +460,7 @@ bool TimeTextFormatter::AppendExact(std::string& out, int64_t samples, int32_t r
     const bool negative = samples < 0;
     const int64_t n = negative ? -samples : samples;
     const Digits& ds = digits_[static_cast<int>(TimeUnit::Seconds)];
-    static constexpr int64_t Powers[11] = {1,          10,          100,          1000,          10000,     100000,
-                                           1000000,    10000000,    100000000,    1000000000,    10000000000};
-    const int64_t scale = Powers[ds.Fractional];
+    const int64_t scale = static_cast<int64_t>(PowersOfTen[ds.Fractional]);
     const int64_t r = rate;
     // Whole minutes and hours as the x87 path truncates them: the quotients of the samples.
     const int64_t minutes = n / (60 * r), hours = hasH_ ? n / (3600 * r) : 0;
