@@ -20,6 +20,14 @@ namespace {
 constexpr int Margin = 4;
 // A text document's default tab stops.
 constexpr qreal TabStop = 80;
+
+std::vector<QString> ToQStrings(const std::vector<std::string>& lines)
+{
+    std::vector<QString> text;
+    text.reserve(lines.size());
+    for (const std::string& line : lines) text.push_back(StoredToQString(line));
+    return text;
+}
 }  // namespace
 
 CueTextView::CueTextView(QWidget* parent) : QAbstractScrollArea(parent)
@@ -38,9 +46,7 @@ CueTextView::~CueTextView() = default;
 void CueTextView::SetLines(const std::vector<std::string>& lines, bool wrap)
 {
     const bool hadSelection = HasSelection();
-    std::vector<QString> text;
-    text.reserve(std::max<size_t>(lines.size(), 1));
-    for (const std::string& line : lines) text.push_back(StoredToQString(line));
+    std::vector<QString> text = ToQStrings(lines);
     if (text.empty()) text.emplace_back();
     lines_ = std::move(text);
     wrap_ = wrap;
@@ -63,9 +69,7 @@ void CueTextView::SetLines(const std::vector<std::string>& lines, bool wrap)
 void CueTextView::ReplaceLines(int first, int oldCount, const std::vector<std::string>& lines)
 {
     if (first < 0 || oldCount < 0 || first + oldCount > LineCount()) return;
-    std::vector<QString> text;
-    text.reserve(lines.size());
-    for (const std::string& line : lines) text.push_back(StoredToQString(line));
+    std::vector<QString> text = ToQStrings(lines);
     const auto at = lines_.begin() + first;
     const size_t common = std::min<size_t>(static_cast<size_t>(oldCount), text.size());
     std::move(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(common), at);
