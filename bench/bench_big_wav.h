@@ -13,17 +13,6 @@
 #include "bench_files.h"
 
 namespace {
-void PutU32(std::string& s, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        s.push_back(char(v >> (8 * i)));
-}
-void PutU16(std::string& s, uint16_t v)
-{
-    s.push_back(char(v));
-    s.push_back(char(v >> 8));
-}
-
 constexpr uint32_t DataBytes = (2u << 30) - 64;
 constexpr int64_t CueFrame = (int64_t(3) << 28) / 4;  // 1.5 GiB into the data
 

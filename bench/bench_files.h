@@ -3,7 +3,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
+
+// Little-endian numbers appended, as RIFF files hold them.
+inline void PutU32(std::string& s, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s.push_back(char(v >> (8 * i)));
+}
+inline void PutU16(std::string& s, uint16_t v)
+{
+    s.push_back(char(v));
+    s.push_back(char(v >> 8));
+}
 
 // The file's pages leave the page cache, so the next read comes from the disk.
 inline void DropFromCache(const std::string& path)

@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
+#include "riff/wav_cue_layout.h"
+
 extern char** environ;
 
 namespace {
@@ -29,41 +32,24 @@ namespace {
 namespace fs = std::filesystem;
 constexpr uint32_t DataBytes = 2u << 30;
 
-void Put32(std::string& s, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        s.push_back(char(v >> (8 * i)));
-}
-
 // Cue points with a length and a label each, as an editor writes them.
 std::string CueTail(int n)
 {
-    std::string cue = "cue ", list = "LIST", adtl = "adtl";
-    Put32(cue, uint32_t(24 * n + 4));
-    Put32(cue, uint32_t(n));
+    std::vector<CUEARRAY> cues(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const uint32_t at = uint32_t(int64_t{i} * (DataBytes / 4 - 1000000) / n);
-        Put32(cue, uint32_t(i + 1));
-        Put32(cue, at);
-        cue += "data";
-        Put32(cue, 0);
-        Put32(cue, 0);
-        Put32(cue, at);
-        adtl += "ltxt";
-        Put32(adtl, 20);
-        Put32(adtl, uint32_t(i + 1));
-        Put32(adtl, i % 3 ? uint32_t(10000 + i) : 0);
-        adtl += "rgn ";
-        adtl.append(8, '\0');
-        std::string label = "label " + std::to_string(i);
-        label.resize((label.size() + 2) & ~size_t{1}, '\0');
-        adtl += "labl";
-        Put32(adtl, uint32_t(label.size() + 4));
-        Put32(adtl, uint32_t(i + 1));
-        adtl += label;
+        CUEARRAY& c = cues[size_t(i)];
+        c.SampleOffset = int32_t(int64_t{i} * (DataBytes / 4 - 1000000) / n);
+        c.NumberOfSamples = i % 3 ? 10000 + i : 0;
+        c.Label = "label " + std::to_string(i);
+        c.Type = "rgn";
     }
-    Put32(list, uint32_t(adtl.size()));
-    return cue + list + adtl;
+    CueTailRequest req;
+    req.Cues = &cues;
+    req.Count = n;
+    req.ListCount = n;
+    req.ListRate = 44100;
+    req.FileRate = 44100;
+    return std::string(BuildCueChunks(req).View());
 }
 
 struct Folder {
@@ -77,11 +63,11 @@ struct Folder {
         std::ofstream(Ini) << "[SETTINGS]\nMaxCues=200000\nSaveOnExit=0\n";
         const std::string tail = CueTail(n);
         std::string head = "RIFF";
-        Put32(head, uint32_t(36 + DataBytes + tail.size()));
+        PutU32(head, uint32_t(36 + DataBytes + tail.size()));
         head += "WAVEfmt ";
         head += std::string("\x10\0\0\0\x01\0\x02\0\x44\xac\0\0\x10\xb1\x02\0\x04\0\x10\0", 20);
         head += "data";
-        Put32(head, DataBytes);
+        PutU32(head, DataBytes);
         std::ofstream out(Wav, std::ios::binary | std::ios::trunc);
         out << head;
         out.seekp(std::streamoff(head.size()) + DataBytes);  // sparse: the audio costs no disk

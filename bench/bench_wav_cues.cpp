@@ -55,12 +55,6 @@ ByteBlock CueTailOf(int32_t count)
     return BuildCueChunks(req);
 }
 
-void PutU32(std::string& s, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        s.push_back(char(v >> (8 * i)));
-}
-
 // A 2 GiB file (or a 5 GiB RF64 one) with a hole in place of the samples and the cues
 // behind them.
 std::string MakeFile(const std::string& path, bool rf64, int32_t count = CueTotal)
