@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "riff/wav_cue_layout.h"
 
 // Little-endian numbers appended, as RIFF files hold them.
 inline void PutU32(std::string& s, uint32_t v)
@@ -27,4 +30,16 @@ inline void DropFromCache(const std::string& path)
         posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
         close(fd);
     }
+}
+
+// The cue and adtl chunks of a list, as the writer lays them out.
+inline ByteBlock CueChunksOf(const std::vector<CUEARRAY>& cues, int32_t rate)
+{
+    CueTailRequest req;
+    req.Cues = &cues;
+    req.Count = static_cast<int32_t>(cues.size());
+    req.ListCount = req.Count;
+    req.ListRate = rate;
+    req.FileRate = rate;
+    return BuildCueChunks(req);
 }

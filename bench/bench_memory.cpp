@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "bench_files.h"
-#include "riff/wav_cue_layout.h"
 
 extern char** environ;
 
@@ -43,13 +42,7 @@ std::string CueTail(int n)
         c.Label = "label " + std::to_string(i);
         c.Type = "rgn";
     }
-    CueTailRequest req;
-    req.Cues = &cues;
-    req.Count = n;
-    req.ListCount = n;
-    req.ListRate = 44100;
-    req.FileRate = 44100;
-    return std::string(BuildCueChunks(req).View());
+    return std::string(CueChunksOf(cues, 44100).View());
 }
 
 struct Folder {

@@ -45,14 +45,7 @@ std::vector<CUEARRAY> MakeCues(int32_t count = CueTotal)
 // The cue and adtl chunks of MakeCues(count), as the writer lays them out.
 ByteBlock CueTailOf(int32_t count)
 {
-    const std::vector<CUEARRAY> cues = MakeCues(count);
-    CueTailRequest req;
-    req.Cues = &cues;
-    req.Count = count;
-    req.ListCount = count;
-    req.ListRate = 48000;
-    req.FileRate = 48000;
-    return BuildCueChunks(req);
+    return CueChunksOf(MakeCues(count), 48000);
 }
 
 // A 2 GiB file (or a 5 GiB RF64 one) with a hole in place of the samples and the cues
