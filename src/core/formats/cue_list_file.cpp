@@ -1,5 +1,6 @@
 #include "formats/cue_list_file.h"
 
+#include "base/line_walk.h"
 #include "formats/number_text.h"
 #include "formats/text_lines.h"
 #include "settings/ini_file.h"
@@ -80,7 +81,7 @@ private:
         bool inSection = false;
         size_t current = NoSection;  // the section whose keys are taken, if any
         bool header = false;
-        ForEachIniLine(text, [&](std::string_view line) {
+        ForEachLine(text, [&](std::string_view line) {
             const IniLine l = ClassifyIniLine(line);
             if (l.kind == IniLine::Header) {
                 inSection = true;

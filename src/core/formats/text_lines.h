@@ -1,10 +1,11 @@
 #pragma once
 // Splitting imported text into lines the way every reader of the formats expects.
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/line_walk.h"
 
 // Longest line a reader takes at once; a longer line continues as the next line.
 constexpr size_t MaxLineBytes = 255;
@@ -17,29 +18,14 @@ std::vector<std::string> SplitTextLines(const std::string& bytes, size_t maxLine
 template <typename F>
 void ForEachTextLine(std::string_view bytes, F&& f, size_t maxLineBytes = MaxLineBytes)
 {
-    const size_t n = bytes.size();
-    size_t pos = 0;
-    while (pos < n) {
-        const size_t limit = std::min(n, pos + maxLineBytes);
-        std::string_view line = bytes.substr(pos, limit - pos);
-        if (const void* lf = std::memchr(line.data(), '\n', line.size()))
-            line = line.substr(0, static_cast<size_t>(static_cast<const char*>(lf) - line.data()));
-        if (const void* cr = std::memchr(line.data(), '\r', line.size()))
-            line = line.substr(0, static_cast<size_t>(static_cast<const char*>(cr) - line.data()));
-        const size_t end = pos + line.size();
-        if (const void* zero = std::memchr(line.data(), '\0', line.size()))
-            line = line.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - line.data()));
-        f(line);
-        pos = end;
-        // A full buffer followed directly by its line end ends that line, not a blank one.
-        if (pos < n && bytes[pos] == '\r') {
-            ++pos;
-            if (pos < n && bytes[pos] == '\n')
-                ++pos;
-        } else if (pos < n && bytes[pos] == '\n') {
-            ++pos;
-        }
-    }
+    ForEachLine(
+        bytes,
+        [&f](std::string_view line) {
+            if (const void* zero = std::memchr(line.data(), '\0', line.size()))
+                line = line.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - line.data()));
+            f(line);
+        },
+        maxLineBytes);
 }
 
 // Text that starts with a UTF-16 byte order mark (either order) as UTF-8; other

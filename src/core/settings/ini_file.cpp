@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/line_walk.h"
 #include "base/paths.h"
 #include "base/atomic_file.h"
 
@@ -140,7 +141,7 @@ void IniFile::Parse(const std::string& text)
     if (firstBreak != std::string::npos)
         LineEnding = text[firstBreak] == '\n' ? "\n" : text.compare(firstBreak, 2, "\r\n") == 0 ? "\r\n" : "\r";
 
-    ForEachIniLine(text, [this](std::string_view text) {
+    ForEachLine(text, [this](std::string_view text) {
         Line line;
         line.Text = text;
         const IniLine l = ClassifyIniLine(text);

@@ -5,7 +5,6 @@
 // is removed, sections can be erased. Lines it does not understand are kept as they
 // are and written back, so a file edited by hand loses nothing.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -92,23 +91,5 @@ struct IniLine {
 IniLine ClassifyIniLine(std::string_view line);
 // The value of an entry's raw text after '=': trimmed, one pair of quotes removed.
 std::string_view IniValue(std::string_view raw);
-// Calls f(line) for each line; LF, CR LF and a lone CR each end a line.
-template <typename F>
-void ForEachIniLine(std::string_view text, F&& f)
-{
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        const char* stop = lf ? lf : end;
-        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
-        const char* lineEnd = cr ? cr : stop;
-        f(std::string_view(p, static_cast<size_t>(lineEnd - p)));
-        if (cr && cr + 1 != lf)
-            p = cr + 1;  // a lone CR
-        else
-            p = lf ? lf + 1 : end;
-    }
-}
 // ASCII letters compared without regard to case.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
