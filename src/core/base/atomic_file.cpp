@@ -1,6 +1,7 @@
 #include "base/atomic_file.h"
 
 #include "base/fd_io.h"
+#include "base/paths.h"
 
 #include <cerrno>
 #include <cstring>
@@ -34,7 +35,8 @@ WriteOutcome WriteFileAtomically(const std::string& path, const std::string& byt
         return WriteOutcome::OpenFailed;
     }
 
-    std::string temp = target.string() + ".XXXXXX";
+    // A name near the file system's limit gets a shorter temporary one, never a failure.
+    std::string temp = WithSuffix(target.string(), ".XXXXXX");
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         int err = errno;

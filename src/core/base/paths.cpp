@@ -1,5 +1,8 @@
 #include "base/paths.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 bool IsSeparator(char c)
@@ -46,4 +49,23 @@ std::string AsciiLower(std::string s)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return s;
+}
+
+std::string WithSuffix(const std::string& path, const std::string& suffix, size_t reserve)
+{
+    const std::string name = FileNamePart(path);
+    if (name.size() + suffix.size() + reserve <= NameLimit)
+        return path + suffix;
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (unsigned char c : name)
+        hash = (hash ^ c) * 0x100000001B3ull;
+    static const char digits[] = "0123456789abcdef";
+    std::string tag = "~";
+    for (int i = 0; i < 8; ++i)
+        tag += digits[(hash >> (4 * i)) & 0xF];
+    size_t keep = NameLimit - std::min(NameLimit, suffix.size() + reserve + tag.size());
+    // Not in the middle of a UTF-8 sequence.
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return path.substr(0, path.size() - name.size()) + name.substr(0, keep) + tag + suffix;
 }

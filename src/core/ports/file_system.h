@@ -13,6 +13,15 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// What a file is and who may change it: what a journal left beside a WAV file must
+// show before it is trusted.
+struct FileFacts {
+    bool Regular = true;
+    uint32_t Owner = 0;
+    uint32_t Mode = 0600;  // permission bits
+    uint64_t Links = 1;
+};
+
 class RiffFile {
 public:
     virtual ~RiffFile() = default;
@@ -31,6 +40,7 @@ public:
     virtual FileIdentity Identity() = 0;
     // True once a read failed for another reason than the end of the file.
     virtual bool HadReadError() { return false; }
+    virtual FileFacts Facts() { return {}; }
 };
 
 enum class OpenError {
@@ -45,9 +55,11 @@ class FileSystemPort {
 public:
     virtual ~FileSystemPort() = default;
     // Regular files only. Read-write opens an existing file without truncating it and
-    // takes an exclusive advisory lock without waiting (OpenError::Locked when held).
+    // takes exclusive advisory locks without waiting, of both kinds a program may hold
+    // (whole-file and record locks; OpenError::Locked when either is held elsewhere).
     virtual std::unique_ptr<RiffFile> Open(const std::string& path, bool readWrite, OpenError* error) = 0;
-    // A new file for reading and writing; fails when the name exists.
+    // A new file for reading and writing, readable and writable by its owner only; fails
+    // when the name exists (as anything, a link included).
     virtual std::unique_ptr<RiffFile> CreateNew(const std::string& path, OpenError* error) = 0;
     virtual bool Exists(const std::string& path) = 0;
     // Identity of the file a name stands for now; false when there is none.
@@ -56,6 +68,14 @@ public:
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
     // Makes creations, renames and removals in the folder of `path` durable.
     virtual bool SyncFolder(const std::string& path) = 0;
+    // Opens for reading without following a link at the name: a link, like a folder or
+    // a FIFO, gives OpenError::NotRegular.
+    virtual std::unique_ptr<RiffFile> OpenNoFollow(const std::string& path, OpenError* error)
+    {
+        return Open(path, false, error);
+    }
+    // The user this program runs as.
+    virtual uint32_t User() { return 0; }
 
     std::unique_ptr<RiffFile> OpenRead(const std::string& path, OpenError* error = nullptr)
     {

@@ -10,10 +10,11 @@ constexpr int64_t MaxMemoryFile = int64_t{1} << 31;
 
 class MemoryFile : public RiffFile {
 public:
-    MemoryFile(std::shared_ptr<std::string> bytes, bool writable, uint64_t inode)
-        : bytes_(std::move(bytes)), writable_(writable), inode_(inode)
+    MemoryFile(std::shared_ptr<std::string> bytes, bool writable, uint64_t inode, const FileFacts& facts)
+        : bytes_(std::move(bytes)), writable_(writable), inode_(inode), facts_(facts)
     {
     }
+    FileFacts Facts() override { return facts_; }
     size_t Read(void* buffer, size_t count) override
     {
         if (pos_ >= static_cast<int64_t>(bytes_->size()))
@@ -59,6 +60,7 @@ private:
     std::shared_ptr<std::string> bytes_;
     bool writable_;
     uint64_t inode_;
+    FileFacts facts_;
     int64_t pos_ = 0;
 };
 
@@ -70,13 +72,35 @@ void MemoryFileSystem::Put(const std::string& path, std::string bytes, bool read
     e.Bytes = std::make_shared<std::string>(std::move(bytes));
     e.ReadOnly = readOnly;
     e.Inode = nextInode_++;
+    e.Facts = {true, user_, 0644, 1};
     files_[path] = std::move(e);
+}
+
+void MemoryFileSystem::SetFacts(const std::string& path, const FileFacts& facts, bool link)
+{
+    auto it = files_.find(path);
+    if (it != files_.end()) {
+        it->second.Facts = facts;
+        it->second.Link = link;
+    }
+}
+
+std::unique_ptr<RiffFile> MemoryFileSystem::OpenNoFollow(const std::string& path, OpenError* error)
+{
+    auto it = files_.find(path);
+    if (it != files_.end() && (it->second.Link || it->second.Special)) {
+        if (error)
+            *error = OpenError::NotRegular;
+        return nullptr;
+    }
+    return Open(path, false, error);
 }
 
 void MemoryFileSystem::PutSpecial(const std::string& path)
 {
     Put(path, "");
     files_[path].Special = true;
+    files_[path].Facts.Regular = false;
 }
 
 void MemoryFileSystem::SetLocked(const std::string& path, bool locked)
@@ -110,7 +134,7 @@ std::unique_ptr<RiffFile> MemoryFileSystem::Open(const std::string& path, bool r
         why = OpenError::Locked;
         return nullptr;
     }
-    return std::make_unique<MemoryFile>(it->second.Bytes, readWrite, it->second.Inode);
+    return std::make_unique<MemoryFile>(it->second.Bytes, readWrite, it->second.Inode, it->second.Facts);
 }
 
 std::unique_ptr<RiffFile> MemoryFileSystem::CreateNew(const std::string& path, OpenError* error)
@@ -127,6 +151,7 @@ std::unique_ptr<RiffFile> MemoryFileSystem::CreateNew(const std::string& path, O
         return nullptr;
     }
     Put(path, "");
+    files_[path].Facts.Mode = 0600;
     return Open(path, true, error);
 }
 

@@ -20,6 +20,13 @@ public:
     void PutSpecial(const std::string& path);
     // Folders where nothing can be created.
     void SetFolderReadOnly(bool readOnly) { folderReadOnly_ = readOnly; }
+    // Owner, permissions and link count of a file, and whether its name is a symbolic
+    // link (which OpenNoFollow refuses and Open follows).
+    void SetFacts(const std::string& path, const FileFacts& facts, bool link = false);
+    // The user the program runs as; new files belong to it.
+    void SetUser(uint32_t user) { user_ = user; }
+    uint32_t User() override { return user_; }
+    std::unique_ptr<RiffFile> OpenNoFollow(const std::string& path, OpenError* error) override;
 
     std::unique_ptr<RiffFile> Open(const std::string& path, bool readWrite, OpenError* error) override;
     std::unique_ptr<RiffFile> CreateNew(const std::string& path, OpenError* error) override;
@@ -35,7 +42,10 @@ private:
         bool Locked = false;
         bool Special = false;
         uint64_t Inode = 0;
+        FileFacts Facts;
+        bool Link = false;
     };
+    uint32_t user_ = 1000;
     std::map<std::string, Entry> files_;
     uint64_t nextInode_ = 1;
     bool folderReadOnly_ = false;

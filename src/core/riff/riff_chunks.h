@@ -28,6 +28,18 @@ inline uint32_t LoadU32(const unsigned char* p)
 }
 inline uint16_t LoadU16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 inline uint64_t LoadU64(const unsigned char* p) { return uint64_t(LoadU32(p)) | uint64_t(LoadU32(p + 4)) << 32; }
+// Appends the low `bytes` bytes of v, lowest first.
+inline void AppendLe(std::string& out, uint64_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(char(v >> (8 * i)));
+}
+inline std::string LeBytes(uint64_t v, int bytes)
+{
+    std::string out;
+    AppendLe(out, v, bytes);
+    return out;
+}
 // The 32-bit number at `at` of a record that holds `avail` bytes; missing bytes read as 0.
 inline uint32_t LoadU32Within(const unsigned char* p, int64_t avail, int64_t at)
 {

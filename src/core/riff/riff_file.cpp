@@ -12,6 +12,26 @@
 
 namespace {
 
+// Another program holds a lock on the file: a whole-file lock (flock) or a record lock
+// (lockf, fcntl), which are separate on Linux and each seen only by its own kind. Both
+// are taken here, for this descriptor's lifetime. A file system without locks (ENOLCK,
+// ENOTSUP, EINVAL) still lets the write go on.
+bool HeldElsewhere(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return true;
+#ifdef F_OFD_SETLK
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;  // the whole file, however it grows
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES))
+        return true;
+#endif
+    return false;
+}
+
 class LocalFile : public RiffFile {
 public:
     explicit LocalFile(int fd) : fd_(fd) {}
@@ -63,6 +83,13 @@ public:
     }
 
     bool HadReadError() override { return readError_; }
+    FileFacts Facts() override
+    {
+        struct stat st;
+        if (::fstat(fd_, &st) != 0)
+            return {false, 0, 0, 0};
+        return {S_ISREG(st.st_mode), uint32_t(st.st_uid), uint32_t(st.st_mode & 07777), uint64_t(st.st_nlink)};
+    }
 
 private:
     int fd_;
@@ -95,17 +122,36 @@ public:
             why = OpenError::CannotOpen;
             return nullptr;
         }
-        // A file system without locks (ENOLCK, ENOTSUP) still lets the write go on.
-        if (readWrite && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        if (readWrite && HeldElsewhere(fd)) {
             why = OpenError::Locked;
             ::close(fd);
             return nullptr;
         }
         return std::make_unique<LocalFile>(fd);
     }
+    std::unique_ptr<RiffFile> OpenNoFollow(const std::string& path, OpenError* error) override
+    {
+        OpenError dummy;
+        OpenError& why = error ? *error : dummy;
+        why = OpenError::None;
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            why = (errno == ELOOP || errno == ENXIO || errno == EISDIR) ? OpenError::NotRegular
+                                                                         : OpenError::CannotOpen;
+            return nullptr;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            why = OpenError::NotRegular;
+            ::close(fd);
+            return nullptr;
+        }
+        return std::make_unique<LocalFile>(fd);
+    }
+    uint32_t User() override { return uint32_t(::geteuid()); }
     std::unique_ptr<RiffFile> CreateNew(const std::string& path, OpenError* error) override
     {
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             if (error)
                 *error = errno == EEXIST ? OpenError::Exists : OpenError::CannotOpen;

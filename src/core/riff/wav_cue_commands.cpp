@@ -85,10 +85,10 @@ bool RecoverBeforeUse(App& app, FileSystemPort& files, const std::string& path)
     if (!text.empty()) {
         if (r.Outcome == Recovery::RolledBack)
             app.Ui.MessageBox(text, "Information", MbIcon::Information, MbButtons::Ok);
-        else if (r.Outcome == Recovery::KeptAside)
-            app.Ui.MessageBox(text, "Warning", MbIcon::Warning, MbButtons::Ok);
-        else
+        else if (r.Outcome == Recovery::Failed)
             ShowError(app, text);
+        else
+            app.Ui.MessageBox(text, "Warning", MbIcon::Warning, MbButtons::Ok);
     }
     return r.Outcome != Recovery::Failed;
 }
@@ -173,6 +173,18 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
     case WavWriteStatus::JournalFailed:
         ShowError(app, "Can't save what the write would change in WAV file '" + path +
                            "' (to undo it after a crash). Is the disk full?" + nothing);
+        break;
+    case WavWriteStatus::JournalInTheWay:
+        ShowError(app, "Can't write the Cue List to WAV file '" + path + "': '" + r.JournalPath +
+                           "', where the write keeps what it changes until it is done, is taken by a file this "
+                           "program may not replace (another user's, a link, a folder or a FIFO). Please remove "
+                           "or rename it." +
+                           nothing);
+        break;
+    case WavWriteStatus::ReplacedWhileWriting:
+        ShowError(app, "'" + path +
+                           "' has been replaced by another program while the Cue List was being written. The Cues "
+                           "went into the file it replaced, not into the file that now has this name.");
         break;
     case WavWriteStatus::WriteFailed:
     case WavWriteStatus::TruncateFailed:

@@ -125,10 +125,13 @@ public:
     int32_t Kept = 0;
     std::vector<std::pair<uint32_t, uint32_t>> Numbers;  // identifier, number; in file order
 
-    // The number of the written cue that stands for the first cue with identifier `id`
-    // now, or 0. The table is sorted when first asked (only sample loops ask).
-    uint32_t NumberOf(uint32_t id)
+    // Whether a cue of the file had the identifier `id`, and the number of the written
+    // cue that stands for the first of them now (0: gone). Sorted when first asked (only
+    // sample loops ask).
+    bool Lookup(uint32_t id, uint32_t& number)
     {
+        if (AllIds)
+            return true;
         if (!sorted_) {
             std::stable_sort(Numbers.begin(), Numbers.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -136,8 +139,24 @@ public:
         }
         auto it = std::lower_bound(Numbers.begin(), Numbers.end(), id,
                                    [](const auto& e, uint32_t v) { return e.first < v; });
-        return it != Numbers.end() && it->first == id ? it->second : 0;
+        if (it == Numbers.end() || it->first != id)
+            return false;
+        number = it->second;
+        return true;
     }
+    // The file's cues are all deleted: every identifier they had stands for nothing now.
+    // Without their identifiers (a file whose cues cannot be read whole) every loop
+    // is taken to have named one of them.
+    void NoteDeleted(RiffFile& file, const WavReadOptions& options)
+    {
+        std::vector<CUEARRAY> cues;
+        const WavReadResult read = ReadWavCues(file, cues, 0, false, options);
+        AllIds = !read.Ok();
+        for (int32_t i = 0; !AllIds && i < read.Count; ++i)
+            if (cues[size_t(i)].CueId != 0)
+                Numbers.emplace_back(uint32_t(cues[size_t(i)].CueId), 0);
+    }
+    bool AllIds = false;
 
 private:
     bool sorted_ = false;
@@ -195,14 +214,6 @@ int32_t FindUnwritableCue(const WavWriteRequest& req, uint32_t fileRate, std::st
     return -1;
 }
 
-// A little-endian number of 4 or 8 bytes.
-std::string LeBytes(uint64_t v, int bytes)
-{
-    std::string out;
-    for (int i = 0; i < bytes; ++i)
-        out += char(v >> (8 * i));
-    return out;
-}
 std::string U32Bytes(uint32_t v) { return LeBytes(v, 4); }
 
 bool WriteAt(RiffFile& file, int64_t position, const void* bytes, size_t count)
@@ -215,11 +226,24 @@ bool ReadAt(RiffFile& file, int64_t position, void* bytes, size_t count)
     return file.Seek(position) && ReadExactly(file, bytes, count);
 }
 
+// Foreign chunks behind the audio up to this size in all are moved behind the new cue
+// chunks; larger ones (a big chunk of another program) stay where they are, so a write
+// costs the same whatever they hold and a sparse file stays sparse.
+constexpr int64_t MoveLimit = int64_t(4) << 20;
+
+// A chunk behind the audio: its file range, whether it is a cue chunk or adtl list (ours).
+struct TailChunk {
+    int64_t Begin = 0;
+    int64_t End = 0;
+    bool Ours = false;
+    bool Smpl = false;
+    uint32_t Size = 0;
+};
+
 // What lies behind the audio, and what becomes of it.
 struct TailPlan {
-    std::vector<std::pair<int64_t, int64_t>> Kept;  // other chunks: file range, moved behind the new ones
-    std::vector<ChunkInfo> Smpl;                    // "smpl" chunks among them
-    int64_t KeptBytes = 0;                          // with a pad byte behind each odd chunk
+    std::vector<TailChunk> Chunks;
+    int64_t ChunksEnd = 0;                          // behind the last chunk (a cut-off one of ours included)
     int64_t TrailingStart = 0;                      // bytes behind the RIFF chunk, kept as they are
     int64_t TrailingBytes = 0;
 };
@@ -259,23 +283,16 @@ TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, TailPlan& plan
         const int64_t end = pos + 8 + int64_t(size);
         if (end > length) {
             // A cue chunk or list cut off by the end of the file is replaced like a whole one.
-            if (ours)
+            if (ours) {
+                plan.Chunks.push_back({pos, length, true, false, size});
                 walkEnd = length;
+            }
             break;
         }
-        if (!ours) {
-            if (id == FourCC("smpl")) {
-                ChunkInfo ck;
-                ck.ckid = id;
-                ck.cksize = size;
-                ck.dwDataOffset = pos + 8;
-                plan.Smpl.push_back(ck);
-            }
-            plan.Kept.emplace_back(pos, end);
-            plan.KeptBytes += 8 + int64_t(size) + (size % 2);
-        }
+        plan.Chunks.push_back({pos, end, ours, id == FourCC("smpl"), size});
         walkEnd = pos = end;
     }
+    plan.ChunksEnd = walkEnd;
     plan.TrailingStart = walkEnd;
     plan.TrailingBytes = length - walkEnd;
     if (walkEnd >= layout.RiffEnd || !layout.RiffSizeValid)
@@ -295,9 +312,27 @@ TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, TailPlan& plan
     return TailVerdict::Ok;
 }
 
+// The first chunk that is rewritten: every chunk from it on is dropped (ours) or moved
+// behind the new cue chunks (foreign); those before it stay in place. The first chunk
+// behind the audio unless the foreign chunks from there on pass MoveLimit.
+size_t FirstRewrittenChunk(const TailPlan& tail)
+{
+    size_t first = tail.Chunks.size();
+    int64_t foreign = 0;
+    while (first > 0) {
+        const TailChunk& ck = tail.Chunks[first - 1];
+        const int64_t add = ck.Ours ? 0 : (ck.End - ck.Begin) + (ck.End - ck.Begin) % 2;
+        if (foreign + add > MoveLimit)
+            break;
+        foreign += add;
+        --first;
+    }
+    return first;
+}
+
 // The sample loops of a "smpl" chunk name cue identifiers (editors store regions so);
-// the write numbers the cues 1..n, so each loop is pointed at its cue's new number, or
-// at 0 when its cue is gone.
+// the write numbers the cues 1..n, so each loop that names a cue of the file is pointed
+// at its cue's new number, or at 0 when its cue is gone. Other identifiers are kept.
 constexpr uint64_t SmplHeader = 36, SmplLoop = 24, MaxLoops = 1u << 16;
 
 // The loop identifiers that change: their offsets and new bytes, added to `out`.
@@ -322,16 +357,23 @@ bool RenumberLoops(RiffFile& file, const ChunkInfo& smpl, const std::function<ui
     return true;
 }
 
+ChunkInfo SmplInfo(const TailChunk& ck)
+{
+    ChunkInfo info;
+    info.ckid = FourCC("smpl");
+    info.cksize = ck.Size;
+    info.dwDataOffset = ck.Begin + 8;
+    return info;
+}
+
 // Copies old bytes (from memory or the backup, as the file itself is being overwritten) to `to`.
 bool CopyOldBytes(const ReadOnceFile& old, WriteBackup& backup, RiffFile& file, int64_t from, int64_t to,
                   int64_t count)
 {
     if (count == 0)
         return true;
-    if (old.HasTail()) {
-        const char* bytes = old.OldTail(from, count);
-        return bytes && WriteAt(file, to, bytes, size_t(count));
-    }
+    if (const char* bytes = old.OldTail(from, count))
+        return WriteAt(file, to, bytes, size_t(count));
     std::string block(size_t(std::min<int64_t>(count, int64_t(CopyBlock))), '\0');
     while (count > 0) {
         size_t n = size_t(std::min<int64_t>(count, int64_t(block.size())));
@@ -358,20 +400,23 @@ WavWriteStatus CheckTailSizes(uint64_t cues, uint64_t listSize, int64_t riffSize
 }
 
 namespace {
-// The file holds these bytes at `at` already (read before the write began).
-bool SameBytes(const ReadOnceFile& once, int64_t at, const ByteBlock& bytes)
+
+// The file holds these bytes at `at` already.
+bool SameBytes(RiffFile& file, int64_t at, const ByteBlock& bytes)
 {
-    const char* old = once.OldTail(at, int64_t(bytes.Size));
-    return old != nullptr && std::memcmp(old, bytes.Data.get(), bytes.Size) == 0;
+    std::string old(bytes.Size, '\0');
+    return ReadAt(file, at, old.data(), old.size()) && std::memcmp(old.data(), bytes.Data.get(), bytes.Size) == 0;
 }
+
 }  // namespace
 
-WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, const WavWriteRequest& req)
+WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::vector<CUEARRAY>& fileCues,
+                             WavWriteResult& result)
 {
-    WavWriteResult result;
+    WavWritePlan plan;
     auto fail = [&](WavWriteStatus status) {
         result.Status = status;
-        return result;
+        return std::move(plan);
     };
     const bool deleteMode = req.DeleteMode;
     // The file's cues are read without a cap (a cut-off chunk's claim costs nothing: only
@@ -380,8 +425,148 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     WavReadOptions readOptions = req.Read;
     readOptions.MaxCues = INT32_MAX;
     readOptions.DeleteDuplicates = false;
-    std::vector<CUEARRAY> fileCues;
     MergedCues merged{fileCues};
+
+    result.Read = ReadWavCues(file, merged.Existing, 0, deleteMode, readOptions);
+    if (!result.Read.Ok())
+        return fail(WavWriteStatus::ReadFailed);
+    const WavFileLayout& layout = result.Read.Layout;
+    if (deleteMode && result.Read.Count == 0) {
+        plan.Unchanged = true;
+        return plan;
+    }
+    if (!deleteMode)
+        MergeFileCues(*req.Cues, req.ListCount, result.Read.Count, req.Read.DeleteDuplicates, merged);
+    const int32_t m = deleteMode ? result.Read.Count : merged.Kept;
+    result.Read.Count = m;
+    const int64_t n = deleteMode ? 0 : int64_t(req.ListCount) + m;
+    result.Cues = deleteMode ? m : n;
+    const bool fitsChunk = uint64_t(n) <= MaxCuePointsInChunk;
+    const uint32_t fileRate = layout.Format.nSamplesPerSec;
+    if (!deleteMode) {
+        result.BadCue = FindUnwritableCue(req, fileRate, result.BadCueWhat);
+        if (result.BadCue > 0)
+            return fail(WavWriteStatus::UnwritableCue);
+    }
+
+    TailPlan tail;
+    switch (PlanTail(file, layout, tail)) {
+    case TailVerdict::Ok:
+        break;
+    case TailVerdict::ReadFailed:
+        return fail(WavWriteStatus::TailReadFailed);
+    case TailVerdict::UnknownData:
+        return fail(WavWriteStatus::UnknownData);
+    }
+    const size_t first = FirstRewrittenChunk(tail);
+    plan.WriteStart = first < tail.Chunks.size() ? tail.Chunks[first].Begin
+                      : first == 0              ? layout.DataEnd
+                                                : tail.ChunksEnd;
+    int64_t movedBytes = 0;
+    for (size_t i = first; i < tail.Chunks.size(); ++i)
+        if (!tail.Chunks[i].Ours) {
+            plan.Moved.emplace_back(tail.Chunks[i].Begin, tail.Chunks[i].End);
+            movedBytes += (tail.Chunks[i].End - tail.Chunks[i].Begin) + (tail.Chunks[i].End - tail.Chunks[i].Begin) % 2;
+        }
+    plan.TrailingStart = tail.TrailingStart;
+    plan.TrailingBytes = tail.TrailingBytes;
+
+    // What the result needs must fit the file's size fields before anything is laid out.
+    CueTailRequest tailReq;
+    tailReq.Cues = req.Cues;
+    tailReq.Existing = &merged.Existing;
+    tailReq.Count = fitsChunk ? int32_t(n) : 0;
+    tailReq.ListCount = req.ListCount;
+    tailReq.ListRate = req.ListRate;
+    tailReq.FileRate = fileRate;
+    tailReq.PadFirst = (plan.WriteStart - layout.DataStart) % 2 != 0;
+    const CueTailSize size = fitsChunk ? MeasureCueChunks(tailReq) : CueTailSize{};
+    const int64_t newRiffEnd = plan.WriteStart + int64_t(size.Bytes) + movedBytes;
+    plan.NewLength = newRiffEnd + tail.TrailingBytes;
+    const int64_t riffSize = newRiffEnd - layout.RiffDataStart;
+    const WavWriteStatus fits = CheckTailSizes(uint64_t(n), size.List, riffSize, layout.Is64);
+    if (fits != WavWriteStatus::Ok)
+        return fail(fits);
+
+    // Nothing may ever be written inside the audio: its end is worked out once more here
+    // from the data chunk alone, whatever the layout computed above says.
+    const int64_t audioEnd =
+        layout.DataStart + std::min<int64_t>(layout.DataDeclared, layout.FileLength - layout.DataStart);
+    if (plan.WriteStart < audioEnd || plan.WriteStart > layout.FileLength ||
+        layout.RiffSizePosition + layout.RiffSizeBytes > layout.DataStart ||
+        layout.DataSizePosition + layout.DataSizeBytes > layout.DataStart)
+        return fail(WavWriteStatus::NotBehindAudio);
+
+    // The fields the write changes: the RIFF size (in an RF64 file the one in ds64, the
+    // header's staying 0xFFFFFFFF), the data size when it claimed more than the file
+    // holds (else the new chunks would count as audio; written first, so that the header
+    // never counts them as audio), and the identifiers of cue chunks that stay where they
+    // are (in front of the data, or in front of a big chunk behind it), whose cues are
+    // merged into the new chunks.
+    std::vector<JournalField>& fields = plan.Fields;
+    const int64_t held = layout.DataEnd - layout.DataStart;
+    if (layout.DataDeclared != held) {
+        fields.push_back({layout.DataSizePosition, LeBytes(uint64_t(held), layout.DataSizeBytes)});
+        plan.DataSizeFirst = true;
+    }
+    fields.push_back({layout.RiffSizePosition, LeBytes(uint64_t(riffSize), layout.RiffSizeBytes)});
+    if (layout.Is64)
+        fields.push_back({layout.RiffDataStart - 4, U32Bytes(0xFFFFFFFFu)});
+    for (const ChunkInfo& ck : layout.FrontCueChunks)
+        fields.push_back({ck.HeaderPosition(), U32Bytes(FourCC("JUNK"))});
+    for (size_t i = 0; i < first; ++i)
+        if (tail.Chunks[i].Ours)
+            fields.push_back({tail.Chunks[i].Begin, U32Bytes(FourCC("JUNK"))});
+    // Sample loops follow their cues to the new numbers: in place where their chunk stays,
+    // at their new place where it is moved.
+    const auto newId = [&](uint32_t old) {
+        uint32_t number = 0;
+        return old != 0 && merged.Lookup(old, number) ? (deleteMode ? 0u : number) : old;
+    };
+    const bool anySmpl = !layout.FrontSmplChunks.empty() ||
+                         std::any_of(tail.Chunks.begin(), tail.Chunks.end(), [](const TailChunk& c) { return c.Smpl; });
+    if (deleteMode && anySmpl)
+        merged.NoteDeleted(file, readOptions);
+    for (const ChunkInfo& smpl : layout.FrontSmplChunks)
+        if (!RenumberLoops(file, smpl, newId, fields))
+            return fail(WavWriteStatus::TailReadFailed);
+    for (size_t i = 0; i < tail.Chunks.size(); ++i)
+        if (tail.Chunks[i].Smpl && !RenumberLoops(file, SmplInfo(tail.Chunks[i]), newId,
+                                                  i < first ? fields : plan.MovedLoops))
+            return fail(WavWriteStatus::TailReadFailed);
+
+    JournalPlan& journal = plan.Journal;
+    journal.Identity = file.Identity();
+    journal.OldLength = layout.FileLength;
+    journal.NewLength = plan.NewLength;
+    journal.TailStart = plan.WriteStart;
+    journal.AudioStart = layout.DataStart;
+    journal.AudioEnd = audioEnd;
+    for (const JournalField& f : fields) {
+        JournalField old{f.Offset, std::string(f.Bytes.size(), '\0')};
+        if (!ReadAt(file, f.Offset, old.Bytes.data(), old.Bytes.size()))
+            return fail(WavWriteStatus::TailReadFailed);
+        journal.Fields.push_back(std::move(old));
+    }
+    plan.Head = BuildCueChunks(tailReq, &size);
+    // A write that would leave every byte as it is (a list the file holds, written
+    // again) is done without touching the file.
+    plan.Unchanged = plan.NewLength == layout.FileLength && plan.Moved.empty() && plan.MovedLoops.empty() &&
+                     plan.TrailingStart == plan.WriteStart + int64_t(plan.Head.Size) &&
+                     SameBytes(file, plan.WriteStart, plan.Head) &&
+                     std::equal(fields.begin(), fields.end(), journal.Fields.begin(), journal.Fields.end(),
+                                [](const JournalField& a, const JournalField& b) { return a.Bytes == b.Bytes; });
+    return plan;
+}
+
+WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, const WavWriteRequest& req)
+{
+    WavWriteResult result;
+    auto fail = [&](WavWriteStatus status) {
+        result.Status = status;
+        return result;
+    };
+    std::vector<CUEARRAY> fileCues;
 
     // One descriptor, locked, for the read, the write and the length change.
     OpenError why = OpenError::None;
@@ -392,10 +577,13 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
         if (why == OpenError::NotRegular)
             return fail(WavWriteStatus::NotRegular);
         // Read-only or gone: the read says first what is wrong with the file, if anything.
-        result.Read = ReadWavCues(files, path, merged.Existing, 0, true, readOptions);
+        WavReadOptions readOptions = req.Read;
+        readOptions.MaxCues = INT32_MAX;
+        readOptions.DeleteDuplicates = false;
+        result.Read = ReadWavCues(files, path, fileCues, 0, true, readOptions);
         if (!result.Read.Ok())
             return fail(WavWriteStatus::ReadFailed);
-        if (deleteMode && result.Read.Count == 0)
+        if (req.DeleteMode && result.Read.Count == 0)
             return result;
         return fail(WavWriteStatus::CannotOpenForWriting);
     }
@@ -415,131 +603,42 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     if (header.Ok() && !once.HadReadError() && !once.LoadTail(DataEndOf(header, once.Length())))
         return fail(WavWriteStatus::TailReadFailed);
 
-    result.Read = ReadWavCues(once, merged.Existing, 0, deleteMode, readOptions);
-    if (!result.Read.Ok())
-        return fail(WavWriteStatus::ReadFailed);
-    const WavFileLayout& layout = result.Read.Layout;
-    if (deleteMode && result.Read.Count == 0)
+    WavWritePlan plan = PlanWavCueWrite(once, req, fileCues, result);
+    if (!result.Ok())
         return result;
-    if (!deleteMode)
-        MergeFileCues(*req.Cues, req.ListCount, result.Read.Count, req.Read.DeleteDuplicates, merged);
-    const int32_t m = deleteMode ? result.Read.Count : merged.Kept;
-    result.Read.Count = m;
-    const int64_t n = deleteMode ? 0 : int64_t(req.ListCount) + m;
-    const bool fitsChunk = uint64_t(n) <= MaxCuePointsInChunk;
-    const uint32_t fileRate = layout.Format.nSamplesPerSec;
-    if (!deleteMode) {
-        result.BadCue = FindUnwritableCue(req, fileRate, result.BadCueWhat);
-        if (result.BadCue > 0)
-            return fail(WavWriteStatus::UnwritableCue);
+    if (plan.Unchanged) {
+        file->Close();
+        return result;
     }
-
-    TailPlan tail;
-    switch (PlanTail(once, layout, tail)) {
-    case TailVerdict::Ok:
-        break;
-    case TailVerdict::ReadFailed:
-        return fail(WavWriteStatus::TailReadFailed);
-    case TailVerdict::UnknownData:
-        return fail(WavWriteStatus::UnknownData);
-    }
-
-    // What the result needs must fit the file's size fields before anything is laid out.
-    CueTailRequest tailReq;
-    tailReq.Cues = req.Cues;
-    tailReq.Existing = &merged.Existing;
-    tailReq.Count = fitsChunk ? int32_t(n) : 0;
-    tailReq.ListCount = req.ListCount;
-    tailReq.ListRate = req.ListRate;
-    tailReq.FileRate = fileRate;
-    tailReq.PadFirst = (layout.DataEnd - layout.DataStart) % 2 != 0;
-    const CueTailSize size = fitsChunk ? MeasureCueChunks(tailReq) : CueTailSize{};
-    const int64_t writeStart = layout.DataEnd;
-    const int64_t newRiffEnd = writeStart + int64_t(size.Bytes) + tail.KeptBytes;
-    const int64_t newLength = newRiffEnd + tail.TrailingBytes;
-    const int64_t riffSize = newRiffEnd - layout.RiffDataStart;
-    const WavWriteStatus fits = CheckTailSizes(uint64_t(n), size.List, riffSize, layout.Is64);
-    if (fits != WavWriteStatus::Ok) {
-        result.Cues = n;
-        return fail(fits);
-    }
-
-    // Nothing may ever be written inside the audio: its end is worked out once more here
-    // from the data chunk alone, whatever the layout computed above says.
-    const int64_t audioEnd =
-        layout.DataStart + std::min<int64_t>(layout.DataDeclared, layout.FileLength - layout.DataStart);
-    if (writeStart < audioEnd || writeStart > layout.FileLength ||
-        layout.RiffSizePosition + layout.RiffSizeBytes > layout.DataStart ||
-        layout.DataSizePosition + layout.DataSizeBytes > layout.DataStart)
-        return fail(WavWriteStatus::NotBehindAudio);
+    const int64_t oldLength = plan.Journal.OldLength;
 
     // Still the file that was read: not replaced by another program since (a save by
     // rename) and not grown or cut.
-    if (!files.IdentityOf(path, named) || !(named == file->Identity()) || file->Length() != layout.FileLength)
+    if (!files.IdentityOf(path, named) || !(named == file->Identity()) || file->Length() != oldLength)
         return fail(WavWriteStatus::ChangedByOther);
 
-    // The size fields the write changes: the RIFF size (in an RF64 file the one in ds64,
-    // the header's staying 0xFFFFFFFF), the data size when it claimed more than the file
-    // holds (else the new chunks would count as audio), and the identifiers of cue
-    // chunks in front of the data, whose cues are merged behind it.
-    std::vector<JournalField> fields;
-    fields.push_back({layout.RiffSizePosition, LeBytes(uint64_t(riffSize), layout.RiffSizeBytes)});
-    if (layout.Is64)
-        fields.push_back({layout.RiffDataStart - 4, U32Bytes(0xFFFFFFFFu)});
-    const int64_t held = layout.DataEnd - layout.DataStart;
-    if (layout.DataDeclared != held)
-        fields.push_back({layout.DataSizePosition, LeBytes(uint64_t(held), layout.DataSizeBytes)});
-    for (const ChunkInfo& ck : layout.FrontCueChunks)
-        fields.push_back({ck.HeaderPosition(), U32Bytes(FourCC("JUNK"))});
-    // Sample loops follow their cues to the new numbers: in front of the data in place,
-    // behind it where their chunk is moved to.
-    const auto newId = [&](uint32_t old) {
-        return deleteMode || old == 0 ? 0u : merged.NumberOf(old);
-    };
-    for (const ChunkInfo& smpl : layout.FrontSmplChunks)
-        if (!RenumberLoops(once, smpl, newId, fields))
-            return fail(WavWriteStatus::TailReadFailed);
-    std::vector<JournalField> movedLoops;  // at their old offsets
-    for (const ChunkInfo& smpl : tail.Smpl)
-        if (!RenumberLoops(once, smpl, newId, movedLoops))
-            return fail(WavWriteStatus::TailReadFailed);
-
-    JournalPlan plan;
-    plan.Identity = file->Identity();
-    plan.OldLength = layout.FileLength;
-    plan.NewLength = newLength;
-    plan.TailStart = writeStart;
-    plan.AudioStart = layout.DataStart;
-    plan.AudioEnd = audioEnd;
-    for (const JournalField& f : fields) {
-        JournalField old{f.Offset, std::string(f.Bytes.size(), '\0')};
-        if (!ReadAt(once, f.Offset, old.Bytes.data(), old.Bytes.size()))
-            return fail(WavWriteStatus::TailReadFailed);
-        plan.Fields.push_back(std::move(old));
-    }
-    const ByteBlock head = BuildCueChunks(tailReq, &size);
-    // A write that would leave every byte as it is (a list the file holds, written
-    // again) is done without touching the file.
-    if (newLength == layout.FileLength && tail.Kept.empty() && movedLoops.empty() &&
-        tail.TrailingStart == writeStart + int64_t(head.Size) && SameBytes(once, writeStart, head) &&
-        std::equal(fields.begin(), fields.end(), plan.Fields.begin(), plan.Fields.end(),
-                   [](const JournalField& a, const JournalField& b) { return a.Bytes == b.Bytes; })) {
-        file->Close();
-        result.Cues = deleteMode ? m : n;
-        return result;
-    }
-
     WriteBackup backup;
-    if (!WriteBackup::Save(files, path, once, plan, backup, once.OldTail(writeStart, layout.FileLength - writeStart)))
+    switch (WriteBackup::Save(files, path, once, plan.Journal, backup,
+                              once.OldTail(plan.WriteStart, oldLength - plan.WriteStart))) {
+    case WriteBackup::SaveResult::Saved:
+        break;
+    case WriteBackup::SaveResult::InTheWay:
+        result.JournalPath = JournalPathFor(path);
+        return fail(WavWriteStatus::JournalInTheWay);
+    case WriteBackup::SaveResult::Failed:
         return fail(WavWriteStatus::JournalFailed);
+    }
 
-    // A growing file gets its new length first, so that it only ever has the old or the new one.
-    bool ok = newLength <= layout.FileLength || file->Truncate(newLength);
-    ok = ok && WriteAt(*file, writeStart, head.Data.get(), head.Size);
-    int64_t at = writeStart + int64_t(head.Size);
-    for (auto [from, to] : tail.Kept) {
+    // The data size first (see the plan); a growing file gets its new length next, so
+    // that it only ever has the old or the new one.
+    const JournalField* dataSize = plan.DataSizeFirst ? &plan.Fields.front() : nullptr;
+    bool ok = !dataSize || WriteAt(*file, dataSize->Offset, dataSize->Bytes.data(), dataSize->Bytes.size());
+    ok = ok && (plan.NewLength <= oldLength || file->Truncate(plan.NewLength));
+    ok = ok && WriteAt(*file, plan.WriteStart, plan.Head.Data.get(), plan.Head.Size);
+    int64_t at = plan.WriteStart + int64_t(plan.Head.Size);
+    for (auto [from, to] : plan.Moved) {
         ok = ok && CopyOldBytes(once, backup, *file, from, at, to - from);
-        for (const JournalField& f : movedLoops)
+        for (const JournalField& f : plan.MovedLoops)
             if (f.Offset >= from && f.Offset < to)
                 ok = ok && WriteAt(*file, at + (f.Offset - from), f.Bytes.data(), f.Bytes.size());
         at += to - from;
@@ -548,18 +647,25 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
             ++at;
         }
     }
-    ok = ok && CopyOldBytes(once, backup, *file, tail.TrailingStart, at, tail.TrailingBytes);
-    for (const JournalField& f : fields)
-        ok = ok && WriteAt(*file, f.Offset, f.Bytes.data(), f.Bytes.size());
-    const bool cut = ok && (newLength >= layout.FileLength || file->Truncate(newLength));
+    ok = ok && CopyOldBytes(once, backup, *file, plan.TrailingStart, at, plan.TrailingBytes);
+    for (const JournalField& f : plan.Fields)
+        if (&f != dataSize)
+            ok = ok && WriteAt(*file, f.Offset, f.Bytes.data(), f.Bytes.size());
+    const bool cut = ok && (plan.NewLength >= oldLength || file->Truncate(plan.NewLength));
     if (!cut || !file->Sync()) {
         result.Restored = backup.Restore(*file);
         if (result.Restored)
             backup.Discard(files);
         return fail(ok && !cut ? WavWriteStatus::TruncateFailed : WavWriteStatus::WriteFailed);
     }
-    file->Close();
+    // The journal goes while the lock is still held, so no other program can take the
+    // finished write for an interrupted one.
     backup.Discard(files);
-    result.Cues = deleteMode ? m : n;
+    // Another program may have renamed a file over this one while it was written: the
+    // cues are then in the file that lost the name.
+    const bool stillNamed = files.IdentityOf(path, named) && named == file->Identity();
+    file->Close();
+    if (!stillNamed)
+        return fail(WavWriteStatus::ReplacedWhileWriting);
     return result;
 }

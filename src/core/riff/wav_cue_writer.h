@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "riff/wav_cue_layout.h"
 #include "riff/wav_cue_reader.h"
+#include "riff/wav_journal.h"
 
 struct WavWriteRequest {
     const std::vector<CUEARRAY>* Cues = nullptr;  // the list in records 0 .. ListCount-1 (left as it is:
@@ -33,6 +35,8 @@ enum class WavWriteStatus {
     NotBehindAudio,        // the chunks could not be placed behind the audio
     ChangedByOther,        // replaced or resized by another program since it was read
     JournalFailed,         // what the write changes could not be saved first
+    JournalInTheWay,       // the journal's name is taken (JournalPath): by something this program may not replace
+    ReplacedWhileWriting,  // another program renamed a file over it while it was written
     WriteFailed,           // a write step failed; Restored says whether the file was put back
     TruncateFailed,        // the final cut failed; Restored likewise
 };
@@ -45,6 +49,7 @@ struct WavWriteResult {
     int32_t BadCue = -1;
     std::string BadCueWhat;
     bool Restored = true;
+    std::string JournalPath;
     bool Ok() const { return Status == WavWriteStatus::Ok; }
 };
 
@@ -52,6 +57,26 @@ struct WavWriteResult {
 // size of `riffSize` can be described by the size fields of a WAV file (`is64`: an RF64
 // or BW64 file, whose RIFF size has 64 bits; its cue chunk and list have 32 still).
 WavWriteStatus CheckTailSizes(uint64_t cues, uint64_t listSize, int64_t riffSize, bool is64);
+
+// What a write does to a file, worked out from its bytes alone (through `file`, which
+// is only read): the new cue chunks and where they go, the chunks moved behind them,
+// the fields changed in place, and the old bytes a journal must keep. `fileCues` is the
+// writer's storage for the file's cues. A refusal is in result.Status.
+struct WavWritePlan {
+    int64_t WriteStart = 0;  // the new cue chunks go here: behind the audio, or behind a big chunk
+    ByteBlock Head;
+    std::vector<std::pair<int64_t, int64_t>> Moved;  // foreign chunks moved behind Head: old ranges
+    std::vector<JournalField> MovedLoops;            // new loop identifiers, at their old offsets
+    int64_t TrailingStart = 0;                       // bytes behind the RIFF chunk, kept behind it
+    int64_t TrailingBytes = 0;
+    std::vector<JournalField> Fields;                // new bytes at fixed offsets
+    bool DataSizeFirst = false;                      // Fields[0] is the data size, written first
+    int64_t NewLength = 0;
+    bool Unchanged = false;                          // every byte would stay as it is
+    JournalPlan Journal;                             // old bytes of what changes
+};
+WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::vector<CUEARRAY>& fileCues,
+                             WavWriteResult& result);
 
 // A failure leaves the file as it was; a crash leaves a journal that the next open
 // rolls back (RecoverInterruptedWrite, wav_journal.h).

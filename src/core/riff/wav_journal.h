@@ -2,6 +2,14 @@
 // A rollback journal beside a WAV file whose tail is being rewritten: it holds every
 // byte the write will change, so that a write cut short by a crash, a kill or a power
 // loss can be undone on the next open.
+//
+// A journal is made and removed only while the writer holds the WAV file's lock, and
+// applied only under that lock, so a journal seen under the lock belongs to a write
+// that is no longer running. It is also a file anybody with access to the folder may
+// have put there: it is applied only when it is a regular file of the file's owner or
+// of the user running the program, writable by nobody else, and only within what a
+// write can change (behind the audio, and the size fields, chunk identifiers and loop
+// identifiers in front of it). No journal can change an audio byte.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,9 +17,10 @@
 
 #include "riff/riff_file.h"
 
+// Beside the WAV file; a name too long for the file system is cut and given a hash.
 std::string JournalPathFor(const std::string& wavPath);
 
-// Old bytes of a few small fields (size fields, chunk identifiers) in front of the audio.
+// Old bytes of a few small fields (size fields, chunk identifiers) at an offset.
 struct JournalField {
     int64_t Offset = 0;
     std::string Bytes;
@@ -23,9 +32,23 @@ struct JournalPlan {
     int64_t NewLength = 0;
     int64_t TailStart = 0;  // old bytes [TailStart, OldLength) are kept
     std::vector<JournalField> Fields;
-    // Audio bytes that the write never touches; a rollback is refused when they changed.
+    // The audio, which the write never touches: a rollback is refused when its first or
+    // last 64 KiB changed, or when the file's header no longer puts it here.
     int64_t AudioStart = 0;
     int64_t AudioEnd = 0;
+};
+
+// The journal's fixed part and fields, in the order they are stored; the old tail and
+// a checksum trailer follow them in the file.
+struct JournalHeader {
+    JournalPlan Plan;
+    uint64_t AudioHash = 0;
+
+    std::string Encode() const;
+    enum class Parse { Complete, Short, Damaged };
+    // Reads from the start of a journal of `length` bytes, every value checked before it
+    // is used; `bytesRead` is where the tail begins.
+    static Parse Decode(RiffFile& file, int64_t length, JournalHeader& out, int64_t& bytesRead);
 };
 
 // The old bytes of a write, in the journal file or, where none could be made, in memory.
@@ -35,18 +58,22 @@ public:
     bool ReadTail(int64_t offset, void* buffer, size_t count);
     const JournalPlan& Plan() const { return plan_; }
     bool HasJournal() const { return journal_ != nullptr; }
-    // Done: the journal is removed (a failed removal leaves a journal that would undo
-    // the finished write on the next open, which loses nothing).
-    void Discard(FileSystemPort& files);
+    // Done: the journal is removed and its removal synced. Called while the WAV file is
+    // still locked, so no other program can find the journal of a finished write.
+    // False when the journal could not be removed.
+    bool Discard(FileSystemPort& files);
 
+    enum class SaveResult { Saved, InTheWay, Failed };
     // Saves the journal (synced, with its folder) or, when the folder is not writable,
-    // the old bytes in memory. False on any other failure, with nothing left behind.
-    // `oldTail`, when given, holds the bytes [TailStart, OldLength) as the caller read them
-    // through `wav`, so that they are not read again.
-    static bool Save(FileSystemPort& files, const std::string& wavPath, RiffFile& wav, const JournalPlan& plan,
-                     WriteBackup& out, const char* oldTail = nullptr);
+    // the old bytes in memory. InTheWay: the journal's name is taken (by a journal this
+    // program may not apply, a link, a folder or a FIFO). Failed: any other failure,
+    // with nothing left behind. `oldTail`, when given, holds the bytes [TailStart,
+    // OldLength) as the caller read them through `wav`, so that they are not read again.
+    static SaveResult Save(FileSystemPort& files, const std::string& wavPath, RiffFile& wav, const JournalPlan& plan,
+                           WriteBackup& out, const char* oldTail = nullptr);
 
-    // Puts every old byte back through the write's own descriptor.
+    // Puts every old byte back through the write's own descriptor: the old length first,
+    // so that a rollback cut short leaves a length a later one accepts.
     bool Restore(RiffFile& wav);
 
 private:
@@ -59,16 +86,22 @@ private:
 };
 
 enum class Recovery {
-    None,        // no journal, or an incomplete one (deleted: the WAV was not touched yet)
-    RolledBack,  // an interrupted write has been undone
-    KeptAside,   // the file changed since; the journal was renamed to AsidePath
-    InUse,       // another program holds the file: left for later
-    Failed,      // the rollback itself failed; the journal stays for the next try
+    None,           // no journal, an incomplete one (deleted: the WAV was not touched yet), or
+                    // one whose file already holds the old bytes (a rollback done before)
+    RolledBack,     // an interrupted write has been undone
+    KeptAside,      // the file changed since; the journal was renamed to AsidePath
+    Damaged,        // the journal is damaged or does not fit the file; renamed to AsidePath
+    Untrusted,      // not a journal this program may apply (owner, permissions, links, type): left alone
+    Pending,        // the user may not write the file: left for its owner's next open
+    InUse,          // another program holds the file: left for later
+    Failed,         // the rollback itself failed; the journal stays for the next try
 };
 
 struct RecoveryResult {
     Recovery Outcome = Recovery::None;
     std::string AsidePath;
+    std::string JournalPath;
+    bool JournalLeft = false;  // RolledBack, but the journal could not be removed
 };
 
 // Looks for a journal of the file and rolls the file back when it is still in a state

@@ -50,6 +50,11 @@ public:
     bool Remove(const std::string& path) override { return inner_.Remove(path); }
     bool Rename(const std::string& from, const std::string& to) override { return inner_.Rename(from, to); }
     bool SyncFolder(const std::string& path) override { return inner_.SyncFolder(path); }
+    std::unique_ptr<RiffFile> OpenNoFollow(const std::string& path, OpenError* error) override
+    {
+        return Wrap(inner_.OpenNoFollow(path, error));
+    }
+    uint32_t User() override { return inner_.User(); }
 
 private:
     class File : public RiffFile {
@@ -73,6 +78,7 @@ private:
         bool Sync() override { return !owner_.Fails(Step::Sync) && f_->Sync(); }
         FileIdentity Identity() override { return f_->Identity(); }
         bool HadReadError() override { return f_->HadReadError(); }
+        FileFacts Facts() override { return f_->Facts(); }
 
     private:
         std::unique_ptr<RiffFile> f_;

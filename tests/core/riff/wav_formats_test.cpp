@@ -169,7 +169,8 @@ std::vector<uint32_t> LoopIds(const std::string& file)
 // follow their cues (to 0 when the cue is gone).
 TEST(WavFormats, SampleLoopsFollowTheirRenumberedCues)
 {
-    // File cues 7 (at 70) and 3 (at 30); loops name 3, 7, an unknown 99 and 0.
+    // File cues 7 (at 70) and 3 (at 30); loops name 3, 7, an unknown 99 and 0. A loop
+    // that names no cue of the file (a sequencer's own number) is kept as it is.
     const std::string cues = CueChunk({{7, 70}, {3, 30}}) + ListChunk("adtl", Labl(7, "seven") + Labl(3, "three"));
     const std::vector<uint32_t> loops = {3, 7, 99, 0};
     struct Case {
@@ -180,15 +181,15 @@ TEST(WavFormats, SampleLoopsFollowTheirRenumberedCues)
     };
     const Case cases[] = {
         // The new cue comes first (1), the file's cues follow in file order: 7 -> 2, 3 -> 3.
-        {"smpl behind the data", SimpleWav(cues + SmplChunk(loops)), false, false, {3, 2, 0, 0}},
+        {"smpl behind the data", SimpleWav(cues + SmplChunk(loops)), false, false, {3, 2, 99, 0}},
         {"smpl in front of the data", Riff(FmtChunk() + SmplChunk(loops) + DataChunk(1000) + cues), false, false,
-         {3, 2, 0, 0}},
+         {3, 2, 99, 0}},
         {"RF64, smpl behind", Rf64(FmtChunk() + Data64Chunk(1000) + cues + SmplChunk(loops), 1000), false, false,
-         {3, 2, 0, 0}},
+         {3, 2, 99, 0}},
         // The file read into the list (sorted: three 1, seven 2) and written back: the
         // file's cues are dropped as duplicates and the list's stand for them.
-        {"read and written back", SimpleWav(cues + SmplChunk(loops)), false, true, {1, 2, 0, 0}},
-        {"delete", SimpleWav(cues + SmplChunk(loops)), true, false, {0, 0, 0, 0}},
+        {"read and written back", SimpleWav(cues + SmplChunk(loops)), false, true, {1, 2, 99, 0}},
+        {"delete", SimpleWav(cues + SmplChunk(loops)), true, false, {0, 0, 99, 0}},
     };
     for (const Case& c : cases) {
         WavFixture f;
