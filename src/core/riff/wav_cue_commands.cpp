@@ -166,6 +166,10 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
         ShowError(app, "The Cue List can't be written safely to WAV file '" + path +
                            "': its chunks could not be placed behind the audio." + nothing);
         break;
+    case WavWriteStatus::LayoutFailed:
+        ShowError(app, "The Cue List can't be written to WAV file '" + path +
+                           "': its chunks could not be laid out consistently." + nothing);
+        break;
     case WavWriteStatus::ChangedByOther:
         ShowError(app, "'" + path + "' has been changed by another program while the Cue List was being written." +
                            nothing);

@@ -1,7 +1,6 @@
 #include "riff/wav_cue_layout.h"
 
 #include <algorithm>
-#include <cassert>
 #include <charconv>
 #include <cstring>
 
@@ -10,24 +9,38 @@
 
 namespace {
 
-// Writes little-endian numbers and texts into a buffer sized beforehand.
+// Writes little-endian numbers and texts into a buffer sized beforehand; a write that
+// would pass its end is dropped and remembered, in every build.
 struct Out {
     char* P;
+    char* End;
+    bool Overflow = false;
+    bool Room(size_t n)
+    {
+        if (size_t(End - P) >= n)
+            return true;
+        Overflow = true;
+        return false;
+    }
     void U32(uint32_t v)
     {
+        if (!Room(4))
+            return;
         const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
         std::memcpy(P, b, 4);
         P += 4;
     }
     void Bytes(const char* s, size_t n)
     {
-        if (n == 0)  // an empty view may have no data pointer
+        if (n == 0 || !Room(n))  // an empty view may have no data pointer
             return;
         std::memcpy(P, s, n);
         P += n;
     }
     void Zeros(size_t n)
     {
+        if (!Room(n))
+            return;
         std::memset(P, 0, n);
         P += n;
     }
@@ -133,12 +146,14 @@ ByteBlock BuildCueChunks(const CueTailRequest& req, const CueTailSize* measured)
 {
     const uint32_t n = uint32_t(req.Count);
     const CueTailSize size = measured ? *measured : MeasureCueChunks(req);
-    assert(size.CueChunk <= UINT32_MAX && size.List <= UINT32_MAX && "measure the tail before laying it out");
-
+    // Sizes that do not fit their fields, or records that do not fill the block exactly,
+    // give no block: the write is refused rather than laid out wrong.
+    if (size.CueChunk > UINT32_MAX || size.List > UINT32_MAX)
+        return {};
     ByteBlock block;
     block.Size = size_t(size.Bytes);
     block.Data = std::make_unique_for_overwrite<char[]>(block.Size);
-    Out out{block.Data.get()};
+    Out out{block.Data.get(), block.Data.get() + block.Size};
     if (req.PadFirst)
         out.Zeros(1);
     out.U32(FourCC("cue "));
@@ -159,6 +174,7 @@ ByteBlock BuildCueChunks(const CueTailRequest& req, const CueTailSize* measured)
     out.U32(uint32_t(size.List));
     out.U32(FourCC("adtl"));
     PutAdtlRecords(out, req);
-    assert(out.P == block.Data.get() + block.Size && "the tail's sizes disagree with its bytes");
+    if (out.Overflow || out.P != out.End)
+        return {};
     return block;
 }

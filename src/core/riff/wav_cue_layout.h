@@ -46,4 +46,5 @@ constexpr uint64_t MaxCuePointsInChunk = (uint64_t(UINT32_MAX) - 4) / 24;
 // Pad byte, "cue " chunk, "LIST" "adtl" chunk. One routine lays out the records and
 // also counts them, so the size fields cannot drift from the bytes.
 // `measured`: what MeasureCueChunks said of the same request, when the caller has it.
+// An empty block (no Data) when the sizes do not fit or the records do not fill it exactly.
 ByteBlock BuildCueChunks(const CueTailRequest& req, const CueTailSize* measured = nullptr);

@@ -549,6 +549,8 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
         journal.Fields.push_back(std::move(old));
     }
     plan.Head = BuildCueChunks(tailReq, &size);
+    if (!plan.Head.Data)
+        return fail(WavWriteStatus::LayoutFailed);
     // A write that would leave every byte as it is (a list the file holds, written
     // again) is done without touching the file.
     plan.Unchanged = plan.NewLength == layout.FileLength && plan.Moved.empty() && plan.MovedLoops.empty() &&

@@ -33,6 +33,7 @@ enum class WavWriteStatus {
     TooManyCues,           // Cues (list and file together) exceed MaxCuePointsInChunk
     ListTooLarge,          // the adtl list of the Cues would pass 4 GiB
     NotBehindAudio,        // the chunks could not be placed behind the audio
+    LayoutFailed,          // the new chunks' sizes disagree with their bytes
     ChangedByOther,        // replaced or resized by another program since it was read
     JournalFailed,         // what the write changes could not be saved first
     JournalInTheWay,       // the journal's name is taken (JournalPath): by something this program may not replace
