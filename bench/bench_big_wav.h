@@ -49,6 +49,9 @@ std::string MakeBigWav()
 // The cue at the real bytes, 10 s long, with the stepper on it.
 void PutCueAtSound(App& app)
 {
+    // The list grows with what is read; it starts empty.
+    if (app.Cues.empty())
+        app.Cues.resize(1);
     app.Cues[0] = CUEARRAY{};
     app.Cues[0].SampleOffset = int32_t(CueFrame);
     app.Cues[0].NumberOfSamples = 44100 * 10;

@@ -34,6 +34,11 @@ inline void AppendLe(std::string& out, uint64_t v, int bytes)
     for (int i = 0; i < bytes; ++i)
         out.push_back(char(v >> (8 * i)));
 }
+inline void StoreU32(char* p, uint32_t v)
+{
+    const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    std::memcpy(p, b, 4);
+}
 inline std::string LeBytes(uint64_t v, int bytes)
 {
     std::string out;
@@ -104,30 +109,45 @@ struct Ds64 {
     }
 };
 
-// Walks the chunks from the current position of a source (a RiffFile, or a ByteCursor
-// over bytes already in memory) within `limit` bytes. FindChunk and the writer's tail
-// walk use it; the cue reader's pass over the associated data has the same rules
-// written out for speed.
+// Where a zero byte in front of a chunk header is taken for the pad byte behind the
+// chunk before it (and stepped over once).
+enum class PadRule {
+    // Wherever it stands: what readers accept, since writers disagree on pads.
+    AnyZero,
+    // Only at an odd distance from the walk's start: where a pad can be. The writer walks
+    // so, because a zero byte at an even distance is not a pad but the start of zero fill
+    // or of bytes that are no chunk, which it must find where they begin.
+    OddOffset,
+};
+
+// The one chunk walk: from the current position of a source (a RiffFile, or a
+// ByteCursor over bytes already in memory) within `limit` bytes. FindChunk, the front
+// chunk scan, the adtl search and pass of the reader, the writer's tail walk and the
+// journal's layout check use it.
 template <class Source>
 class ChunkWalk {
 public:
-    ChunkWalk(Source& source, int64_t limit, const Ds64* sizes = nullptr)
-        : src_(source), limit_(limit), sizes_(sizes)
+    // `alignedTo`: where even distances count from for PadRule::OddOffset (the walk's
+    // start when negative).
+    ChunkWalk(Source& source, int64_t limit, const Ds64* sizes = nullptr, PadRule pad = PadRule::AnyZero,
+              int64_t alignedTo = -1)
+        : src_(source), limit_(limit), sizes_(sizes), pad_(pad), base_(source.Tell()),
+          aligned_(alignedTo >= 0 ? alignedTo : base_)
     {
     }
 
-    // Reads the next header: 8 bytes, or 12 with the form or list type. A first byte of
-    // 0 is taken for the pad byte behind an odd-sized chunk and stepped over once.
+    // Reads the next header: 8 bytes, or 12 with the form or list type, stepping over a
+    // pad byte as the rule says.
     bool Next(ChunkInfo& ck, int headerLength = 8)
     {
         const int64_t h = headerLength;
-        if (h + consumed_ > limit_)
-            return false;
         int64_t start = src_.Tell();
+        if (h + consumed_ > limit_)
+            return PadAtEnd(start);
         unsigned char b[12];
         if (start < 0 || src_.Read(b, size_t(h)) != size_t(h))
-            return false;
-        if (b[0] == 0) {
+            return PadAtEnd(start);
+        if (b[0] == 0 && (pad_ == PadRule::AnyZero || (start - aligned_) % 2 == 1)) {
             ++start;
             ++consumed_;
             if (h + consumed_ > limit_ || !src_.Seek(start) || src_.Read(b, size_t(h)) != size_t(h))
@@ -144,6 +164,9 @@ public:
         return true;
     }
 
+    // Where the walk stands: behind the last chunk it stepped over and the pad behind it.
+    int64_t End() const { return base_ + consumed_; }
+
     // Moves behind the data of the chunk just read; false when that is beyond the limit.
     bool Skip(const ChunkInfo& ck, int headerLength = 8)
     {
@@ -155,9 +178,22 @@ public:
     }
 
 private:
+    // Fewer bytes than a header are left: a pad byte among them still counts as walked.
+    bool PadAtEnd(int64_t start)
+    {
+        unsigned char b = 1;
+        if (pad_ == PadRule::OddOffset && start >= 0 && (start - aligned_) % 2 == 1 && consumed_ < limit_ &&
+            src_.Seek(start) && src_.Read(&b, 1) == 1 && b == 0)
+            ++consumed_;
+        return false;
+    }
+
     Source& src_;
     int64_t limit_;
     const Ds64* sizes_;
+    PadRule pad_;
+    int64_t base_;
+    int64_t aligned_;
     int64_t consumed_ = 0;
 };
 

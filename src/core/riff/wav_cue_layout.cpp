@@ -26,8 +26,7 @@ struct Out {
     {
         if (!Room(4))
             return;
-        const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-        std::memcpy(P, b, 4);
+        StoreU32(P, v);
         P += 4;
     }
     void Bytes(const char* s, size_t n)

@@ -67,30 +67,27 @@ inline void SetText(std::string& target, const char* text, size_t n)
 // One pass over the sub-chunks of an adtl list (bytes behind its type) that gives each
 // record its length and type ("ltxt"), label ("labl") and note ("note"). A later record
 // for the same identifier overwrites an earlier one. An empty chunk ends the search for
-// the other two kinds, as a separate search per kind would.
-// The walk is the chunk walk over memory, written out: headers of 8 bytes within
-// min(limit, size), a zero byte in front of one taken for the pad of the chunk before.
+// the other two kinds, as a separate search per kind would. The chunk walk over memory,
+// within min(limit, size).
 void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const CueIdIndex& index, const Bytes& list, int64_t limit)
 {
     enum : unsigned { Ltxt = 1, Labl = 2, Note = 4 };
     const unsigned char* data = list.Data.get();
     const int64_t size = list.Size;
-    const int64_t end = std::min(limit, size);
     CUEARRAY* records = cues.data();
     const int32_t* table = index.Table();
     const size_t tableSize = index.TableSize();
     unsigned active = Ltxt | Labl | Note;
-    int64_t pos = 0;
-    while (active != 0 && pos + 8 <= end) {
-        if (data[pos] == 0 && ++pos + 8 > end)
-            break;
-        const uint32_t ckid = LoadU32(data + pos);
-        const uint32_t cksize = LoadU32(data + pos + 4);
-        const int64_t body = pos + 8;
-        const unsigned kind = ckid == FourCC("labl")   ? Labl
-                              : ckid == FourCC("ltxt") ? Ltxt
-                              : ckid == FourCC("note") ? Note
-                                                       : 0u;
+    ByteCursor cursor{data, size, 0};
+    ChunkWalk<ByteCursor> walk(cursor, std::min(limit, size));
+    ChunkInfo ck;
+    while (active != 0 && walk.Next(ck)) {
+        const uint32_t cksize = uint32_t(ck.cksize);
+        const int64_t body = ck.dwDataOffset;
+        const unsigned kind = ck.ckid == FourCC("labl")   ? Labl
+                              : ck.ckid == FourCC("ltxt") ? Ltxt
+                              : ck.ckid == FourCC("note") ? Note
+                                                          : 0u;
         if (kind & active) {
             // Only what the chunk holds; a short record reads as zeros beyond its end.
             const int64_t avail = std::min<int64_t>(cksize, size - body);
@@ -125,7 +122,8 @@ void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const CueIdIndex& index, c
         }
         if (cksize == 0)
             active &= kind;
-        pos = body + int64_t(cksize);
+        if (!walk.Skip(ck))
+            break;
     }
 }
 

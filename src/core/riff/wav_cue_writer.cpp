@@ -257,40 +257,44 @@ enum class TailVerdict { Ok, ReadFailed, UnknownData };
 TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, TailPlan& plan)
 {
     const int64_t length = layout.FileLength;
-    int64_t pos = layout.DataEnd;
-    int64_t walkEnd = pos;
+    int64_t walkEnd = layout.DataEnd;
+    if (!file.Seek(walkEnd))
+        return TailVerdict::ReadFailed;
+    // Pads only where they belong: behind odd data or an odd chunk.
+    ChunkWalk<RiffFile> walk(file, length - walkEnd, nullptr, PadRule::OddOffset, layout.DataStart);
+    ChunkInfo ck;
     for (;;) {
-        unsigned char b[12] = {};
-        if (pos < length && (pos - layout.DataStart) % 2 == 1) {
-            // The pad byte behind odd data or an odd chunk, when it is there.
-            if (!ReadAt(file, pos, b, 1))
+        if (!walk.Next(ck)) {
+            if (file.HadReadError())
                 return TailVerdict::ReadFailed;
-            if (b[0] == 0)
-                walkEnd = ++pos;
+            walkEnd = std::max(walkEnd, walk.End());
+            break;
         }
-        if (pos + 8 > length)
+        const int64_t pos = ck.HeaderPosition();
+        walkEnd = pos;  // a pad in front of it is walked
+        if (!IsChunkId(ck.ckid))
             break;
-        const int64_t want = std::min<int64_t>(12, length - pos);
-        if (!ReadAt(file, pos, b, size_t(want)))
+        unsigned char type[4] = {};
+        const bool ours = ck.ckid == FourCC("cue ") ||
+                          (IsListId(ck.ckid) && pos + 12 <= length && ReadExactly(file, type, 4) &&
+                           LoadU32(type) == FourCC("adtl"));
+        if (file.HadReadError())
             return TailVerdict::ReadFailed;
-        const uint32_t id = LoadU32(b);
-        const uint32_t size = LoadU32(b + 4);
-        if (!IsChunkId(id))
-            break;
-        const bool ours = id == FourCC("cue ") || (IsListId(id) && want == 12 && LoadU32(b + 8) == FourCC("adtl"));
         if (pos >= layout.RiffEnd && !ours)
             break;
-        const int64_t end = pos + 8 + int64_t(size);
+        const int64_t end = ck.DataEnd();
         if (end > length) {
             // A cue chunk or list cut off by the end of the file is replaced like a whole one.
             if (ours) {
-                plan.Chunks.push_back({pos, length, true, false, size});
+                plan.Chunks.push_back({pos, length, true, false, uint32_t(ck.cksize)});
                 walkEnd = length;
             }
             break;
         }
-        plan.Chunks.push_back({pos, end, ours, id == FourCC("smpl"), size});
-        walkEnd = pos = end;
+        plan.Chunks.push_back({pos, end, ours, ck.ckid == FourCC("smpl"), uint32_t(ck.cksize)});
+        walkEnd = end;
+        if (!walk.Skip(ck))
+            break;
     }
     plan.ChunksEnd = walkEnd;
     plan.TrailingStart = walkEnd;

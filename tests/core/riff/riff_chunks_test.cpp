@@ -62,6 +62,45 @@ TEST(FindChunk, StepsOverOddChunksWithAndWithoutPad)
     }
 }
 
+// Where a zero byte counts as a pad: anywhere for readers, only at an odd distance from
+// the audio's start for the writer, which must see zero fill where it begins.
+TEST(ChunkWalk, PadRules)
+{
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        PadRule Rule;
+        std::vector<std::string> Ids;  // the chunks walked
+        int64_t End;                    // where the walk stands at its end
+    };
+    const std::string odd = Chunk("abcd", "x", false);  // 9 bytes, no pad
+    const Case cases[] = {
+        {"pad behind an odd chunk, reader", odd + std::string(1, '\0') + Chunk("efgh", "yy"), PadRule::AnyZero,
+         {"abcd", "efgh"}, 20},
+        {"pad behind an odd chunk, writer", odd + std::string(1, '\0') + Chunk("efgh", "yy"), PadRule::OddOffset,
+         {"abcd", "efgh"}, 20},
+        {"no pad behind an odd chunk", odd + Chunk("efgh", "yy"), PadRule::OddOffset, {"abcd", "efgh"}, 19},
+        {"zero fill at an even offset, reader", Chunk("abcd", "xx") + std::string(9, '\0'), PadRule::AnyZero,
+         {"abcd", std::string(4, '\0')}, 19},
+        {"zero fill at an even offset, writer", Chunk("abcd", "xx") + std::string(9, '\0'), PadRule::OddOffset,
+         {"abcd", std::string(4, '\0')}, 18},
+        {"a pad byte last, writer", odd + std::string(1, '\0'), PadRule::OddOffset, {"abcd"}, 10},
+    };
+    for (const Case& c : cases) {
+        ByteCursor cursor{reinterpret_cast<const unsigned char*>(c.Bytes.data()), int64_t(c.Bytes.size()), 0};
+        ChunkWalk<ByteCursor> walk(cursor, int64_t(c.Bytes.size()), nullptr, c.Rule);
+        std::vector<std::string> ids;
+        ChunkInfo ck;
+        while (walk.Next(ck)) {
+            ids.push_back(std::string(reinterpret_cast<const char*>(&ck.ckid), 4));
+            if (!walk.Skip(ck))
+                break;
+        }
+        EXPECT_EQ(ids, c.Ids) << c.Name;
+        EXPECT_EQ(walk.End(), c.End) << c.Name;
+    }
+}
+
 TEST(FindChunk, EndsAtEmptyChunkTruncationAndParentBounds)
 {
     // Size 0 that is not the one sought ends the search even if it follows.
