@@ -17,10 +17,10 @@
 #include <random>
 
 #include "app/app.h"
-#include "app/dispatch.h"
+#include "commands/dispatch.h"
+#include "commands/wav_cues.h"
 #include "null_ports.h"
 #include "riff/riff_file.h"
-#include "riff/wav_cue_commands.h"
 
 namespace {
 

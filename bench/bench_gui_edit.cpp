@@ -5,15 +5,15 @@
 
 #include <QApplication>
 
-#include "gui_bench_main.h"
 #include "app/app.h"
+#include "app/view_texts.h"
 #include "bench_document.h"
-#include "edit/edit_commands.h"
+#include "commands/editing.h"
 #include "gui/edit/edit_page.h"
 #include "gui/view/view_page.h"
+#include "gui_bench_main.h"
 #include "view/rendered_view.h"
 #include "view/renderer.h"
-#include "view/view_commands.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "commands/import_export.h"
 #include "formats/cue_list_file.h"
 #include "formats/cue_sheet_import.h"
-#include "formats/formats.h"
 #include "null_ports.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/dispatch.h"
 #include "app/program_path.h"
 #include "batch/terminal_ui.h"
+#include "commands/dispatch.h"
 
 namespace {
 const char* const Usage =

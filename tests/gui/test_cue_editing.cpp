@@ -20,13 +20,13 @@
 #include "box_answers.h"
 #include "fakes.h"
 #include "gui/app/main_window.h"
+#include "gui/common/up_down_pair.h"
+#include "gui/edit/edit_page.h"
 #include "gui/edit/gencues.h"
 #include "gui/edit/offset.h"
-#include "gui/edit/edit_page.h"
-#include "gui/common/up_down_pair.h"
 #include "gui/view/view_page.h"
 #include <QToolButton>
-#include "view/view_commands.h"
+#include "app/view_texts.h"
 #include "wav_builder.h"
 
 namespace {

@@ -24,11 +24,11 @@
 #include <unistd.h>
 #include <QtTest>
 
-#include "app/dispatch.h"
+#include "commands/dispatch.h"
 #include "fakes.h"
 #include "gui/app/main_window.h"
-#include "gui/edit/edit_page.h"
 #include "gui/common/up_down_pair.h"
+#include "gui/edit/edit_page.h"
 #include "gui/view/view_page.h"
 #include "wav_builder.h"
 

@@ -24,17 +24,17 @@
 #include <functional>
 #include <initializer_list>
 
-#include "edit/edit_commands.h"
-#include "formats/formats.h"
+#include "commands/dispatch.h"
+#include "commands/editing.h"
+#include "commands/help.h"
+#include "commands/import_export.h"
+#include "commands/view_output.h"
+#include "commands/wav_cues.h"
+#include "gui/common/qt_text.h"
+#include "gui/edit/edit_page.h"
 #include "gui/player/player_controls.h"
 #include "gui/settings/about.h"
-#include "gui/edit/edit_page.h"
-#include "gui/common/qt_text.h"
 #include "gui/view/view_page.h"
-#include "riff/wav_cue_commands.h"
-#include "settings/help_commands.h"
-#include "view/view_output_commands.h"
-#include "app/dispatch.h"
 
 void Guarded(QWidget* owner, const std::function<void()>& command)
 {

@@ -18,10 +18,10 @@
 #include "app/app.h"
 #include "app/player_host.h"
 #include "audio/portaudio_wave_out.h"
+#include "commands/preferences.h"
 #include "gui/common/cue_text_view.h"
 #include "gui/common/stored_qcolor.h"
 #include "gui/common/stored_qfont.h"
-#include "settings/settings_commands.h"
 
 CuePlayerControls::CuePlayerControls(App& app, QWidget* panel, int top, CursorSource cursor)
     : QObject(panel), app_(app), cursor_(std::move(cursor)), output_(std::make_unique<PortAudioWaveOut>())

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "player/player_commands.h"
+#include "commands/playback.h"
 #include "ports/player_panel.h"
 
 class App;

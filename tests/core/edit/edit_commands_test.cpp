@@ -3,9 +3,9 @@
 
 #include <functional>
 
-#include "edit/edit_commands.h"
+#include "commands/editing.h"
+#include "commands/import_export.h"
 #include "fakes.h"
-#include "formats/formats.h"
 
 namespace {
 void Fill(App& app, const std::vector<CUEARRAY>& cues, int32_t rate = 44100)

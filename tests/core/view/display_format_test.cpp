@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "commands/define_display_format.h"
 #include "settings/ini_file.h"
 #include "support/fakes.h"
-#include "view/display_format_commands.h"
 
 TEST(DisplayFormatPresets, MatchingPresetComparesEveryFieldButTheName)
 {

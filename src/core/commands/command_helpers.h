@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/atomic_file.h"
+#include "riff/wav_probe.h"
 
 class App;
 
@@ -30,3 +31,6 @@ std::string WrittenStatus(int count, const std::string& path);
 // Name offered by the interactive exports: the WAV file's name, else the last
 // cue list file's, without extension.
 std::string DefaultExportName(App& app);
+
+// Probes a WAV file after undoing an interrupted write of it (telling the user).
+WavProbeResult ProbeAfterRecovery(App& app, const std::string& path);

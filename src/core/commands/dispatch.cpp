@@ -1,13 +1,14 @@
-#include "app/dispatch.h"
+#include "commands/dispatch.h"
 
 #include <exception>
 #include <filesystem>
 
 #include "app/app.h"
-#include "formats/formats.h"
-#include "riff/wav_cue_commands.h"
+#include "commands/command_helpers.h"
+#include "commands/import_export.h"
+#include "commands/view_output.h"
+#include "commands/wav_cues.h"
 #include "view/audio_file_text.h"
-#include "view/view_output_commands.h"
 
 void OpenAudioFile(App& app, const std::string& path)
 {
@@ -23,8 +24,7 @@ void OpenAudioFile(App& app, const std::string& path)
         chosen = *answer;
     }
     app.WavFileName = chosen;
-    RecoverBeforeUse(app, app.WavFileName);
-    WavProbeResult probe = ProbeWavFile(app.WavFileName);
+    WavProbeResult probe = ProbeAfterRecovery(app, app.WavFileName);
     app.WavFileValid = probe.Valid;
     app.WavFileSamples = probe.Valid ? probe.Samples : 0;
     app.WavFileSampleRate = probe.Valid ? probe.SampleRate : 0;

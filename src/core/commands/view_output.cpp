@@ -1,13 +1,13 @@
-#include "view/view_output_commands.h"
+#include "commands/view_output.h"
 
 #include <array>
 #include <cstring>
 
 #include "app/app.h"
-#include "formats/format_commands.h"
+#include "commands/command_helpers.h"
 #include "view/placeholders.h"
-#include "view/rtf_writer.h"
 #include "view/rendered_view.h"
+#include "view/rtf_writer.h"
 #include "view/text_encoding.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "formats/format_commands.h"
+#include "commands/command_helpers.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "base/atomic_file.h"
 #include "base/file_kind.h"
+#include "commands/wav_cues.h"
 
 std::optional<std::string> ReadFileAsking(App& app, const std::string& path, const std::string& openFailedText)
 {
@@ -72,4 +73,10 @@ std::string DefaultExportName(App& app)
     if (name.empty())
         name = FileNamePart(app.CueListDialogFileName);
     return WithoutExtension(name);
+}
+
+WavProbeResult ProbeAfterRecovery(App& app, const std::string& path)
+{
+    RecoverBeforeUse(app, path);
+    return ProbeWavFile(path);
 }

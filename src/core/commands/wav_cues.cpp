@@ -2,11 +2,11 @@
 
 #include "app/app.h"
 #include "base/file_kind.h"
+#include "commands/wav_cues.h"
 #include "riff/riff_file.h"
 #include "riff/wav_cue_layout.h"
 #include "riff/wav_cue_reader.h"
 #include "riff/wav_cue_writer.h"
-#include "riff/wav_cue_commands.h"
 #include "riff/wav_journal.h"
 
 namespace {

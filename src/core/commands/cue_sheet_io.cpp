@@ -4,14 +4,13 @@
 #include <utility>
 
 #include "app/app.h"
-#include "formats/burn_commands.h"
+#include "commands/burn.h"
+#include "commands/command_helpers.h"
+#include "commands/import_export.h"
 #include "formats/cue_sheet_dialog.h"
 #include "formats/cue_sheet_export.h"
 #include "formats/cue_sheet_import.h"
-#include "formats/format_commands.h"
-#include "formats/formats.h"
 #include "formats/text_lines.h"
-#include "riff/wav_cue_commands.h"
 
 namespace {
 const char* const CueSheetFilter = "Cue Sheets (*.cue)|*.cue|All files (*.*)|*.*";
@@ -106,8 +105,7 @@ int ImportCueSheet(App& app, const std::string& path)
         std::filesystem::path p(name);
         if (p.is_relative() && !folder.empty())
             p = folder / p;
-        RecoverBeforeUse(app, p.string());
-        return ProbeWavFile(p.string());
+        return ProbeAfterRecovery(app, p.string());
     };
     CueSheetContent content = ParseCueSheet(*bytes, {app.MaxCues, app.Config.DeleteDuplicateCues}, probe);
 

@@ -1,9 +1,9 @@
 // The Import and Export commands of the cue list file.
 #include "app/app.h"
+#include "commands/command_helpers.h"
+#include "commands/import_export.h"
 #include "formats/cue_list_file.h"
 #include "formats/dialog_data.h"
-#include "formats/format_commands.h"
-#include "formats/formats.h"
 
 namespace {
 const char* const CueListFilter = "Cue List files (*.smx)|*.smx|Old Cue List files (*.cue)|*.cue|All files (*.*)|*.*";

@@ -1,4 +1,4 @@
-#include "player/player_commands.h"
+#include "commands/playback.h"
 
 #include "app/app.h"
 #include "app/player_host.h"

@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "commands/command_helpers.h"
+#include "commands/import_export.h"
 #include "formats/audacity_labels.h"
-#include "formats/format_commands.h"
-#include "formats/formats.h"
 
 namespace {
 const char* const LabelFilter = "Audacity Label files (*.txt)|*.txt|All files (*.*)|*.*";

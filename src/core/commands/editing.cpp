@@ -1,10 +1,10 @@
-#include "edit/edit_commands.h"
+#include "commands/editing.h"
 
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/view_texts.h"
 #include "view/renderer.h"
-#include "view/view_commands.h"
 
 namespace {
 bool HasCue(const App& app, int32_t index) { return index >= 0 && index < app.CueCount; }
