@@ -90,7 +90,8 @@ struct BenchApp {
     QuietUi Ui;
     NoShell ShellPort;
     NoLoop Loop;
-    App A{Ui, ShellPort, Loop};
+    NullWaveOut NoAudio;
+    App A{{Ui, ShellPort, Loop, LocalFiles(), NoAudio}};
     std::string Path;
     explicit BenchApp(bool rf64 = false, int32_t count = CueTotal)
     {

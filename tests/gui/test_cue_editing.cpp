@@ -58,7 +58,7 @@ class TestCueEditing : public QObject {
 
     std::unique_ptr<TForm1> OnEditPage(const QStringList& args)
     {
-        auto form = std::make_unique<TForm1>(args, dir_.filePath("sonomark.ini"));
+        auto form = BuildMainWindow(args, dir_.filePath("sonomark.ini"));
         form->show();
         form->FormShow();
         form->activateWindow();

@@ -88,7 +88,9 @@ private slots:
         PageUi ui(page);
         FakeShell shell;
         FakeLoop loop;
-        App a(ui, shell, loop);
+        NullWaveOut noAudio;
+        App a({ui, shell, loop, LocalFiles(), noAudio});
+        a.AttachPanels(&ui, &ui);
         a.Cues.resize(10);
         FillCues(a, 2);
         a.Cues[0].Label = "Caf\xC3\xA9";

@@ -1,6 +1,4 @@
 // The Import and Export commands of Audacity label files.
-#include <algorithm>
-
 #include "app/app.h"
 #include "commands/command_helpers.h"
 #include "commands/import_export.h"
@@ -14,13 +12,10 @@ int ExportAudacityLabels(App& app, const std::string& path)
 {
     if (app.CueCount <= 0)
         return 0;
-    std::string file = path;
-    if (file.empty()) {
-        auto chosen = app.Ui.SaveFileDialog({"Export Audacity Labels...", LabelFilter, "*.txt", DefaultExportName(app)});
-        if (!chosen || chosen->empty())
-            return 0;
-        file = *chosen;
-    }
+    const auto chosen = PathOrSaveDialog(app, path, {"Export Audacity Labels...", LabelFilter, "*.txt", DefaultExportName(app)});
+    if (!chosen)
+        return 0;
+    const std::string& file = *chosen;
     const std::string text = DumpAudacityLabels(app.Cues, app.CueCount, app.SampleRate);
     for (;;) {
         std::string reason;
@@ -44,40 +39,22 @@ int ExportAudacityLabels(App& app, const std::string& path)
 
 int ImportAudacityLabels(App& app, const std::string& path)
 {
-    std::string file = path;
-    if (file.empty()) {
-        auto chosen = app.Ui.OpenFileDialog({"Import Audacity Labels...", LabelFilter, "*.txt", ""});
-        if (!chosen || chosen->empty())
-            return 0;
-        file = *chosen;
-    }
-    if (!app.ConfirmDiscardEdits())
-        return 0;
-    auto bytes = ReadFileAsking(app, file, "Can't open Audacity Labels file '" + file + "' for reading.");
-    if (!bytes)
-        return -1;
-    AudacityLabelsContent content = ParseAudacityLabels(*bytes, app.MaxCues);
-    // Labels always use the full stop; from now on the whole program does.
-    if (content.NumbersRead)
-        app.DecimalSeparator = '.';
-    if (content.ErrorLine > 0) {
-        app.Ui.MessageBox("Error in line " + std::to_string(content.ErrorLine) + " of Audacity Labels file.", "Error",
-                          MbIcon::Error, MbButtons::Ok);
-        return -1;
-    }
-    if (content.CapacityReached)
-        app.CheckCueCapacity(app.MaxCues);
-    int32_t count = 0;
-    app.EnsureCueSlots(int32_t(std::min<size_t>(content.Cues.size(), size_t(INT32_MAX))));
-    for (CUEARRAY& cue : content.Cues) {
-        if (static_cast<size_t>(count) >= app.Cues.size())
-            break;
-        app.Cues[static_cast<size_t>(count++)] = std::move(cue);
-    }
-    app.CueCount = count;
-    app.SampleRate = AudacityRate;
-    app.SortCueList();
-    app.SetStatusMessage(LoadedStatus(count, file));
-    app.RenderCueList(false);
-    return count;
+    const TextImportKind kind{"Import Audacity Labels...", LabelFilter, "*.txt", "Audacity Labels file"};
+    return ImportTextFile(app, path, kind, [&app](const std::string&, const std::string& text) {
+        AudacityLabelsContent content = ParseAudacityLabels(text, app.MaxCues);
+        // Labels always use the full stop; from now on the whole program does.
+        if (content.NumbersRead)
+            app.DecimalSeparator = '.';
+        if (content.ErrorLine > 0) {
+            app.Ui.MessageBox("Error in line " + std::to_string(content.ErrorLine) + " of Audacity Labels file.",
+                              "Error", MbIcon::Error, MbButtons::Ok);
+            return ImportedCues::Abandon(-1);
+        }
+        if (content.CapacityReached)
+            app.CheckCueCapacity(app.MaxCues);
+        app.SampleRate = AudacityRate;
+        ImportedCues imported;
+        imported.Cues = std::move(content.Cues);
+        return imported;
+    });
 }

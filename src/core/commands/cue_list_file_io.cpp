@@ -2,6 +2,7 @@
 #include "app/app.h"
 #include "commands/command_helpers.h"
 #include "commands/import_export.h"
+#include "cues/cue_rules.h"
 #include "formats/cue_list_file.h"
 #include "formats/dialog_data.h"
 
@@ -35,13 +36,10 @@ int ExportCueListFile(App& app, const std::string& path)
 {
     if (app.CueCount <= 0)
         return 0;
-    std::string file = path;
-    if (file.empty()) {
-        auto chosen = app.Ui.SaveFileDialog({"Export Cue List file...", CueListFilter, "*.smx", DefaultExportName(app)});
-        if (!chosen || chosen->empty())
-            return 0;
-        file = *chosen;
-    }
+    const auto chosen = PathOrSaveDialog(app, path, {"Export Cue List file...", CueListFilter, "*.smx", DefaultExportName(app)});
+    if (!chosen)
+        return 0;
+    const std::string& file = *chosen;
     const std::string text = DumpCueListFile(app.VersionText, app.Config.Prefix, app.SampleRate, app.Cues, app.CueCount);
     if (!WriteFileOrReport(app, file, text, "Cue List file"))
         return -1;
@@ -56,56 +54,43 @@ int ImportCueListFile(App& app, const std::string& path)
         app.LastEnteredPrefix = app.Config.Prefix;
         app.LastEnteredPrefixSet = true;
     }
-    std::string file = path;
-    app.CueListDialogFileName = file;
-    if (file.empty()) {
-        auto chosen = app.Ui.OpenFileDialog({"Import Cue List file...", CueListFilter, "*.smx", ""});
-        if (!chosen || chosen->empty())
-            return 0;
-        file = *chosen;
-        app.CueListDialogFileName = file;
-    }
-    if (!app.ConfirmDiscardEdits())
-        return 0;
-    auto bytes = ReadFileAsking(app, file, "Can't open Cue List file '" + file + "' for reading.");
-    if (!bytes)
-        return -1;
-    CueListFileContent content = ParseCueListFile(*bytes);
-    if (!content.Valid) {
-        app.Ui.MessageBox("Invalid Cue List file.", "Error", MbIcon::Error, MbButtons::Ok);
-        return -1;
-    }
-    std::string filePrefix = content.Prefix;
-    if (!AskOwnerPrefix(app, filePrefix))
-        return 0;
-
-    const bool prefixLabels = app.Config.UsePrefix && !filePrefix.empty();
-    int32_t i = 0;
-    bool stopped = false;
-    CueDuplicateIndex duplicates(app.Cues);
-    for (CUEARRAY& cue : content.Records) {
-        if (app.CheckCueCapacity(i))
-            app.EnsureCueSlots(i + 1);
-        if (!app.CheckCueCapacity(i) || static_cast<size_t>(i) >= app.Cues.size()) {
-            stopped = true;
-            break;
+    const TextImportKind kind{"Import Cue List file...", CueListFilter, "*.smx", "Cue List file",
+                              &app.CueListDialogFileName};
+    return ImportTextFile(app, path, kind, [&app](const std::string& file, const std::string& text) {
+        CueListFileContent content = ParseCueListFile(text);
+        if (!content.Valid) {
+            app.Ui.MessageBox("Invalid Cue List file.", "Error", MbIcon::Error, MbButtons::Ok);
+            return ImportedCues::Abandon(-1);
         }
-        if (prefixLabels)
-            cue.Label = ApplyOwnerPrefix(cue.Label, filePrefix);
-        app.Cues[static_cast<size_t>(i)] = std::move(cue);
-        if (!app.Config.DeleteDuplicateCues || !duplicates.IsDuplicateElseKeep(i))
-            ++i;
-    }
-    // A record cut short after the last one still meets the capacity check first.
-    if (!stopped && content.EndedInsideRecord)
-        app.CheckCueCapacity(i);
+        std::string filePrefix = content.Prefix;
+        if (!AskOwnerPrefix(app, filePrefix))
+            return ImportedCues::Abandon(0);
 
-    app.AudioFileName = file;
-    app.DeriveAlbumFromFileName();
-    app.CueCount = i;
-    app.SortCueList();
-    app.SampleRate = content.Rate;
-    app.SetStatusMessage(LoadedStatus(i, file));
-    app.RenderCueList(false);
-    return i;
+        const bool prefixLabels = app.Config.UsePrefix && !filePrefix.empty();
+        ImportedCues imported;
+        std::vector<CUEARRAY>& kept = imported.Cues;
+        bool stopped = false;
+        CueDuplicateIndex duplicates(kept);
+        for (CUEARRAY& cue : content.Records) {
+            const int32_t i = int32_t(kept.size());
+            // One box when the list is full, then the import takes what it has.
+            if (!app.CheckCueCapacity(i)) {
+                stopped = true;
+                break;
+            }
+            if (prefixLabels)
+                cue.Label = ApplyOwnerPrefix(cue.Label, filePrefix);
+            kept.push_back(std::move(cue));
+            if (app.Config.DeleteDuplicateCues && duplicates.IsDuplicateElseKeep(i))
+                kept.pop_back();
+        }
+        // A record cut short after the last one still meets the capacity check first.
+        if (!stopped && content.EndedInsideRecord)
+            app.CheckCueCapacity(int32_t(kept.size()));
+
+        app.AudioFileName = file;
+        app.DeriveAlbumFromFileName();
+        app.SampleRate = content.Rate;
+        return imported;
+    });
 }

@@ -120,7 +120,9 @@ TEST(DisplayFormatPresets, DialogResultIsTakenWithDigitsInRange)
         ui.ok = ok;
         FakeShell shell;
         FakeLoop loop;
-        App app(ui, shell, loop);
+        NullWaveOut noAudio;
+        App app({ui, shell, loop, LocalFiles(), noAudio});
+        app.AttachPanels(&ui, &ui);
         DefineDisplayFormat(app);
         EXPECT_EQ(app.Config.Presets.size(), 1u) << "presets stay after Cancel";
         if (!ok) {
