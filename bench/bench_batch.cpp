@@ -17,10 +17,10 @@
 #include <random>
 
 #include "app/app.h"
-#include "app/dispatch.h"
+#include "commands/dispatch.h"
+#include "commands/wav_cues.h"
 #include "null_ports.h"
 #include "riff/riff_file.h"
-#include "riff/wav_cue_commands.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ struct Folder {
         QuietUi ui;
         NoShell shell;
         NoLoop loop;
-        App app(ui, shell, loop);
+        NullWaveOut noAudio;
+        App app({ui, shell, loop, LocalFiles(), noAudio});
         app.Start(Ini);
         const std::vector<CUEARRAY> cues = MakeCues(n);
         app.EnsureCueSlots(n);
@@ -86,7 +87,8 @@ int RunBatch(const Folder& folder)
     QuietUi ui;
     NoShell shell;
     NoLoop loop;
-    App app(ui, shell, loop);
+    NullWaveOut noAudio;
+    App app({ui, shell, loop, LocalFiles(), noAudio});
     app.Start(folder.Ini);
     ProcessCommandLine(app, {folder.Wav, "-r", "-t", folder.Dir + "/list.txt"});
     return app.CommandLineAborted ? -1 : app.CueCount;
@@ -195,7 +197,8 @@ void BM_Sort(benchmark::State& state)
     QuietUi ui;
     NoShell shell;
     NoLoop loop;
-    App app(ui, shell, loop);
+    NullWaveOut noAudio;
+    App app({ui, shell, loop, LocalFiles(), noAudio});
     app.MaxCues = n;
     app.EnsureCueSlots(n);
     for (auto _ : state) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "riff/riff_file.h"
 
 struct NullUi : UiPort {
     MbResult MessageBox(const std::string&, const std::string&, MbIcon, MbButtons) override { return MbResult::Ok; }
@@ -22,7 +23,8 @@ struct BenchDocument {
     NullUi ui;
     NullShell shell;
     NullLoop loop;
-    App app{ui, shell, loop};
+    NullWaveOut noAudio;
+    App app{{ui, shell, loop, LocalFiles(), noAudio}};
     explicit BenchDocument(int n)
     {
         app.SampleRate = 44100;

@@ -5,20 +5,21 @@
 
 #include <QApplication>
 
-#include "gui_bench_main.h"
 #include "app/app.h"
+#include "riff/riff_file.h"
+#include "app/view_texts.h"
 #include "bench_document.h"
-#include "edit/edit_commands.h"
+#include "commands/editing.h"
 #include "gui/edit/edit_page.h"
 #include "gui/view/view_page.h"
+#include "gui_bench_main.h"
 #include "view/rendered_view.h"
 #include "view/renderer.h"
-#include "view/view_commands.h"
 
 namespace {
 
 // The window's answers that matter here: the two pages and the grid's row.
-struct PagesUi : NullUi {
+struct PagesUi : NullUi, ViewPanel, EditPanel {
     ViewPage view;
     EditPage edit;
     const Settings* config = nullptr;
@@ -30,15 +31,15 @@ struct PagesUi : NullUi {
         edit.show();
         QApplication::processEvents();
     }
-    void ViewRendered(const RenderedView& rendered, bool keep) override
-    {
-        view.ShowViewWhenShown(rendered, *config);
-        edit.ShowRows(rendered, keep);
-    }
-    void ViewCueChanged(const RenderedView& rendered, const ViewPatch& patch) override
+    void ShowView(const RenderedView& rendered) override { view.ShowViewWhenShown(rendered, *config); }
+    void ShowRows(const RenderedView& rendered, bool keep) override { edit.ShowRows(rendered, keep); }
+    void ShowCueChange(const RenderedView& rendered, const ViewPatch& patch) override
     {
         view.ApplyPatch(rendered, patch, *config);
-        edit.ShowRow(patch.Cue, rendered.Rows[static_cast<size_t>(patch.Cue)]);
+    }
+    void ShowRow(const RenderedView& rendered, int cue) override
+    {
+        edit.ShowRow(cue, rendered.Rows[static_cast<size_t>(cue)]);
     }
     int GridCurrentRow() override { return edit.CurrentRow(); }
     void SelectGridRow(int row) override { edit.SetCurrentRow(row); }
@@ -48,7 +49,8 @@ struct EditDocument {
     PagesUi ui;
     NullShell shell;
     NullLoop loop;
-    App app{ui, shell, loop};
+    NullWaveOut noAudio;
+    App app{{ui, shell, loop, LocalFiles(), noAudio}};
     explicit EditDocument(int n)
     {
         BenchDocument source(n);
@@ -58,6 +60,7 @@ struct EditDocument {
         app.SampleRate = source.app.SampleRate;
         app.AudioFileName = source.app.AudioFileName;
         ui.config = &app.Config;
+        app.AttachPanels(&ui, &ui);
         app.RenderCueList(false);
         ui.edit.SetCurrentRow(n / 2);
         // Editing happens on the Edit page: the View page is the hidden tab.

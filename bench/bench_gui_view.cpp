@@ -5,13 +5,13 @@
 #include <QApplication>
 
 
-#include "gui_bench_main.h"
 #include "app/app.h"
+#include "app/view_texts.h"
 #include "bench_document.h"
 #include "gui/edit/edit_page.h"
 #include "gui/view/view_page.h"
+#include "gui_bench_main.h"
 #include "view/renderer.h"
-#include "view/view_commands.h"
 
 namespace {
 

@@ -17,9 +17,10 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "riff/riff_file.h"
+#include "commands/import_export.h"
 #include "formats/cue_list_file.h"
 #include "formats/cue_sheet_import.h"
-#include "formats/formats.h"
 #include "null_ports.h"
 
 namespace {
@@ -148,7 +149,8 @@ void BM_ImportCueListFile(benchmark::State& state)
     QuietUi ui;
     NoShell shell;
     NoLoop loop;
-    App app(ui, shell, loop);
+    NullWaveOut noAudio;
+    App app({ui, shell, loop, LocalFiles(), noAudio});
     app.MaxCues = n;
     app.Config.DeleteDuplicateCues = true;
     for (auto _ : state) {

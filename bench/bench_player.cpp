@@ -9,8 +9,8 @@
 
 #include "bench_big_wav.h"
 #include "bench_document.h"
-#include "player/player_commands.h"
-#include "app/dispatch.h"
+#include "commands/dispatch.h"
+#include "commands/playback.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

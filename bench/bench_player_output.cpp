@@ -13,8 +13,8 @@
 #include "../tests/support/wave_out_stream.h"
 #include "bench_big_wav.h"
 #include "bench_document.h"
-#include "player/player_commands.h"
-#include "app/dispatch.h"
+#include "commands/dispatch.h"
+#include "commands/playback.h"
 
 namespace {
 double CpuSeconds()

@@ -8,10 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include "app/app.h"
+#include "app/view_texts.h"
 #include "bench_document.h"
+#include "commands/view_output.h"
 #include "view/renderer.h"
-#include "view/view_commands.h"
-#include "view/view_output_commands.h"
 
 namespace {
 

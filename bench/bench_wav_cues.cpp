@@ -13,14 +13,14 @@
 #include <sys/resource.h>
 #include <fstream>
 
-#include "null_ports.h"
-#include "bench_files.h"
 #include "app/app.h"
+#include "bench_files.h"
+#include "commands/wav_cues.h"
+#include "null_ports.h"
 #include "riff/riff_file.h"
 #include "riff/wav_cue_layout.h"
 #include "riff/wav_cue_reader.h"
 #include "riff/wav_cue_writer.h"
-#include "riff/wav_cue_commands.h"
 
 namespace {
 
@@ -90,7 +90,8 @@ struct BenchApp {
     QuietUi Ui;
     NoShell ShellPort;
     NoLoop Loop;
-    App A{Ui, ShellPort, Loop};
+    NullWaveOut NoAudio;
+    App A{{Ui, ShellPort, Loop, LocalFiles(), NoAudio}};
     std::string Path;
     explicit BenchApp(bool rf64 = false, int32_t count = CueTotal)
     {

@@ -1,11 +1,14 @@
-// sonomarkrix: the window program. Builds the ports and the main window, nothing else.
+// sonomarkrix: the window program. Builds the ports, the document and the main window
+// (BuildMainWindow), nothing else.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <QStringList>
 
 #include "app/app.h"
+#include "gui/app/main_program.h"
 #include "gui/app/main_window.h"
 
 namespace {
@@ -63,7 +66,7 @@ int main(int argc, char** argv)
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    TForm1 form(arguments);
-    form.show();
+    std::unique_ptr<TForm1> form = BuildMainWindow(arguments);
+    form->show();
     return QApplication::exec();
 }

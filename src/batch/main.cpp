@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/dispatch.h"
 #include "app/program_path.h"
 #include "batch/terminal_ui.h"
+#include "commands/dispatch.h"
+#include "riff/riff_file.h"
 
 namespace {
 const char* const Usage =
@@ -46,10 +47,12 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The composition root: the terminal's ports, the machine's files, no audio output.
     TerminalUi ui;
     TerminalShell shell(ui);
     TerminalLoop loop;
-    App app(ui, shell, loop);
+    NullWaveOut noAudio;
+    App app({ui, shell, loop, LocalFiles(), noAudio});
     app.Start(SettingsFilePath(ExecutableDir(argc > 0 ? argv[0] : "")));
     ProcessCommandLine(app, args);
     loop.ProcessPendingEvents();

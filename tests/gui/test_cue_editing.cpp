@@ -20,13 +20,13 @@
 #include "box_answers.h"
 #include "fakes.h"
 #include "gui/app/main_window.h"
+#include "gui/common/up_down_pair.h"
+#include "gui/edit/edit_page.h"
 #include "gui/edit/gencues.h"
 #include "gui/edit/offset.h"
-#include "gui/edit/edit_page.h"
-#include "gui/common/up_down_pair.h"
 #include "gui/view/view_page.h"
 #include <QToolButton>
-#include "view/view_commands.h"
+#include "app/view_texts.h"
 #include "wav_builder.h"
 
 namespace {
@@ -58,7 +58,7 @@ class TestCueEditing : public QObject {
 
     std::unique_ptr<TForm1> OnEditPage(const QStringList& args)
     {
-        auto form = std::make_unique<TForm1>(args, dir_.filePath("sonomark.ini"));
+        auto form = BuildMainWindow(args, dir_.filePath("sonomark.ini"));
         form->show();
         form->FormShow();
         form->activateWindow();

@@ -199,7 +199,8 @@ private slots:
         f.write("[Sonomarkrix]\r\nVersion=1.8.5\r\nSamplesPerSecond=44100\r\n\r\n[Cue 1]\r\nLabel=\"One\"\r\n"
                 "Type=trak\r\n\r\n[Cue 2]\r\nSampleOffset=441000\r\nLabel=\"Two\"\r\nType=trak\r\n\r\n");
         f.close();
-        TForm1 form(QStringList{smx}, dir.filePath("sonomark.ini"));
+        auto built = BuildMainWindow(QStringList{smx}, dir.filePath("sonomark.ini"));
+        TForm1& form = *built;
         form.show();
         form.FormShow();
         App& app = form.Document();

@@ -24,11 +24,11 @@
 #include <unistd.h>
 #include <QtTest>
 
-#include "app/dispatch.h"
+#include "commands/dispatch.h"
 #include "fakes.h"
 #include "gui/app/main_window.h"
-#include "gui/edit/edit_page.h"
 #include "gui/common/up_down_pair.h"
+#include "gui/edit/edit_page.h"
 #include "gui/view/view_page.h"
 #include "wav_builder.h"
 
@@ -80,7 +80,7 @@ class TestMainWindow : public QObject {
 
     std::unique_ptr<TForm1> Started(const QStringList& args = {})
     {
-        auto form = std::make_unique<TForm1>(args, Ini());
+        auto form = BuildMainWindow(args, Ini());
         form->show();
         form->FormShow();
         return form;
@@ -384,7 +384,7 @@ private slots:
     void minusXClosesOnceTheLoopRuns()
     {
         QFile::remove(Ini());
-        auto form = std::make_unique<TForm1>(QStringList{"-x"}, Ini());
+        auto form = BuildMainWindow(QStringList{"-x"}, Ini());
         form->show();
         QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
         QVERIFY(QFile::exists(Ini()));
@@ -392,7 +392,7 @@ private slots:
 
     void minusDMinusXDoesNotClose()
     {
-        auto form = std::make_unique<TForm1>(QStringList{"-d", "-x"}, Ini());
+        auto form = BuildMainWindow(QStringList{"-d", "-x"}, Ini());
         form->show();
         QTest::qWait(200);
         QVERIFY(form->isVisible());

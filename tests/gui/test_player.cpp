@@ -42,7 +42,7 @@ class TestPlayer : public QObject {
 
     std::unique_ptr<TForm1> Started(const QStringList& args)
     {
-        auto form = std::make_unique<TForm1>(args, dir_.filePath("sonomark.ini"));
+        auto form = BuildMainWindow(args, dir_.filePath("sonomark.ini"));
         form->show();
         form->FormShow();
         return form;

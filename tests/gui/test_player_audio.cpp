@@ -81,7 +81,7 @@ class TestPlayerAudio : public QObject {
 
     std::unique_ptr<TForm1> Open(const QString& wav)
     {
-        auto form = std::make_unique<TForm1>(QStringList{wav, "-r"}, dir_.filePath("sonomark.ini"));
+        auto form = BuildMainWindow(QStringList{wav, "-r"}, dir_.filePath("sonomark.ini"));
         form->show();
         form->FormShow();
         return form;

@@ -32,7 +32,8 @@ private slots:
         const QString wav = dir_.filePath("song.wav");
         WriteFile(wav.toStdString(), Riff(FmtChunk(1, 2, 44100, 16) + DataChunk(44100 * 4) + CueChunk({{1, 100}})));
 
-        TForm1 form(QStringList{wav, "-r"}, dir_.filePath("sonomark.ini"));
+        auto built = BuildMainWindow(QStringList{wav, "-r"}, dir_.filePath("sonomark.ini"));
+        TForm1& form = *built;
         form.show();
         form.FormShow();
         App& app = form.Document();

@@ -58,7 +58,7 @@ class TestPreferences : public QObject {
     std::unique_ptr<TForm1> Started(const QStringList& args = {})
     {
         QFile::remove(Ini());
-        auto form = std::make_unique<TForm1>(args, Ini());
+        auto form = BuildMainWindow(args, Ini());
         form->show();
         form->FormShow();
         form->Document().Config.SaveOnExit = false;
@@ -535,7 +535,7 @@ private slots:
             app.Config.Presets = {NamedFormat("Kept", "%label")};
             form->close();
         }
-        auto form = std::make_unique<TForm1>(QStringList{}, Ini());
+        auto form = BuildMainWindow(QStringList{}, Ini());
         form->show();
         form->FormShow();
         const Settings& c = form->Document().Config;

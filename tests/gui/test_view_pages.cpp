@@ -16,13 +16,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/view_texts.h"
+#include "commands/view_output.h"
 #include "gui/edit/cue_grid_model.h"
 #include "gui/edit/edit_page.h"
 #include "gui/view/view_page.h"
 #include "support/fakes.h"
 #include "view/renderer.h"
-#include "view/view_commands.h"
-#include "view/view_output_commands.h"
 
 namespace {
 
@@ -88,7 +88,9 @@ private slots:
         PageUi ui(page);
         FakeShell shell;
         FakeLoop loop;
-        App a(ui, shell, loop);
+        NullWaveOut noAudio;
+        App a({ui, shell, loop, LocalFiles(), noAudio});
+        a.AttachPanels(&ui, &ui);
         a.Cues.resize(10);
         FillCues(a, 2);
         a.Cues[0].Label = "Caf\xC3\xA9";

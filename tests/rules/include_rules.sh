@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The layers of the source tree, checked on its #include lines:
 #  1. base/ includes only the standard library and base/; ports/ only base/ and ports/.
-#  2. Pure core code (a file of cues, settings, riff, formats, view, edit or player not
-#     named *_commands) includes neither app/ nor a *_commands header.
+#  2. Pure core code (every folder of core/ but app/ and commands/) includes neither
+#     app/ nor commands/.
 #  4. Pure subsystems depend downwards only: base, ports < cues, settings < riff <
 #     formats, view < edit, player.
-#  5. app/app.* includes no *_commands header.
+#  5. app/ includes no commands/ header; a command includes another subsystem's command
+#     header only from dispatch or the shared helpers (commands/command_helpers.*).
+#     Every file of commands/ is listed below with the subsystem it serves.
 #  8. gui/common/ includes no other gui folder; the other gui folders include only
 #     themselves and gui/common/ (gui/app/ puts them together); audio/ includes only
 #     ports/ and base/.
@@ -20,6 +22,22 @@ level() {
   esac
 }
 
+# The subsystem a command file serves. Dispatch may include any command header, the
+# shared helpers may include any and be included by every command.
+command_subsystem() {
+  case "$1" in
+    dispatch) echo dispatch ;;
+    command_helpers) echo shared ;;
+    wav_cues) echo riff ;;
+    import_export|cue_list_file_io|cue_sheet_io|audacity_labels_io|burn) echo formats ;;
+    define_display_format|view_output) echo view ;;
+    editing) echo edit ;;
+    playback) echo player ;;
+    help|preferences) echo settings ;;
+    *) echo unknown ;;
+  esac
+}
+
 violations() {
   local file dir name inc top
   find core gui audio \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort | while IFS= read -r file; do
@@ -30,11 +48,21 @@ violations() {
       case "$file" in
         core/base/*) [ "$top" = base ] || [ "$inc" = "$top" ] || echo "1: $file includes $inc" ;;
         core/ports/*) case "$top" in base|ports) ;; *) echo "1: $file includes $inc" ;; esac ;;
-        core/app/app.*) case "$inc" in *_commands.h) echo "5: $file includes $inc" ;; esac ;;
-        core/app/*) ;;
+        core/app/*) case "$top" in commands) echo "5: $file includes $inc" ;; esac ;;
+        core/commands/*)
+          [ "$top" = commands ] || continue
+          own="$(command_subsystem "${name%.*}")"
+          other="$(basename "$inc")"; other="$(command_subsystem "${other%.*}")"
+          if [ "$own" = unknown ]; then
+            echo "5: $file serves no subsystem named in include_rules.sh"
+          elif [ "$other" = unknown ]; then
+            echo "5: $file includes $inc, which serves no subsystem named in include_rules.sh"
+          elif [ "$own" != dispatch ] && [ "$own" != shared ] && [ "$other" != shared ] && [ "$other" != "$own" ]; then
+            echo "5: $file includes $inc"
+          fi
+          ;;
         core/*)
-          case "$name" in *_commands.*) continue ;; esac
-          case "$inc" in app/*|*_commands.h) echo "2: $file includes $inc"; continue ;; esac
+          case "$inc" in app/*|commands/*) echo "2: $file includes $inc"; continue ;; esac
           [ "$inc" = "$top" ] && continue  # a file of its own folder, named without it
           if [ "$top" != "$dir" ] && [ "$(level "$top")" -ge "$(level "$dir")" ]; then
             echo "4: $file includes $inc"

@@ -1,5 +1,7 @@
 #include "fakes.h"
 
+#include "riff/riff_file.h"
+
 #include <csignal>
 #include <sys/resource.h>
 
@@ -104,8 +106,10 @@ std::string ReadFile(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TestApp::TestApp(int32_t maxCues) : A(Ui, ShellFake, Loop), Dir(MakeTempDir())
+TestApp::TestApp(int32_t maxCues, FileSystemPort* files)
+    : A({Ui, ShellFake, Loop, files ? *files : LocalFiles(), NoAudio}), Dir(MakeTempDir())
 {
+    A.AttachPanels(&Ui, &Ui);
     WriteFile(Path("sonomark.ini"), "[SETTINGS]\r\nMaxCues=" + std::to_string(maxCues) + "\r\n");
     A.Start(Path("sonomark.ini"));
     // Tests fill records directly, as the commands do after making room.

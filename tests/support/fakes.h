@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "edit/edit_state.h"
 #include "formats/dialog_data.h"
+#include "riff/riff_file.h"
 #include "settings/settings_dialog.h"
 
 struct ShownBox {
@@ -18,7 +19,8 @@ struct ShownBox {
     MbButtons Buttons;
 };
 
-class FakeUi : public UiPort {
+// The window as a whole: the port, the view window and the Edit page.
+class FakeUi : public UiPort, public ViewPanel, public EditPanel {
 public:
     std::vector<ShownBox> Boxes;
     std::deque<MbResult> Answers;  // empty: the negative answer, as a closed box
@@ -60,9 +62,9 @@ public:
     void RequestClose() override { CloseRequestedFlag = true; }
     bool ViewShown = true;  // false: a front end without a view, as the terminal
     bool ShowsView() const override { return ViewShown; }
-    void ViewRendered(const RenderedView& view, bool keepGridPosition) override
+    void ShowView(const RenderedView&) override { ++Renders; }
+    void ShowRows(const RenderedView& view, bool keepGridPosition) override
     {
-        ++Renders;
         // The grid keeps its row (at most the last one) or starts at the top.
         const int last = view.Rows.empty() ? 0 : static_cast<int>(view.Rows.size()) - 1;
         GridRow = keepGridPosition ? std::min(std::max(GridRow, 0), last) : 0;
@@ -143,13 +145,15 @@ public:
 };
 
 // An App over fakes, started with a settings file of its own in a fresh temporary folder.
+// Its files are the machine's unless another file system is given.
 struct TestApp {
     FakeUi Ui;
     FakeShell ShellFake;
     FakeLoop Loop;
+    NullWaveOut NoAudio;
     App A;
     std::string Dir;  // the temporary folder (removed at destruction)
-    explicit TestApp(int32_t maxCues = 1000);
+    explicit TestApp(int32_t maxCues = 1000, FileSystemPort* files = nullptr);
     ~TestApp();
     std::string Path(const std::string& name) const { return Dir + "/" + name; }
 };

@@ -35,7 +35,8 @@ std::locale UserLocale()
 constexpr int32_t LargestCapacity = 10'000'000;
 }
 
-App::App(UiPort& ui, Shell& shell, EventLoop& loop) : Ui(ui), ShellPort(shell), Loop(loop)
+App::App(const AppPorts& ports)
+    : Ui(ports.Ui), ShellPort(ports.ShellPort), Loop(ports.Loop), Files(ports.Files), Player(ports.Audio, ports.Files)
 {
     VersionText = ProgramVersionText();
     BaseTitle = "Sonomarkrix " + VersionText;
@@ -44,6 +45,12 @@ App::App(UiPort& ui, Shell& shell, EventLoop& loop) : Ui(ui), ShellPort(shell), 
     View = WelcomeView();
     PlayerHost = MakePlayerHost(*this);
     Player.Bind(*PlayerHost);
+}
+
+void App::AttachPanels(ViewPanel* view, EditPanel* edit)
+{
+    viewWindow_ = view ? view : &noViewWindow_;
+    editWindow_ = edit ? edit : &noEditWindow_;
 }
 
 void App::Start(const std::string& settingsPath)
@@ -66,7 +73,7 @@ void App::Start(const std::string& settingsPath)
     Player.AllocateBuffers(WaveBuffersInEffect, WaveBufferSizeInEffect);
     CueCount = 0;
     SetCueListEdited(false);
-    Ui.ViewRendered(View, false);
+    ShowView(false);
     Ui.CueCountPanel(View.StatusPanel);
     RefreshCommandState();
 }
@@ -219,8 +226,14 @@ void App::RenderCueList(bool keepGridPosition)
     View = RenderView(RenderInputFor(*this));
     ViewStale = false;
     Ui.CueCountPanel(View.StatusPanel);
-    Ui.ViewRendered(View, keepGridPosition);
+    ShowView(keepGridPosition);
     RefreshCommandState();
+}
+
+void App::ShowView(bool keepGridPosition)
+{
+    ViewWindow().ShowView(View);
+    EditWindow().ShowRows(View, keepGridPosition);
 }
 
 const RenderedView& App::CurrentView()
@@ -251,20 +264,20 @@ void App::ShowDeferredView()
     DeferredKeepGridPosition = false;
     CurrentView();
     Ui.CueCountPanel(View.StatusPanel);
-    Ui.ViewRendered(View, keep);
+    ShowView(keep);
     RefreshCommandState();
 }
 
 CommandStates App::CurrentCommandStates()
 {
-    int row = Ui.GridCurrentRow();
+    int row = EditWindow().GridCurrentRow();
     if (ViewBehind) {
         // The window still shows an older view: the states are those of the one it will
         // show, where the grid starts at the top or keeps its row, and nothing is selected.
         row = DeferredKeepGridPosition ? std::clamp(row, 0, std::max(CueCount - 1, 0)) : 0;
         return ComputeCommandStates(*this, false, row < CueCount);
     }
-    return ComputeCommandStates(*this, !Ui.ViewSelectedText().empty(), row >= 0 && row < CueCount);
+    return ComputeCommandStates(*this, !ViewWindow().ViewSelectedText().empty(), row >= 0 && row < CueCount);
 }
 
 void App::RefreshCommandState()

@@ -14,9 +14,13 @@
 #include "edit/edit_state.h"
 #include "player/cue_engine.h"
 #include "player/player_display.h"
+#include "ports/edit_panel.h"
 #include "ports/event_loop.h"
+#include "ports/file_system.h"
 #include "ports/shell.h"
 #include "ports/ui_port.h"
+#include "ports/view_panel.h"
+#include "ports/wave_out.h"
 #include "settings/settings.h"
 #include "view/rendered_view.h"
 #include "view/renderer.h"
@@ -24,13 +28,29 @@
 // "1.8.5": major, minor and release of the running program.
 std::string ProgramVersionText();
 
+// The outside world as a program's composition root hands it over.
+struct AppPorts {
+    UiPort& Ui;
+    Shell& ShellPort;
+    EventLoop& Loop;
+    FileSystemPort& Files;  // the files the commands read and write
+    WaveOut& Audio;         // the cue player's output device
+};
+
 class App {
 public:
-    App(UiPort& ui, Shell& shell, EventLoop& loop);
+    explicit App(const AppPorts& ports);
 
     UiPort& Ui;
     Shell& ShellPort;
     EventLoop& Loop;
+    FileSystemPort& Files;
+
+    // The view window and the Edit page the core draws into, once the front end has
+    // attached its own (nullptr: none; the terminal has neither).
+    void AttachPanels(ViewPanel* view, EditPanel* edit);
+    ViewPanel& ViewWindow() { return *viewWindow_; }
+    EditPanel& EditWindow() { return *editWindow_; }
 
     // ---- cue list --------------------------------------------------------------
     std::vector<CUEARRAY> Cues;  // grows as cues arrive, up to MaxCues records
@@ -119,6 +139,8 @@ public:
 
     // Rendering and command states.
     void RenderCueList(bool keepGridPosition = false);
+    // The view window and the grid show App::View.
+    void ShowView(bool keepGridPosition);
     // View, rendered first when that was put off.
     const RenderedView& CurrentView();
     // Between these two, RenderCueList only marks the view stale and keeps the count
@@ -139,6 +161,12 @@ public:
     bool CloseQuery();
     void Close();
     bool SaveSettingsNow();
+
+private:
+    ViewPanel noViewWindow_;
+    EditPanel noEditWindow_;
+    ViewPanel* viewWindow_ = &noViewWindow_;
+    EditPanel* editWindow_ = &noEditWindow_;
 };
 
 // What the view is rendered from: the document's cues, format and album.

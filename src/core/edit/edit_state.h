@@ -9,4 +9,6 @@ struct CueEditing {
     CueHistory History;
     GenCuesDialogData GenCues;
     OffsetDialogData Offset;
+    // Commands replacing the list that are running; the outermost one makes the step.
+    int ListReplacements = 0;
 };

@@ -1,26 +1,12 @@
 #include "player/cue_engine.h"
 
+#include "base/paths.h"
 #include "riff/wav_header.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-NullWaveOut noOutput;
-
-std::string LowerExtension(const std::string& name)
-{
-    size_t slash = name.find_last_of("/\\");
-    size_t dot = name.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string ext = name.substr(dot);
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return ext;
-}
-
 // Seconds times a rate, truncated; negative or absurd settings cannot move a stretch
 // backwards or overflow.
 int64_t SecondsToFrames(double seconds, int32_t rate)
@@ -34,10 +20,10 @@ int64_t SecondsToFrames(double seconds, int32_t rate)
 
 bool IsPlayableFile(const std::string& wavFileName)
 {
-    return !wavFileName.empty() && LowerExtension(wavFileName) == ".wav";
+    return AsciiLower(ExtensionOf(wavFileName)) == ".wav";
 }
 
-CueEngine::CueEngine() : device_(&noOutput), files_(&LocalFiles()) {}
+CueEngine::CueEngine(WaveOut& device, FileSystemPort& files) : device_(&device), files_(&files) {}
 
 CueEngine::~CueEngine() { Shutdown(); }
 

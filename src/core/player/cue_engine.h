@@ -60,7 +60,7 @@ bool IsPlayableFile(const std::string& wavFileName);
 
 class CueEngine : private WaveOutClient {
 public:
-    CueEngine();
+    CueEngine(WaveOut& device, FileSystemPort& files);
     ~CueEngine() override;
 
     void Bind(CueEngineHost& host) { host_ = &host; }

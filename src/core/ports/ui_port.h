@@ -1,6 +1,7 @@
 #pragma once
 // What the core asks of a front end: message boxes, the status bar, the title,
-// file dialogs and the modal dialogs. Methods with a body here are optional for a
+// file dialogs and the modal dialogs. The view and the Edit page have ports of their
+// own (ViewPanel, EditPanel), as the player has (PlayerPanel). Methods with a body here are optional for a
 // front end; a terminal front end overrides Unavailable() to report them.
 #include <optional>
 #include <string>
@@ -31,8 +32,6 @@ struct FileDialogRequest {
 };
 
 struct CommandStates;
-struct RenderedView;
-struct ViewPatch;
 struct PrefixDialogData;
 struct CueSheetDialogData;
 struct BurnDialogData;
@@ -77,19 +76,7 @@ public:
 
     // A front end that shows no view (the terminal) has it rendered only when read.
     virtual bool ShowsView() const { return true; }
-    // The view text and grid were rendered anew (App::View holds them).
-    virtual void ViewRendered(const RenderedView& view, bool keepGridPosition)
-    {
-        (void)view;
-        (void)keepGridPosition;
-    }
     virtual void ApplyCommandStates(const CommandStates& states) { (void)states; }
-
-    // The view window's selection (plain text; empty when none) and caret line.
-    virtual std::string ViewSelectedText() { return {}; }
-    virtual int ViewCaretLine() { return 0; }
-    // Selects the view window's whole text (the selection stays visible).
-    virtual void ViewSelectAll() {}
 
     // Clipboard with plain text and rich text (RTF) flavours.
     virtual void SetClipboard(const std::string& plainUtf8, const std::string& rtf)
@@ -98,14 +85,6 @@ public:
         (void)rtf;
         Unavailable("the clipboard");
     }
-    // Prints the rendered view on the default printer; false when none is available.
-    virtual bool PrintView(const std::string& documentName)
-    {
-        Unavailable("printing");
-        (void)documentName;
-        return false;
-    }
-
     // Modal dialogs: true = OK, data changed in place.
     virtual bool PrefixDialog(PrefixDialogData& data)
     {
@@ -144,23 +123,6 @@ public:
     virtual void ApplyAppearance(const Settings& settings) { (void)settings; }
 
     // ---- editing -----------------------------------------------------------------
-    // One cue's row and lines changed in place (App::View already holds them); a front
-    // end that cannot patch shows the whole view again.
-    virtual void ViewCueChanged(const RenderedView& view, const ViewPatch& patch)
-    {
-        (void)patch;
-        ViewRendered(view, true);
-    }
-    // The grid's current row (0 = the first cue's row) and selecting one.
-    virtual int GridCurrentRow() { return 0; }
-    virtual void SelectGridRow(int row) { (void)row; }
-    // The edit panel's time fields after a step (the grid is redrawn when they are left).
-    virtual void ShowCueTimes(const std::string& begin, const std::string& end, const std::string& length)
-    {
-        (void)begin;
-        (void)end;
-        (void)length;
-    }
     virtual bool GenCuesDialog(GenCuesDialogData& data)
     {
         (void)data;

@@ -24,17 +24,17 @@
 #include <functional>
 #include <initializer_list>
 
-#include "edit/edit_commands.h"
-#include "formats/formats.h"
+#include "commands/dispatch.h"
+#include "commands/editing.h"
+#include "commands/help.h"
+#include "commands/import_export.h"
+#include "commands/view_output.h"
+#include "commands/wav_cues.h"
+#include "gui/common/qt_text.h"
+#include "gui/edit/edit_page.h"
 #include "gui/player/player_controls.h"
 #include "gui/settings/about.h"
-#include "gui/edit/edit_page.h"
-#include "gui/common/qt_text.h"
 #include "gui/view/view_page.h"
-#include "riff/wav_cue_commands.h"
-#include "settings/help_commands.h"
-#include "view/view_output_commands.h"
-#include "app/dispatch.h"
 
 void Guarded(QWidget* owner, const std::function<void()>& command)
 {
@@ -45,14 +45,15 @@ void Guarded(QWidget* owner, const std::function<void()>& command)
     }
 }
 
-TForm1::TForm1(const QStringList& arguments, const QString& settingsPath)
-    : arguments_(arguments), settingsPath_(settingsPath), ui_(*this), loop_(this)
+TForm1::TForm1(std::unique_ptr<WindowServices> services, const QStringList& arguments, const QString& settingsPath)
+    : arguments_(arguments), settingsPath_(settingsPath), services_(std::move(services)),
+      app_(&services_->Document)
 {
     setObjectName("Form1");
     setWindowTitle("Sonomarkrix");
     resize(709, 519);
     setAcceptDrops(true);
-    app_ = std::make_unique<App>(ui_, shell_, loop_);
+    services_->Ui.Attach(*this);
     setWindowTitle(StoredToQString(app_->BaseTitle));
 
     pages_ = new QTabWidget(this);
@@ -63,6 +64,9 @@ TForm1::TForm1(const QStringList& arguments, const QString& settingsPath)
     editPage_->setObjectName("TabSheetEdit");
     pages_->addTab(viewPage_, "View");
     pages_->addTab(editPage_, "Edit");
+    viewPanel_ = std::make_unique<QtViewPanel>(*viewPage_, app_->Config);
+    editPanel_ = std::make_unique<QtEditPanel>(*editPage_);
+    app_->AttachPanels(viewPanel_.get(), editPanel_.get());
     connect(viewPage_, &ViewPage::selectionChanged, this, [this] { app_->RefreshCommandState(); });
     connect(editPage_, &EditPage::copyRowsRequested, this,
             [this] { Guarded(this, [this] { CopyGridRows(*app_, editPage_->SelectedRows()); }); });
@@ -100,6 +104,7 @@ TForm1::~TForm1()
 {
     // The player stops and closes its device while the document still exists.
     delete player_;
+    app_->AttachPanels(nullptr, nullptr);
 }
 
 QAction* TForm1::AddAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key)
@@ -147,10 +152,6 @@ void TForm1::BuildMenus()
             Guarded(this, command);
         };
     };
-    // Commands that may replace the list are one undo step each.
-    auto replacing = [&app](const char* what, std::function<int()> command) {
-        return [&app, what, command] { ReplaceCueListUndoably(app, what, command); };
-    };
     QStyle* st = style();
     const QIcon importIcon = st->standardIcon(QStyle::SP_ArrowLeft);
     const QIcon exportIcon = st->standardIcon(QStyle::SP_ArrowRight);
@@ -162,13 +163,13 @@ void TForm1::BuildMenus()
     file->addSeparator();
     QMenu* import = file->addMenu("Import");
     QAction* menuLoad = AddAction(import, "MenuLoad", "Cue &List file (.smx)...", QKeySequence("Ctrl+L"));
-    connect(menuLoad, &QAction::triggered, this, run(replacing("Import", [&app] { return ImportCueListFile(app, ""); })));
+    connect(menuLoad, &QAction::triggered, this, run([&app] { ImportCueListFile(app, ""); }));
     QAction* menuLoadCueSheet =
         AddAction(import, "MenuLoadCueSheet", "Cue &Sheet (.cue)...", QKeySequence("Ctrl+Q"));
-    connect(menuLoadCueSheet, &QAction::triggered, this, run(replacing("Import", [&app] { return ImportCueSheet(app, ""); })));
+    connect(menuLoadCueSheet, &QAction::triggered, this, run([&app] { ImportCueSheet(app, ""); }));
     QAction* menuLoadAudacity =
         AddAction(import, "MenuLoadAudacityLabels", "&Audacity Labels (.txt)...", QKeySequence("Ctrl+I"));
-    connect(menuLoadAudacity, &QAction::triggered, this, run(replacing("Import", [&app] { return ImportAudacityLabels(app, ""); })));
+    connect(menuLoadAudacity, &QAction::triggered, this, run([&app] { ImportAudacityLabels(app, ""); }));
     QMenu* exportMenu = file->addMenu("Export");
     menuSave_ = AddAction(exportMenu, "MenuSave", "Cue &List file (.smx)...", QKeySequence("Ctrl+S"));
     connect(menuSave_, &QAction::triggered, this, run([&app] { ExportCueListFile(app, ""); }));
@@ -195,7 +196,7 @@ void TForm1::BuildMenus()
     connect(menuRedo_, &QAction::triggered, this, run([&app] { RedoCueEdit(app); }));
     edit->addSeparator();
     menuRead_ = AddAction(edit, "MenuRead", "&Read Cue List from WAV file", QKeySequence("Ctrl+R"));
-    connect(menuRead_, &QAction::triggered, this, run(replacing("Read", [&app] { return ReadCueListFromWav(app, app.WavFileName); })));
+    connect(menuRead_, &QAction::triggered, this, run([&app] { ReadCueListFromWav(app, app.WavFileName); }));
     menuWrite_ = AddAction(edit, "MenuWrite", "&Write Cue List to WAV file", QKeySequence("Ctrl+W"));
     connect(menuWrite_, &QAction::triggered, this, run([&app] { WriteCueListToWav(app, app.WavFileName); }));
     edit->addSeparator();
@@ -276,7 +277,7 @@ void TForm1::BuildMenus()
     top -= 30;
 
     // ---- Cue player -----------------------------------------------------------------
-    player_ = new CuePlayerControls(app, buttonPanel_, top, [this] {
+    player_ = new CuePlayerControls(app, services_->Audio, buttonPanel_, top, [this] {
         if (pages_->currentWidget() == viewPage_)
             return std::pair{CuePage::View, -1};
         if (pages_->currentWidget() == editPage_)
@@ -502,10 +503,5 @@ void TForm1::OpenDroppedFiles(const QMimeData* mime)
         if (url.isLocalFile())
             paths.push_back(QStringToStored(url.toLocalFile()));
     editPage_->CommitFields();
-    Guarded(this, [this, &paths] {
-        ReplaceCueListUndoably(*app_, "Import", [this, &paths] {
-            DropFiles(*app_, paths);
-            return 0;
-        });
-    });
+    Guarded(this, [this, &paths] { DropFiles(*app_, paths); });
 }

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "app/app.h"
-#include "gui/app/qt_platform.h"
-#include "gui/app/qt_ui_port.h"
+#include "gui/app/main_program.h"
+#include "gui/app/qt_panels.h"
 
 class QAction;
 class QLabel;
@@ -27,8 +27,10 @@ void Guarded(QWidget* owner, const std::function<void()>& command);
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // settingsPath empty: the file beside the executable or in the user's folder.
-    explicit TForm1(const QStringList& arguments, const QString& settingsPath = QString());
+    // Built by BuildMainWindow over the services it keeps. settingsPath empty: the file
+    // beside the executable or in the user's folder.
+    TForm1(std::unique_ptr<WindowServices> services, const QStringList& arguments,
+           const QString& settingsPath = QString());
     ~TForm1() override;
 
     App& Document() { return *app_; }
@@ -88,10 +90,10 @@ private:
     QString settingsPath_;
     bool shown_ = false;
     bool started_ = false;
-    QtUiPort ui_;
-    QtShell shell_;
-    QtEventLoop loop_;
-    std::unique_ptr<App> app_;
+    std::unique_ptr<WindowServices> services_;
+    App* app_ = nullptr;
+    std::unique_ptr<QtViewPanel> viewPanel_;
+    std::unique_ptr<QtEditPanel> editPanel_;
 
     QTabWidget* pages_ = nullptr;
     ViewPage* viewPage_ = nullptr;

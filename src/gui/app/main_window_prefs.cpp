@@ -5,12 +5,12 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "commands/define_display_format.h"
+#include "commands/preferences.h"
 #include "gui/app/main_window.h"
 #include "gui/common/qt_text.h"
 #include "settings/external_apps.h"
-#include "settings/settings_commands.h"
 #include "view/display_format.h"
-#include "view/display_format_commands.h"
 
 void TForm1::BuildPreferenceMenus(QMenu* prefs)
 {

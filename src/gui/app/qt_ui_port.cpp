@@ -14,20 +14,18 @@
 #include "gui/formats/cuesheet.h"
 #include "gui/formats/prefix.h"
 #include "gui/common/qt_text.h"
-#include "gui/edit/edit_page.h"
 #include "gui/player/player_controls.h"
 #include "gui/settings/settings.h"
 #include "gui/view/dispform.h"
 #include "gui/view/view_page.h"
 #include "gui/view/view_transfer.h"
-#include "view/rendered_view.h"
 
 namespace {
-QWidget* Owner(TForm1& form)
+QWidget* Owner(TForm1* form)
 {
     // A box raised while a dialog is open belongs to that dialog.
     QWidget* modal = QApplication::activeModalWidget();
-    return modal ? modal : &form;
+    return modal ? modal : form;
 }
 }
 
@@ -93,18 +91,18 @@ MbResult QtUiPort::MessageBox(const std::string& text, const std::string& captio
     }
 }
 
-void QtUiPort::StatusMessage(const std::string& text) { form_.MessagePanel()->setText(StoredToQString(text)); }
+void QtUiPort::StatusMessage(const std::string& text) { form_->MessagePanel()->setText(StoredToQString(text)); }
 
-void QtUiPort::CueCountPanel(const std::string& text) { form_.CountPanel()->setText(StoredToQString(text)); }
+void QtUiPort::CueCountPanel(const std::string& text) { form_->CountPanel()->setText(StoredToQString(text)); }
 
 void QtUiPort::AudioFilePanel(const std::string& text)
 {
-    form_.AudioPanel()->setText(StoredToQString(text));
+    form_->AudioPanel()->setText(StoredToQString(text));
 }
 
 void QtUiPort::WindowTitle(const std::string& title)
 {
-    form_.setWindowTitle(StoredToQString(title));
+    form_->setWindowTitle(StoredToQString(title));
     QApplication::setApplicationDisplayName(QString());
 }
 
@@ -118,7 +116,7 @@ void QtUiPort::BusyCursor(bool on)
 
 void QtUiPort::ProcessPendingEvents() { QApplication::processEvents(); }
 
-static std::optional<std::string> RunFileDialog(TForm1& form, const FileDialogRequest& req, bool save)
+static std::optional<std::string> RunFileDialog(TForm1* form, const FileDialogRequest& req, bool save)
 {
     QFileDialog dialog(Owner(form), StoredToQString(req.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog, qEnvironmentVariableIsSet("SMX_PLAIN_DIALOGS"));
@@ -152,35 +150,15 @@ void QtUiPort::RequestClose()
     // The window closes once the command line is done (TForm1::FormShow).
 }
 
-void QtUiPort::ViewRendered(const RenderedView& view, bool keepGridPosition)
-{
-    // The hidden View page shows the text when it is opened: editing a long list on the
-    // Edit page does not lay out the whole text after every change.
-    form_.View()->ShowViewWhenShown(view, form_.Document().Config);
-    form_.Edit()->ShowRows(view, keepGridPosition);
-}
-
-void QtUiPort::ApplyCommandStates(const CommandStates& states) { form_.ApplyCommandStates(states); }
-
-std::string QtUiPort::ViewSelectedText() { return form_.View()->SelectedText(); }
-
-int QtUiPort::ViewCaretLine() { return form_.View()->CaretLine(); }
+void QtUiPort::ApplyCommandStates(const CommandStates& states) { form_->ApplyCommandStates(states); }
 
 void QtUiPort::SetClipboard(const std::string& plainUtf8, const std::string& rtf) { PutOnClipboard(plainUtf8, rtf); }
-
-bool QtUiPort::PrintView(const std::string& documentName)
-{
-    return PrintViewText(form_.View()->TextEdit(), documentName);
-}
-
-void QtUiPort::ViewSelectAll() { form_.View()->SelectAll(); }
 
 bool QtUiPort::PrefixDialog(PrefixDialogData& data) { return RunPrefixDialog(Owner(form_), data); }
 
 bool QtUiPort::CueSheetDialog(CueSheetDialogData& data) { return RunCueSheetDialog(Owner(form_), data); }
 
 bool QtUiPort::BurnDialog(BurnDialogData& data) { return RunBurnDialog(Owner(form_), data); }
-
 
 bool QtUiPort::DisplayFormatDialog(DISPLAYFORMAT& format, std::vector<DISPLAYFORMAT>& presets)
 {
@@ -192,7 +170,7 @@ void QtUiPort::SettingsDialog(SettingsDialogData& data)
     // "Save settings now" stores the window as it is, as closing the window would.
     if (auto save = data.SaveNow)
         data.SaveNow = [this, save](const SettingsDialogData& now) {
-            form_.StoreWindowSettings();
+            form_->StoreWindowSettings();
             save(now);
         };
     ShowSettingsDialog(Owner(form_), data);
@@ -200,23 +178,8 @@ void QtUiPort::SettingsDialog(SettingsDialogData& data)
 
 void QtUiPort::ApplyAppearance(const Settings& settings)
 {
-    form_.View()->ApplyAppearance(settings);
-    form_.Player()->ApplyAppearance(settings);
-}
-
-void QtUiPort::ViewCueChanged(const RenderedView& view, const ViewPatch& patch)
-{
-    form_.View()->ApplyPatch(view, patch, form_.Document().Config);
-    form_.Edit()->ShowRow(patch.Cue, view.Rows[static_cast<size_t>(patch.Cue)]);
-}
-
-int QtUiPort::GridCurrentRow() { return form_.Edit()->CurrentRow(); }
-
-void QtUiPort::SelectGridRow(int row) { form_.Edit()->SetCurrentRow(row); }
-
-void QtUiPort::ShowCueTimes(const std::string& begin, const std::string& end, const std::string& length)
-{
-    form_.Edit()->ShowCueTimes(StoredToQString(begin), StoredToQString(end), StoredToQString(length));
+    form_->View()->ApplyAppearance(settings);
+    form_->Player()->ApplyAppearance(settings);
 }
 
 bool QtUiPort::GenCuesDialog(GenCuesDialogData& data) { return RunGenCuesDialog(Owner(form_), data); }

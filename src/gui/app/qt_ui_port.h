@@ -1,6 +1,6 @@
 #pragma once
 // The window program's answers to the core: Qt message boxes, file dialogs, the
-// status bar, the view and grid pages and the modal dialogs.
+// status bar and the modal dialogs (the pages have ports of their own, qt_panels.h).
 #include <QString>
 
 #include "ports/ui_port.h"
@@ -9,7 +9,8 @@ class TForm1;
 
 class QtUiPort : public UiPort {
 public:
-    explicit QtUiPort(TForm1& form) : form_(form) {}
+    // The window the port shows into, once it exists.
+    void Attach(TForm1& form) { form_ = &form; }
 
     MbResult MessageBox(const std::string& text, const std::string& caption, MbIcon icon,
                         MbButtons buttons) override;
@@ -22,28 +23,19 @@ public:
     std::optional<std::string> OpenFileDialog(const FileDialogRequest& req) override;
     std::optional<std::string> SaveFileDialog(const FileDialogRequest& req) override;
     void RequestClose() override;
-    void ViewRendered(const RenderedView& view, bool keepGridPosition) override;
     void ApplyCommandStates(const CommandStates& states) override;
-    std::string ViewSelectedText() override;
-    int ViewCaretLine() override;
-    void ViewSelectAll() override;
     void SetClipboard(const std::string& plainUtf8, const std::string& rtf) override;
-    bool PrintView(const std::string& documentName) override;
     bool PrefixDialog(PrefixDialogData& data) override;
     bool CueSheetDialog(CueSheetDialogData& data) override;
     bool BurnDialog(BurnDialogData& data) override;
     bool DisplayFormatDialog(DISPLAYFORMAT& format, std::vector<DISPLAYFORMAT>& presets) override;
     void SettingsDialog(SettingsDialogData& data) override;
     void ApplyAppearance(const Settings& settings) override;
-    void ViewCueChanged(const RenderedView& view, const ViewPatch& patch) override;
-    int GridCurrentRow() override;
-    void SelectGridRow(int row) override;
-    void ShowCueTimes(const std::string& begin, const std::string& end, const std::string& length) override;
     bool GenCuesDialog(GenCuesDialogData& data) override;
     bool OffsetDialog(OffsetDialogData& data) override;
 
 private:
-    TForm1& form_;
+    TForm1* form_ = nullptr;
 };
 
 // "Desc (*.a; *.b)|*.a;*.b|All Files (*.*)|*.*" -> Qt's "Desc (*.a *.b);;All Files (*)".

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "formats/burn_commands.h"
+#include "formats/burn_dialog.h"
 #include "gui/common/dialog_placement.h"
 #include "gui/common/qt_text.h"
 

@@ -18,23 +18,23 @@
 #include "app/app.h"
 #include "app/player_host.h"
 #include "audio/portaudio_wave_out.h"
+#include "commands/preferences.h"
 #include "gui/common/cue_text_view.h"
 #include "gui/common/stored_qcolor.h"
 #include "gui/common/stored_qfont.h"
-#include "settings/settings_commands.h"
 
-CuePlayerControls::CuePlayerControls(App& app, QWidget* panel, int top, CursorSource cursor)
-    : QObject(panel), app_(app), cursor_(std::move(cursor)), output_(std::make_unique<PortAudioWaveOut>())
+CuePlayerControls::CuePlayerControls(App& app, PortAudioWaveOut& output, QWidget* panel, int top,
+                                     CursorSource cursor)
+    : QObject(panel), app_(app), cursor_(std::move(cursor)), output_(output)
 {
-    app_.Player.SetDevice(*output_);
     app_.PlayerView.Panel = this;
-    if (output_->WakeHandle() >= 0) {
-        wake_ = new QSocketNotifier(output_->WakeHandle(), QSocketNotifier::Read, this);
-        connect(wake_, &QSocketNotifier::activated, this, [this] { Run([this] { output_->DeliverCompletions(); }); });
+    if (output_.WakeHandle() >= 0) {
+        wake_ = new QSocketNotifier(output_.WakeHandle(), QSocketNotifier::Read, this);
+        connect(wake_, &QSocketNotifier::activated, this, [this] { Run([this] { output_.DeliverCompletions(); }); });
     } else {
         poll_ = new QTimer(this);
         poll_->setInterval(10);
-        connect(poll_, &QTimer::timeout, this, [this] { Run([this] { output_->DeliverCompletions(); }); });
+        connect(poll_, &QTimer::timeout, this, [this] { Run([this] { output_.DeliverCompletions(); }); });
         poll_->start();
     }
 
@@ -97,10 +97,8 @@ CuePlayerControls::CuePlayerControls(App& app, QWidget* panel, int top, CursorSo
 
 CuePlayerControls::~CuePlayerControls()
 {
-    // The engine may outlive this object only without a device of ours.
+    // Nothing plays once the controls and their completion pick-up are gone.
     app_.Player.Shutdown();
-    static NullWaveOut none;
-    app_.Player.SetDevice(none);
     app_.PlayerView.Panel = nullptr;
 }
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "player/player_commands.h"
+#include "commands/playback.h"
 #include "ports/player_panel.h"
 
 class App;
@@ -29,11 +29,12 @@ public:
     // Where the cue under the cursor is: the page shown and the grid's row (0-based).
     using CursorSource = std::function<std::pair<CuePage, int>()>;
 
-    // Builds the controls on `panel` from `top` down; returns through Bottom().
-    CuePlayerControls(App& app, QWidget* panel, int top, CursorSource cursor);
+    // Builds the controls on `panel` from `top` down; returns through Bottom(). The
+    // output is the document's player device; its finished buffers are picked up here.
+    CuePlayerControls(App& app, PortAudioWaveOut& output, QWidget* panel, int top, CursorSource cursor);
     ~CuePlayerControls() override;
     int Bottom() const { return bottom_; }
-    PortAudioWaveOut& Output() { return *output_; }
+    PortAudioWaveOut& Output() { return output_; }
 
     void ApplyCommandStates(const CommandStates& s);
     void ApplyAppearance(const Settings& settings);
@@ -80,7 +81,7 @@ private:
 
     App& app_;
     CursorSource cursor_;
-    std::unique_ptr<PortAudioWaveOut> output_;
+    PortAudioWaveOut& output_;
     QSocketNotifier* wake_ = nullptr;
     QTimer* poll_ = nullptr;
     CueTextView* view_ = nullptr;

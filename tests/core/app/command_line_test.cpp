@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "commands/dispatch.h"
 #include "fakes.h"
-#include "app/dispatch.h"
 
 namespace fs = std::filesystem;
 

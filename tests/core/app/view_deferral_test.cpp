@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "commands/dispatch.h"
 #include "fakes.h"
-#include "app/dispatch.h"
 #include "wav_builder.h"
 
 namespace fs = std::filesystem;

@@ -3,9 +3,10 @@
 
 #include <functional>
 
-#include "edit/edit_commands.h"
+#include "commands/dispatch.h"
+#include "commands/editing.h"
+#include "commands/import_export.h"
 #include "fakes.h"
-#include "formats/formats.h"
 
 namespace {
 void Fill(App& app, const std::vector<CUEARRAY>& cues, int32_t rate = 44100)
@@ -369,6 +370,36 @@ TEST(EditHistory, ReadsAndImportsAreOneStep)
     // A command that changes nothing leaves no step.
     ReplaceCueListUndoably(t.A, "Import", [] { return -1; });
     EXPECT_EQ(t.A.Editing.History.UndoCount(), 1u);
+}
+
+TEST(EditHistory, ImportsAreUndoableWhoeverCallsThem)
+{
+    TestApp t;
+    WriteFile(t.Path("a.txt"), "1\t1\tone\n");
+    WriteFile(t.Path("b.txt"), "2\t2\ttwo\n3\t3\tthree\n");
+    // The command line: one step per import.
+    ProcessCommandLine(t.A, {t.Path("a.txt"), t.Path("b.txt")});
+    ASSERT_EQ(t.A.CueCount, 2);
+    EXPECT_EQ(t.A.Editing.History.UndoCount(), 2u);
+    EXPECT_EQ(t.Ui.States.UndoWhat, "Import");
+    UndoCueEdit(t.A);
+    EXPECT_EQ(t.A.CueCount, 1);
+
+    // A drop of several files is one step, however many it imports.
+    DropFiles(t.A, {t.Path("b.txt"), t.Path("a.txt"), t.Path("b.txt")});
+    EXPECT_EQ(t.A.Editing.History.UndoCount(), 2u);
+    EXPECT_EQ(t.A.CueCount, 2);
+    UndoCueEdit(t.A);
+    ASSERT_EQ(t.A.CueCount, 1);
+    EXPECT_EQ(t.A.Cues[0].Label, "one");  // the list before the drop
+    UndoCueEdit(t.A);
+    EXPECT_EQ(t.A.CueCount, 0);
+
+    // An import that fails or is cancelled leaves no step.
+    EXPECT_EQ(ImportAudacityLabels(t.A, t.Path("none.txt")), -1);
+    t.Ui.OpenAnswers = {std::nullopt};
+    EXPECT_EQ(ImportAudacityLabels(t.A, ""), 0);
+    EXPECT_EQ(t.A.Editing.History.UndoCount(), 0u);
 }
 
 TEST(EditHistory, IsBoundedAndOneCueStepsCopyOneCue)

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "commands/import_export.h"
 #include "cue_fixtures.h"
 #include "fakes.h"
 #include "formats/audacity_labels.h"
-#include "formats/formats.h"
 
 TEST(AudacityLabels, ExportLines)
 {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "commands/import_export.h"
 #include "cue_fixtures.h"
 #include "fakes.h"
 #include "formats/audacity_labels.h"
 #include "formats/cue_list_file.h"
 #include "formats/cue_sheet_export.h"
-#include "formats/formats.h"
 #include "settings/ini_file.h"
 
 namespace {

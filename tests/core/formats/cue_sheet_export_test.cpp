@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "commands/import_export.h"
 #include "cue_fixtures.h"
 #include "fakes.h"
 #include "formats/cue_sheet_export.h"
-#include "formats/formats.h"
 
 namespace {
 CUEARRAY Cue(int32_t begin, const std::string& type, const std::string& label = "", const std::string& note = "")

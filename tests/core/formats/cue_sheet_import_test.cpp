@@ -2,12 +2,12 @@
 
 #include <map>
 
+#include "commands/import_export.h"
 #include "cue_fixtures.h"
 #include "fakes.h"
+#include "formats/cue_list_file.h"
 #include "formats/cue_sheet_export.h"
 #include "formats/cue_sheet_import.h"
-#include "formats/cue_list_file.h"
-#include "formats/formats.h"
 #include "riff/memory_files.h"
 #include "riff/wav_cue_reader.h"
 #include "wav_builder.h"

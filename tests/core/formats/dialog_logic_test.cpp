@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "commands/burn.h"
+#include "commands/import_export.h"
 #include "fakes.h"
-#include "formats/burn_commands.h"
+#include "formats/burn_dialog.h"
 #include "formats/cue_sheet_dialog.h"
-#include "formats/formats.h"
 
 TEST(CueSheetDialogLogic, AudioFileShownAndChosen)
 {

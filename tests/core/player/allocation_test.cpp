@@ -2,9 +2,9 @@
 // device to the last one coming back, the engine works in the memory it has.
 #include <gtest/gtest.h>
 
+#include "commands/playback.h"
 #include "counting_new.h"
 #include "fakes.h"
-#include "player/player_commands.h"
 #include "riff/memory_files.h"
 #include "wav_builder.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "commands/playback.h"
 #include "fake_wave_out.h"
-#include "player/player_commands.h"
 #include "riff/memory_files.h"
 #include "wav_builder.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/player_host.h"
+#include "commands/playback.h"
 #include "fake_wave_out.h"
-#include "player/player_commands.h"
 #include "riff/memory_files.h"
 #include "wav_builder.h"
 

@@ -3,7 +3,7 @@
 
 #include "riff/memory_files.h"
 #include "riff/riff_chunks.h"
-#include "riff/wav_cue_commands.h"
+#include "commands/wav_cues.h"
 #include "fakes.h"
 #include "wav_builder.h"
 

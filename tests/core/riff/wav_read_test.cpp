@@ -235,7 +235,8 @@ TEST(ReadWav, TheCueArrayGrowsWithTheCuesNotWithTheSetting)
     FakeUi ui;
     FakeShell shell;
     FakeLoop loop;
-    App app(ui, shell, loop);
+    NullWaveOut noAudio;
+    App app({ui, shell, loop, LocalFiles(), noAudio});
     const std::string dir = MakeTempDir();
     WriteFile(dir + "/s.ini", "[SETTINGS]\r\nMaxCues=2147483647\r\n");
     app.Start(dir + "/s.ini");

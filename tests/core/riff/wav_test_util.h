@@ -6,8 +6,8 @@
 #include "riff/memory_files.h"
 #include "riff/wav_cue_reader.h"
 #include "riff/wav_cue_writer.h"
-#include "riff/wav_cue_commands.h"
-#include "riff/wav_cue_commands.h"
+#include "commands/wav_cues.h"
+#include "commands/wav_cues.h"
 #include "wav_builder.h"
 
 inline const std::string SongPath = "/music/song.wav";

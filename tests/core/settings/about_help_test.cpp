@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "commands/help.h"
 #include "settings/about_texts.h"
-#include "settings/help_commands.h"
 #include "support/fakes.h"
 
 TEST(About, TextsCarryTheBuildVersionAndTheYear)

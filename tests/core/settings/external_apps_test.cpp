@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/settings_commands.h"
+#include "commands/preferences.h"
 #include "support/fakes.h"
 
 TEST(ExternalApps, LabelsNamesAndCaptions)

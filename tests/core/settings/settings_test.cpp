@@ -322,7 +322,8 @@ TEST(SettingsStore, AnUnreadableFileTurnsAutosaveOff)
     FakeUi ui;
     FakeShell shell;
     FakeLoop loop;
-    App app(ui, shell, loop);
+    NullWaveOut noAudio;
+    App app({ui, shell, loop, LocalFiles(), noAudio});
     app.Start("/proc/self/mem");
     EXPECT_FALSE(app.Config.SaveOnExit);
     EXPECT_EQ(ui.LastBox().Caption, "Warning");

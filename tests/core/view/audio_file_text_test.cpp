@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/dispatch.h"
 #include "support/fakes.h"
 #include "support/wav_builder.h"
-#include "app/dispatch.h"
 
 TEST(AudioFileText, DescribesFormatAndLength)
 {

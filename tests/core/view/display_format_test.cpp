@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "commands/define_display_format.h"
 #include "settings/ini_file.h"
 #include "support/fakes.h"
-#include "view/display_format_commands.h"
 
 TEST(DisplayFormatPresets, MatchingPresetComparesEveryFieldButTheName)
 {
@@ -120,7 +120,9 @@ TEST(DisplayFormatPresets, DialogResultIsTakenWithDigitsInRange)
         ui.ok = ok;
         FakeShell shell;
         FakeLoop loop;
-        App app(ui, shell, loop);
+        NullWaveOut noAudio;
+        App app({ui, shell, loop, LocalFiles(), noAudio});
+        app.AttachPanels(&ui, &ui);
         DefineDisplayFormat(app);
         EXPECT_EQ(app.Config.Presets.size(), 1u) << "presets stay after Cancel";
         if (!ok) {

@@ -3,9 +3,9 @@
 
 #include <functional>
 
+#include "app/view_texts.h"
 #include "support/fakes.h"
 #include "view/renderer.h"
-#include "view/view_commands.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
+#include "app/view_texts.h"
 #include "view/renderer.h"
-#include "view/view_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "app/view_texts.h"
 #include "view/time_text.h"
-#include "view/view_commands.h"
 
 #include <gtest/gtest.h>
 

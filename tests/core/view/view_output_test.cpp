@@ -1,4 +1,4 @@
-#include "view/view_output_commands.h"
+#include "commands/view_output.h"
 
 #include <gtest/gtest.h>
 

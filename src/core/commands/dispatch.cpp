@@ -1,30 +1,24 @@
-#include "app/dispatch.h"
+#include "commands/dispatch.h"
 
 #include <exception>
 #include <filesystem>
 
 #include "app/app.h"
-#include "formats/formats.h"
-#include "riff/wav_cue_commands.h"
+#include "commands/command_helpers.h"
+#include "commands/editing.h"
+#include "commands/import_export.h"
+#include "commands/view_output.h"
+#include "commands/wav_cues.h"
 #include "view/audio_file_text.h"
-#include "view/view_output_commands.h"
 
 void OpenAudioFile(App& app, const std::string& path)
 {
-    std::string chosen = path;
-    if (chosen.empty()) {
-        FileDialogRequest req;
-        req.title = "Select WAV file...";
-        req.filter = "WAV & WavPack Files (*.wav; *.wv)|*.wav;*.wv|All Files (*.*)|*.*";
-        req.defaultExt = "*.wav";
-        auto answer = app.Ui.OpenFileDialog(req);
-        if (!answer || answer->empty())
-            return;
-        chosen = *answer;
-    }
-    app.WavFileName = chosen;
-    RecoverBeforeUse(app, app.WavFileName);
-    WavProbeResult probe = ProbeWavFile(app.WavFileName);
+    const auto chosen = PathOrOpenDialog(
+        app, path, {"Select WAV file...", "WAV & WavPack Files (*.wav; *.wv)|*.wav;*.wv|All Files (*.*)|*.*", "*.wav", ""});
+    if (!chosen)
+        return;
+    app.WavFileName = *chosen;
+    WavProbeResult probe = ProbeAfterRecovery(app, app.WavFileName);
     app.WavFileValid = probe.Valid;
     app.WavFileSamples = probe.Valid ? probe.Samples : 0;
     app.WavFileSampleRate = probe.Valid ? probe.SampleRate : 0;
@@ -148,9 +142,13 @@ void ProcessCommandLine(App& app, const std::vector<std::string>& args)
 
 void DropFiles(App& app, const std::vector<std::string>& paths)
 {
-    WithViewShownOnce(app, [&] {
-        for (const std::string& p : paths)
-            OpenFileByExtension(app, p, false);
-        return true;
+    // However many files, the drop is one undo step.
+    ReplaceCueListUndoably(app, "Import", [&] {
+        WithViewShownOnce(app, [&] {
+            for (const std::string& p : paths)
+                OpenFileByExtension(app, p, false);
+            return true;
+        });
+        return 0;
     });
 }

@@ -13,5 +13,5 @@ void OpenAudioFile(App& app, const std::string& path);
 void OpenFileByExtension(App& app, const std::string& path, bool exportMode);
 // The switches and file names from left to right.
 void ProcessCommandLine(App& app, const std::vector<std::string>& args);
-// Dropped files are always imported.
+// Dropped files are always imported, all of them one undo step.
 void DropFiles(App& app, const std::vector<std::string>& paths);

@@ -1,4 +1,4 @@
-#include "view/view_commands.h"
+#include "app/view_texts.h"
 
 #include "app/app.h"
 

@@ -1,4 +1,4 @@
-#include "settings/help_commands.h"
+#include "commands/help.h"
 
 #include <filesystem>
 

@@ -2,11 +2,12 @@
 
 #include "app/app.h"
 #include "base/file_kind.h"
+#include "commands/command_helpers.h"
+#include "commands/wav_cues.h"
 #include "riff/riff_file.h"
 #include "riff/wav_cue_layout.h"
 #include "riff/wav_cue_reader.h"
 #include "riff/wav_cue_writer.h"
-#include "riff/wav_cue_commands.h"
 #include "riff/wav_journal.h"
 
 namespace {
@@ -93,7 +94,7 @@ bool RecoverBeforeUse(App& app, FileSystemPort& files, const std::string& path)
     return r.Outcome != Recovery::Failed;
 }
 
-bool RecoverBeforeUse(App& app, const std::string& path) { return RecoverBeforeUse(app, LocalFiles(), path); }
+bool RecoverBeforeUse(App& app, const std::string& path) { return RecoverBeforeUse(app, app.Files, path); }
 
 int ReadWavCues(App& app, FileSystemPort& files, const std::string& path, int32_t start, bool countOnly)
 {
@@ -242,9 +243,12 @@ int DeleteCueListFromWav(App& app, FileSystemPort& files, const std::string& pat
     return n;
 }
 
-int ReadCueListFromWav(App& app, const std::string& path) { return ReadCueListFromWav(app, LocalFiles(), path); }
-int WriteCueListToWav(App& app, const std::string& path) { return WriteCueListToWav(app, LocalFiles(), path); }
+int ReadCueListFromWav(App& app, const std::string& path)
+{
+    return AsOneUndoStep(app, "Read", [&] { return ReadCueListFromWav(app, app.Files, path); });
+}
+int WriteCueListToWav(App& app, const std::string& path) { return WriteCueListToWav(app, app.Files, path); }
 int DeleteCueListFromWav(App& app, const std::string& path)
 {
-    return DeleteCueListFromWav(app, LocalFiles(), path);
+    return DeleteCueListFromWav(app, app.Files, path);
 }

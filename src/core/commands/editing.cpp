@@ -1,10 +1,10 @@
-#include "edit/edit_commands.h"
+#include "commands/editing.h"
 
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/view_texts.h"
 #include "view/renderer.h"
-#include "view/view_commands.h"
 
 namespace {
 bool HasCue(const App& app, int32_t index) { return index >= 0 && index < app.CueCount; }
@@ -21,7 +21,7 @@ UndoStep StepBefore(App& app, UndoStep::Kind kind, const std::string& what, int3
     step.RateBefore = app.SampleRate;
     step.CountBefore = app.CueCount;
     step.EditedBefore = app.CueListEdited;
-    step.RowBefore = app.Ui.GridCurrentRow();
+    step.RowBefore = app.EditWindow().GridCurrentRow();
     return step;
 }
 
@@ -35,7 +35,8 @@ void ShowCueChange(App& app, int32_t index)
         return;
     }
     app.SetCueListEdited(app.CueListEdited);
-    app.Ui.ViewCueChanged(app.View, *patch);
+    app.ViewWindow().ShowCueChange(app.View, *patch);
+    app.EditWindow().ShowRow(app.View, patch->Cue);
     app.RefreshCommandState();
 }
 
@@ -45,7 +46,7 @@ void Record(App& app, UndoStep step)
     step.RateAfter = app.SampleRate;
     step.CountAfter = app.CueCount;
     step.EditedAfter = app.CueListEdited;
-    step.RowAfter = app.Ui.GridCurrentRow();
+    step.RowAfter = app.EditWindow().GridCurrentRow();
     app.Editing.History.Push(std::move(step));
     app.RefreshCommandState();
 }
@@ -62,7 +63,7 @@ void InsertCue(App& app, UndoStep step, int32_t index, CUEARRAY cue)
     app.SetCueListEdited(true);
     app.SetStatusMessage("Cue " + std::to_string(index + 1) + " has been added.");
     app.RenderCueList(true);
-    app.Ui.SelectGridRow(index);
+    app.EditWindow().SelectGridRow(index);
     Record(app, std::move(step));
 }
 
@@ -117,7 +118,7 @@ void ShowApplied(App& app, const AppliedStep& applied, const std::string& done)
         ShowCueChange(app, applied.OnlyCue);
     else
         app.RenderCueList(true);
-    app.Ui.SelectGridRow(applied.Row);
+    app.EditWindow().SelectGridRow(applied.Row);
 }
 }  // namespace
 
@@ -209,7 +210,7 @@ void ShowCueTimes(App& app, int32_t index)
     if (!HasCue(app, index))
         return;
     const CueTimeTexts times = CueTimes(app, app.Cues[static_cast<size_t>(index)]);
-    app.Ui.ShowCueTimes(times.Begin, times.End, times.Length);
+    app.EditWindow().ShowCueTimes(times.Begin, times.End, times.Length);
 }
 
 void SetCueField(App& app, int32_t index, CueField field, const std::string& text)
@@ -329,10 +330,22 @@ void RedoCueEdit(App& app)
 
 int ReplaceCueListUndoably(App& app, const std::string& what, const std::function<int()>& command)
 {
+    // An import inside a drop of several files is part of the drop's step.
+    if (app.Editing.ListReplacements > 0)
+        return command();
     app.Editing.History.CloseOpenStep();
     UndoStep step = StepBefore(app, UndoStep::Kind::ReplaceList, what, 0);
     step.List = CopyCues(app.Cues, app.CueCount);
-    const int result = command();
+    struct Running {
+        int& Count;
+        explicit Running(int& count) : Count(count) { ++Count; }
+        ~Running() { --Count; }
+    };
+    int result;
+    {
+        Running running(app.Editing.ListReplacements);
+        result = command();
+    }
     const bool same = app.CueCount == step.CountBefore && app.SampleRate == step.RateBefore &&
                       std::equal(step.List.begin(), step.List.end(), app.Cues.begin());
     if (!same)

@@ -1,13 +1,13 @@
-#include "view/view_output_commands.h"
+#include "commands/view_output.h"
 
 #include <array>
 #include <cstring>
 
 #include "app/app.h"
-#include "formats/format_commands.h"
+#include "commands/command_helpers.h"
 #include "view/placeholders.h"
-#include "view/rtf_writer.h"
 #include "view/rendered_view.h"
+#include "view/rtf_writer.h"
 #include "view/text_encoding.h"
 
 namespace {
@@ -50,17 +50,14 @@ std::string ViewRichText(const RenderedView& view, const Settings& settings)
 
 bool SaveText(App& app, const std::string& givenPath)
 {
-    std::string path = givenPath;
-    if (path.empty()) {
-        FileDialogRequest req;
-        req.title = "Save Text file...";
-        req.filter = "Rich Text (*.rtf)|*.rtf|Rich Text (*.doc)|*.doc|Plain text (*.txt)|*.txt|All files (*.*)|*.*";
-        req.defaultExt = "rtf";
-        req.fileName = DefaultExportName(app);
-        const auto chosen = app.Ui.SaveFileDialog(req);
-        if (!chosen || chosen->empty()) return false;
-        path = *chosen;
-    }
+    const auto chosen = PathOrSaveDialog(
+        app, givenPath,
+        {"Save Text file...",
+         "Rich Text (*.rtf)|*.rtf|Rich Text (*.doc)|*.doc|Plain text (*.txt)|*.txt|All files (*.*)|*.*", "rtf",
+         DefaultExportName(app)});
+    if (!chosen)
+        return false;
+    const std::string& path = *chosen;
     const bool plain = AsciiLower(ExtensionOf(path)) == ".txt";
     const RenderedView& view = app.CurrentView();
     const std::string bytes = plain ? ViewPlainText(view) : ViewRichText(view, app.Config);
@@ -72,7 +69,7 @@ bool SaveText(App& app, const std::string& givenPath)
 
 void CopyAllText(App& app)
 {
-    app.Ui.ViewSelectAll();
+    app.ViewWindow().ViewSelectAll();
     const RenderedView& view = app.CurrentView();
     app.Ui.SetClipboard(JoinUtf8(view.Lines, true), ViewRichText(view, app.Config));
     app.SetStatusMessage("Contents of text window have been copied to clipboard");
@@ -80,7 +77,7 @@ void CopyAllText(App& app)
 
 void CopySelectedText(App& app)
 {
-    const std::string selection = app.Ui.ViewSelectedText();
+    const std::string selection = app.ViewWindow().ViewSelectedText();
     if (selection.empty()) return;
     const std::vector<std::string> lines = SplitViewLines(selection);
     app.Ui.SetClipboard(JoinUtf8(lines, false), WriteRtf(lines, false, RtfStyleOf(app.Config)));
@@ -120,7 +117,7 @@ void CopyGridRows(App& app, const std::vector<int>& rows)
 
 void PrintText(App& app)
 {
-    if (!app.Ui.PrintView(app.WindowTitle())) {
+    if (!app.ViewWindow().PrintView(app.WindowTitle())) {
         app.Ui.MessageBox("No printer is available. The text window has not been printed.", "Error",
                           MbIcon::Error, MbButtons::Ok);
         return;

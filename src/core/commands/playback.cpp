@@ -1,4 +1,4 @@
-#include "player/player_commands.h"
+#include "commands/playback.h"
 
 #include "app/app.h"
 #include "app/player_host.h"
@@ -77,7 +77,7 @@ int CueUnderCaret(App& app)
     if (app.CueCount == 0)
         return -1;
     // Counted on the rendered blocks, so labels that break lines do not shift it.
-    const int cue = CueAtViewLine(app.CurrentView(), app.Ui.ViewCaretLine());
+    const int cue = CueAtViewLine(app.CurrentView(), app.ViewWindow().ViewCaretLine());
     return cue < app.CueCount ? cue : -1;
 }
 

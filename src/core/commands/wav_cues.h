@@ -10,7 +10,8 @@ class App;
 class FileSystemPort;
 class UiPort;
 
-// Return the number of cues handled, or -1 after a failure already shown.
+// Return the number of cues handled, or -1 after a failure already shown. These work
+// on the document's files; a read is one undo step.
 int ReadCueListFromWav(App& app, const std::string& path);
 int WriteCueListToWav(App& app, const std::string& path);
 int DeleteCueListFromWav(App& app, const std::string& path);

@@ -1,4 +1,4 @@
-#include "view/display_format_commands.h"
+#include "commands/define_display_format.h"
 
 #include "app/app.h"
 #include "view/display_format.h"

@@ -1,12 +1,6 @@
 #pragma once
-// Handing a saved cue sheet to the CD burning program.
+// What the burning program dialog derives from its fields.
 #include <string>
-
-class App;
-
-// Asks for the program and its arguments, then starts it on the cue sheet without
-// waiting. Cancel starts nothing and keeps the stored program and arguments.
-void LaunchBurningApplication(App& app, const std::string& cueSheetPath);
 
 // The argument template of the Default button.
 extern const char* const DefaultBurnArguments;

@@ -1,8 +1,7 @@
-#include "settings/settings_commands.h"
+#include "commands/preferences.h"
 
 #include "app/app.h"
 #include "app/shell_start.h"
-#include "player/player_commands.h"
 #include "settings/external_apps.h"
 
 namespace {
@@ -15,7 +14,7 @@ CapacityInEffect InEffect(const App& app)
 void RunSettingsDialog(App& app, SettingsPage page)
 {
     SettingsDialogData data = SettingsDialogFor(app.Config, InEffect(app), page);
-    data.Devices = ListWaveOutDevices(app);
+    data.Devices = app.Player.ListWaveOutDevices();
     data.DecimalSeparator = app.DecimalSeparator;
     data.SaveNow = [&app](const SettingsDialogData& now) {
         ApplySettingsDialog(app.Config, now, InEffect(app));

@@ -4,14 +4,13 @@
 #include <utility>
 
 #include "app/app.h"
-#include "formats/burn_commands.h"
+#include "commands/burn.h"
+#include "commands/command_helpers.h"
+#include "commands/import_export.h"
 #include "formats/cue_sheet_dialog.h"
 #include "formats/cue_sheet_export.h"
 #include "formats/cue_sheet_import.h"
-#include "formats/format_commands.h"
-#include "formats/formats.h"
 #include "formats/text_lines.h"
-#include "riff/wav_cue_commands.h"
 
 namespace {
 const char* const CueSheetFilter = "Cue Sheets (*.cue)|*.cue|All files (*.*)|*.*";
@@ -87,50 +86,34 @@ int ExportCueSheet(App& app, const std::string& path)
 
 int ImportCueSheet(App& app, const std::string& path)
 {
-    std::string file = path;
-    if (file.empty()) {
-        auto chosen = app.Ui.OpenFileDialog({"Import Cue Sheet...", CueSheetFilter, "*.cue", ""});
-        if (!chosen || chosen->empty())
-            return 0;
-        file = *chosen;
-    }
-    if (!app.ConfirmDiscardEdits())
-        return 0;
-    auto bytes = ReadFileAsking(app, file, "Can't open Cue Sheet '" + file + "' for reading.");
-    if (!bytes)
-        return -1;
+    const TextImportKind kind{"Import Cue Sheet...", CueSheetFilter, "*.cue", "Cue Sheet"};
+    return ImportTextFile(app, path, kind, [&app](const std::string& file, const std::string& text) {
+        // A relative audio file name is taken from the sheet's folder, wherever it came from.
+        const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+        auto probe = [&folder, &app](const std::string& name) {
+            std::filesystem::path p(name);
+            if (p.is_relative() && !folder.empty())
+                p = folder / p;
+            return ProbeAfterRecovery(app, p.string());
+        };
+        CueSheetContent content = ParseCueSheet(text, {app.MaxCues, app.Config.DeleteDuplicateCues}, probe);
 
-    // A relative audio file name is taken from the sheet's folder, wherever it came from.
-    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
-    auto probe = [&folder, &app](const std::string& name) {
-        std::filesystem::path p(name);
-        if (p.is_relative() && !folder.empty())
-            p = folder / p;
-        RecoverBeforeUse(app, p.string());
-        return ProbeWavFile(p.string());
-    };
-    CueSheetContent content = ParseCueSheet(*bytes, {app.MaxCues, app.Config.DeleteDuplicateCues}, probe);
-
-    const bool failed = content.MultipleFileError || content.SyntaxErrorLine > 0;
-    if (content.MultipleFileError)
-        app.Ui.MessageBox("Cue Sheet must not contain more than 1 audio file,\nor all audio files must exist and be "
-                          "readable and valid!",
-                          "Error", MbIcon::Error, MbButtons::Ok);
-    else if (content.SyntaxErrorLine > 0)
-        app.Ui.MessageBox("Syntax error in line " + std::to_string(content.SyntaxErrorLine) + " of Cue Sheet\n'" +
-                              file + "'!",
-                          "Error", MbIcon::Error, MbButtons::Ok);
-    else if (content.CapacityReached)
-        app.CheckCueCapacity(app.MaxCues);
-
-    int32_t count = 0;
-    if (!failed) {
-        app.EnsureCueSlots(int32_t(std::min<size_t>(content.Cues.size(), size_t(INT32_MAX))));
-        for (CUEARRAY& cue : content.Cues) {
-            if (static_cast<size_t>(count) >= app.Cues.size())
-                break;
-            app.Cues[static_cast<size_t>(count++)] = std::move(cue);
-        }
+        ImportedCues imported;
+        imported.Failed = content.MultipleFileError || content.SyntaxErrorLine > 0;
+        if (content.MultipleFileError)
+            app.Ui.MessageBox("Cue Sheet must not contain more than 1 audio file,\nor all audio files must exist and "
+                              "be readable and valid!",
+                              "Error", MbIcon::Error, MbButtons::Ok);
+        else if (content.SyntaxErrorLine > 0)
+            app.Ui.MessageBox("Syntax error in line " + std::to_string(content.SyntaxErrorLine) +
+                                  " of Cue Sheet\n'" + file + "'!",
+                              "Error", MbIcon::Error, MbButtons::Ok);
+        else if (content.CapacityReached)
+            app.CheckCueCapacity(app.MaxCues);
+        // A failed sheet empties the list.
+        if (imported.Failed)
+            return imported;
+        imported.Cues = std::move(content.Cues);
         if (content.TrackSeen)
             app.SampleRate = content.Rate;
         app.AudioFileName = file;
@@ -141,10 +124,6 @@ int ImportCueSheet(App& app, const std::string& path)
             app.AlbumPerformer = content.AlbumPerformer;
         if (!content.AlbumTitle.empty())
             app.AlbumTitle = content.AlbumTitle;
-    }
-    app.CueCount = count;
-    app.SortCueList();
-    app.SetStatusMessage(LoadedStatus(count, file));
-    app.RenderCueList(false);
-    return failed ? -1 : count;
+        return imported;
+    });
 }

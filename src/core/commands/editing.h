@@ -32,5 +32,6 @@ void UndoCueEdit(App& app);
 void RedoCueEdit(App& app);
 
 // Runs a command that may replace the whole list (a read, an import, a drop) so that
-// the replacement is one step; returns the command's result.
+// the replacement is one step; returns the command's result. The reads and imports
+// call it themselves; one called inside another joins the outer step.
 int ReplaceCueListUndoably(App& app, const std::string& what, const std::function<int()>& command);

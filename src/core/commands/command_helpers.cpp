@@ -1,0 +1,162 @@
+#include "commands/command_helpers.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "app/app.h"
+#include "base/atomic_file.h"
+#include "base/file_kind.h"
+#include "commands/editing.h"
+#include "commands/wav_cues.h"
+#include "ports/file_system.h"
+
+namespace {
+// A dialog's answer; nothing when it was cancelled or left empty.
+std::optional<std::string> Chosen(std::optional<std::string> answer)
+{
+    if (!answer || answer->empty())
+        return std::nullopt;
+    return answer;
+}
+}  // namespace
+
+std::optional<std::string> PathOrOpenDialog(App& app, const std::string& path, const FileDialogRequest& dialog)
+{
+    return path.empty() ? Chosen(app.Ui.OpenFileDialog(dialog)) : path;
+}
+
+std::optional<std::string> PathOrSaveDialog(App& app, const std::string& path, const FileDialogRequest& dialog)
+{
+    return path.empty() ? Chosen(app.Ui.SaveFileDialog(dialog)) : path;
+}
+
+namespace {
+// The whole file, or nothing when it cannot be opened or read to its end.
+std::optional<std::string> ReadWholeFile(FileSystemPort& files, const std::string& path, OpenError& error)
+{
+    std::unique_ptr<RiffFile> f = files.OpenRead(path, &error);
+    if (!f)
+        return std::nullopt;
+    std::string bytes;
+    const int64_t length = f->Length();
+    if (length > 0)
+        bytes.reserve(size_t(length));
+    char buf[65536];
+    size_t got;
+    while ((got = f->Read(buf, sizeof buf)) > 0)
+        bytes.append(buf, got);
+    // A read that ends before the length the file had is a failed one.
+    if (f->HadReadError() || int64_t(bytes.size()) < length)
+        return std::nullopt;
+    return bytes;
+}
+}  // namespace
+
+std::optional<std::string> ReadFileAsking(App& app, const std::string& path, const std::string& openFailedText)
+{
+    for (;;) {
+        OpenError error = OpenError::None;
+        if (auto bytes = ReadWholeFile(app.Files, path, error))
+            return bytes;
+        // A FIFO would block the read forever, a folder reads as nothing: no retry helps.
+        if (error == OpenError::NotRegular) {
+            app.Ui.MessageBox(NotRegularFileMessage(path), "Error", MbIcon::Error, MbButtons::Ok);
+            return std::nullopt;
+        }
+        if (app.Ui.MessageBox(openFailedText, "Error", MbIcon::Error, MbButtons::RetryCancel) != MbResult::Retry)
+            return std::nullopt;
+    }
+}
+
+namespace {
+int ImportTextFileOnce(App& app, const std::string& path, const TextImportKind& kind, const TextImportParser& parse)
+{
+    if (kind.ChosenName)
+        *kind.ChosenName = path;
+    const auto file = PathOrOpenDialog(app, path, {kind.DialogTitle, kind.Filter, kind.DefaultExt, ""});
+    if (!file)
+        return 0;
+    if (kind.ChosenName)
+        *kind.ChosenName = *file;
+    if (!app.ConfirmDiscardEdits())
+        return 0;
+    auto bytes = ReadFileAsking(app, *file, "Can't open " + kind.FileWhat + " '" + *file + "' for reading.");
+    if (!bytes)
+        return -1;
+    ImportedCues imported = parse(*file, *bytes);
+    bytes.reset();
+    if (imported.Abandoned)
+        return imported.Result;
+    int32_t count = 0;
+    app.EnsureCueSlots(int32_t(std::min<size_t>(imported.Cues.size(), size_t(INT32_MAX))));
+    for (CUEARRAY& cue : imported.Cues) {
+        if (static_cast<size_t>(count) >= app.Cues.size())
+            break;
+        app.Cues[static_cast<size_t>(count++)] = std::move(cue);
+    }
+    app.CueCount = count;
+    app.SortCueList();
+    app.SetStatusMessage(LoadedStatus(count, *file));
+    app.RenderCueList(false);
+    return imported.Failed ? -1 : count;
+}
+}  // namespace
+
+int AsOneUndoStep(App& app, const std::string& what, const std::function<int()>& command)
+{
+    return ReplaceCueListUndoably(app, what, command);
+}
+
+int ImportTextFile(App& app, const std::string& path, const TextImportKind& kind, const TextImportParser& parse)
+{
+    return AsOneUndoStep(app, "Import", [&] { return ImportTextFileOnce(app, path, kind, parse); });
+}
+
+WriteOutcome WriteWholeFile(const std::string& path, const std::string& bytes, std::string& reason)
+{
+    // The old file stays whole until the new one is complete: a full disk loses nothing.
+    return WriteFileAtomically(path, bytes, reason);
+}
+
+bool WriteFileOrReport(App& app, const std::string& path, const std::string& bytes, const std::string& what)
+{
+    std::string reason;
+    if (WriteWholeFile(path, bytes, reason) == WriteOutcome::Written)
+        return true;
+    app.Ui.MessageBox("Can't write " + what + " '" + path + "':\n" + reason + ".", "Error", MbIcon::Error,
+                      MbButtons::Ok);
+    app.CommandLineAborted = true;
+    return false;
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& ext)
+{
+    return path.substr(0, path.size() - ExtensionOf(path).size()) + ext;
+}
+
+std::string WithoutExtension(const std::string& path) { return ChangeFileExt(path, ""); }
+
+std::string LoadedStatus(int count, const std::string& path)
+{
+    return std::to_string(count) + " Cues have been loaded from '" + FileNamePart(path) + "'";
+}
+
+std::string WrittenStatus(int count, const std::string& path)
+{
+    return std::to_string(count) + " Cues have been written to '" + FileNamePart(path) + "'";
+}
+
+std::string DefaultExportName(App& app)
+{
+    std::string name = FileNamePart(app.WavFileName);
+    if (name.empty())
+        name = FileNamePart(app.CueListDialogFileName);
+    return WithoutExtension(name);
+}
+
+WavProbeResult ProbeAfterRecovery(App& app, const std::string& path)
+{
+    RecoverBeforeUse(app, app.Files, path);
+    return ProbeWavFile(app.Files, path);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The view window as the core drives it: the rendered text, one cue's lines patched,
+// its selection and caret, printing. A front end without one leaves the defaults.
+#include <string>
+
+struct RenderedView;
+struct ViewPatch;
+
+class ViewPanel {
+public:
+    virtual ~ViewPanel() = default;
+    // The text was rendered anew (App::View holds it).
+    virtual void ShowView(const RenderedView& view) { (void)view; }
+    // One cue's lines changed in place; a panel that cannot patch shows the whole text.
+    virtual void ShowCueChange(const RenderedView& view, const ViewPatch& patch)
+    {
+        (void)patch;
+        ShowView(view);
+    }
+    // The selection (plain text; empty when none) and the caret's line.
+    virtual std::string ViewSelectedText() { return {}; }
+    virtual int ViewCaretLine() { return 0; }
+    // Selects the whole text (the selection stays visible).
+    virtual void ViewSelectAll() {}
+    // Prints the text on the default printer; false when none is available.
+    virtual bool PrintView(const std::string& documentName)
+    {
+        (void)documentName;
+        return false;
+    }
+};
