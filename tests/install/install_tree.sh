@@ -70,7 +70,7 @@ mime="$U/share/mime/packages/$ID.xml"
 xmllint --noout "$mime" && ok || fail "xmllint on the MIME package"
 # The MIME database built from the package alone: the glob and the magic are in it.
 mkdir -p "$WORK/mime/packages" && cp "$mime" "$WORK/mime/packages/"
-out="$(update-mime-database "$WORK/mime" 2>&1)" && [ -z "$out" ] && ok || fail "update-mime-database: $out"
+out="$(XDG_DATA_HOME="$WORK" update-mime-database "$WORK/mime" 2>&1)" && [ -z "$out" ] && ok || fail "update-mime-database: $out"
 expect_contains "mime globs" "$(cat "$WORK/mime/globs2" 2>/dev/null)" "application/x-sonomarkrix-cue-list:*.smx"
 expect_contains "mime magic" "$(tr -c '[:print:]' '\n' <"$WORK/mime/magic" 2>/dev/null)" "[Sonomarkrix]"
 
@@ -103,7 +103,7 @@ mkdir -p "$HOME"
 # A private mount namespace hides the build and source folders from the programs.
 hide=()
 if unshare -rm true 2>/dev/null; then
-  hide=(unshare -rm sh -c 'mount -t tmpfs none "$0" && mount -t tmpfs none "$1" && shift 2 && exec "$@"' \
+  hide=(unshare -rm sh -c 'mount -t tmpfs none "$0" && mount -t tmpfs none "$1" && shift && exec "$@"' \
         "$SMX_BUILD" "$SMX_SOURCE")
 else
   echo "note: no mount namespace here; the build folder stays visible" >&2
@@ -118,8 +118,8 @@ run_installed "$M/bin/sonomarkrix-batch" --help
 expect_eq "installed --help status" "$RC" 0
 expect_contains "installed --help" "$OUT" "Usage: sonomarkrix-batch"
 if [ ${#hide[@]} -gt 0 ]; then
-  run_installed ls "$SMX_BUILD"
-  expect_eq "build folder hidden" "$RC:$OUT" "0:"
+  run_installed test -e "$SMX_BUILD/sonomarkrix-batch"
+  expect_eq "build folder hidden" "$RC" 1
 fi
 
 # The settings go to the configuration folder, never beside the installed programs
