@@ -2,18 +2,21 @@
 # Installs the Debian packages the project needs. Quick when everything is already there.
 #   setup.sh              everything: the programs, the tests, the peers and the tools
 #   setup.sh --programs   only what building and running the two programs needs
+#   setup.sh --package    that, and what building their Debian package needs
 set -euo pipefail
 programs_only=0
-case "${1:-}" in
-  --programs) programs_only=1 ;;
-  "") ;;
-  *) echo "usage: $0 [--programs]" >&2; exit 2 ;;
-esac
 pkgs=(cmake ninja-build g++ ccache pkg-config
       qt6-base-dev libgl-dev portaudio19-dev libasound2-dev)
+case "${1:-}" in
+  --programs) programs_only=1 ;;
+  --package) programs_only=1; pkgs+=(dpkg-dev) ;;
+  "") ;;
+  *) echo "usage: $0 [--programs | --package]" >&2; exit 2 ;;
+esac
 if [ "$programs_only" -eq 0 ]; then
   pkgs+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-         xvfb xauth libsndfile1-dev sox cuetools unrtf valgrind strace util-linux)
+         xvfb xauth libsndfile1-dev sox cuetools unrtf valgrind strace util-linux
+         dpkg-dev desktop-file-utils appstream libxml2-utils shared-mime-info man-db)
   # node and npm may come from elsewhere on the image; Debian's only when missing.
   command -v npm >/dev/null 2>&1 || pkgs+=(nodejs npm)
 fi

@@ -1,6 +1,7 @@
 // sonomarkrix: the window program. Builds the ports, the document and the main window
 // (BuildMainWindow), nothing else.
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -63,6 +64,12 @@ int main(int argc, char** argv)
     for (const QString& held : heldMessages)
         std::fprintf(stderr, "%s\n", held.toLocal8Bit().constData());
     QApplication::setApplicationName("Sonomarkrix");
+    // Ties the windows to the desktop entry (Wayland shows its icon and name).
+    QGuiApplication::setDesktopFileName(SMX_APP_ID);
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QString(":/icons/sonomarkrix-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

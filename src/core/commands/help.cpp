@@ -1,12 +1,11 @@
 #include "commands/help.h"
 
-#include <filesystem>
-
 #include "app/app.h"
+#include "base/install_layout.h"
 
 std::string ManualPath(const std::string& executableDir)
 {
-    return (std::filesystem::path(executableDir) / "manual" / "manual.html").string();
+    return ManualFile(executableDir);
 }
 
 void OpenManual(App& app, const std::string& executableDir)

@@ -7,7 +7,7 @@
 class App;
 
 
-// The manual installed beside the program: <executableDir>/manual/manual.html.
+// The installed manual, or the one beside a program in its build folder.
 std::string ManualPath(const std::string& executableDir);
 // Neither reports anything: a missing manual or site is the desktop's to report.
 void OpenManual(App& app, const std::string& executableDir);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/install_layout.h"
 #include "settings/settings.h"
 
 #ifdef _WIN32
@@ -34,10 +35,12 @@ std::string SettingsFilePath(const std::string& executableDir, const EnvLookup& 
     if (auto named = getEnv("SONOMARKRIX_INI"); named && !named->empty())
         return *named;
 
-    // Portable use: a file beside the program, or a folder where one can be made.
-    const std::string beside = Join(executableDir.empty() ? "." : executableDir, SettingsFileName);
+    // Portable use: a file beside the program, or a folder where one can be made. An
+    // installed program never writes there, not even when run by root.
+    const std::string dir = executableDir.empty() ? "." : executableDir;
+    const std::string beside = Join(dir, SettingsFileName);
     std::error_code ec;
-    if (fs::is_regular_file(beside, ec) || FolderWritable(executableDir.empty() ? "." : executableDir))
+    if (!RunsInstalled(dir) && (fs::is_regular_file(beside, ec) || FolderWritable(dir)))
         return beside;
 
     // Installed read-only: the per-user configuration folder.

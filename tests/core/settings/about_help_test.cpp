@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "commands/help.h"
 #include "settings/about_texts.h"
 #include "support/fakes.h"
@@ -42,4 +44,26 @@ TEST(Help, ManualAndWebSiteGoToTheDesktopWithoutMessages)
     EXPECT_EQ(std::string(ProductWebSite).rfind("https://", 0), 0u);
     EXPECT_TRUE(t.Ui.Boxes.empty());
     EXPECT_TRUE(t.ShellFake.Started.empty());
+}
+
+// F1 finds the manual from the program's folder alone: installed under any prefix, or in
+// the build folder, with no absolute path compiled in.
+TEST(Help, ManualIsFoundBesideTheInstalledOrTheBuiltProgram)
+{
+    namespace fs = std::filesystem;
+    const std::string root = MakeTempDir();
+    const std::string bin = root + "/prefix/bin";
+    fs::create_directories(bin);
+    EXPECT_EQ(ManualPath(bin), bin + "/manual/manual.html");  // the build folder's copy
+
+    fs::create_directories(root + "/prefix/share/doc/sonomarkrix");
+    EXPECT_EQ(ManualPath(bin), bin + "/manual/manual.html");  // the folder without the manual
+    WriteFile(root + "/prefix/share/doc/sonomarkrix/manual.html", "<html></html>");
+    EXPECT_EQ(fs::path(ManualPath(bin)), fs::path(root + "/prefix/share/doc/sonomarkrix/manual.html"));
+
+    // The whole tree moved elsewhere still finds its own manual.
+    fs::rename(root + "/prefix", root + "/moved");
+    EXPECT_EQ(fs::path(ManualPath(root + "/moved/bin")),
+              fs::path(root + "/moved/share/doc/sonomarkrix/manual.html"));
+    fs::remove_all(root);
 }

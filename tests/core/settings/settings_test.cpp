@@ -305,6 +305,33 @@ TEST(Settings, FilePathFollowsTheEnvironmentAndTheProgramFolder)
     EXPECT_EQ(SettingsFilePath(noDir, lookup), "/home/u/.config/sonomarkrix/sonomark.ini");
 }
 
+// An installed program keeps its settings in the configuration folder even where its own
+// folder is writable (root in /usr/bin, a user's ~/.local/bin) or holds a stray file.
+TEST(Settings, AnInstalledProgramNeverUsesItsOwnFolder)
+{
+    TempFolder t;
+    const std::string bin = t.Path("prefix/bin");
+    std::filesystem::create_directories(bin);
+    std::map<std::string, std::string> env{{"HOME", "/home/u"}};
+    auto lookup = [&env](const std::string& name) -> std::optional<std::string> {
+        auto it = env.find(name);
+        return it == env.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    EXPECT_EQ(SettingsFilePath(bin, lookup), bin + "/sonomark.ini");  // a build or portable folder
+
+    std::filesystem::create_directories(t.Path("prefix/share/doc/sonomarkrix"));
+    EXPECT_EQ(SettingsFilePath(bin, lookup), "/home/u/.config/sonomarkrix/sonomark.ini");
+    WriteFile(bin + "/sonomark.ini", "[SETTINGS]\n");
+    EXPECT_EQ(SettingsFilePath(bin, lookup), "/home/u/.config/sonomarkrix/sonomark.ini");
+    EXPECT_EQ(SettingsFilePath(bin + "/", lookup), "/home/u/.config/sonomarkrix/sonomark.ini");
+
+    // Packages put programs in the system's folders; a stripped doc folder changes nothing.
+    for (const char* system : {"/usr/bin", "/usr/local/bin", "/usr/bin/"})
+        EXPECT_EQ(SettingsFilePath(system, lookup), "/home/u/.config/sonomarkrix/sonomark.ini") << system;
+    env["SONOMARKRIX_INI"] = "/tmp/named.ini";
+    EXPECT_EQ(SettingsFilePath("/usr/bin", lookup), "/tmp/named.ini");
+}
+
 namespace {
 
 // A settings file that exists but cannot be read (here: every read fails with EIO) is
