@@ -4,7 +4,7 @@
 #  2. Pure core code (a file of cues, settings, riff, formats, view, edit or player not
 #     named *_commands) includes neither app/ nor a *_commands header.
 #  4. Pure subsystems depend downwards only: base, ports < cues, settings < riff <
-#     formats, view < edit, player.
+#     formats, view, audio_scan < edit, player.
 #  5. app/app.* includes no *_commands header.
 #  8. gui/common/ includes no other gui folder; the other gui folders include only
 #     themselves and gui/common/ (gui/app/ puts them together); audio/ includes only
@@ -16,7 +16,7 @@ cd "$src" || exit 1
 level() {
   case "$1" in
     base|ports) echo 0 ;; cues|settings) echo 1 ;; riff) echo 2 ;;
-    formats|view) echo 3 ;; edit|player) echo 4 ;; *) echo 9 ;;
+    formats|view|audio_scan) echo 3 ;; edit|player) echo 4 ;; *) echo 9 ;;
   esac
 }
 
