@@ -1,0 +1,22 @@
+#pragma once
+// The main window shown, active and on its Edit page, with its own settings file.
+#include <QApplication>
+#include <QTabWidget>
+#include <QtTest>
+#include <memory>
+
+#include "gui/app/main_window.h"
+#include "gui/edit/edit_page.h"
+
+inline std::unique_ptr<TForm1> WindowOnEditPage(const QStringList& args, const QString& settingsPath)
+{
+    auto form = std::make_unique<TForm1>(args, settingsPath);
+    form->show();
+    form->FormShow();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qWarning("window not active");
+    form->Pages()->setCurrentWidget(form->Edit());
+    return form;
+}
