@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "riff/wav_header.h"
 
@@ -31,16 +34,37 @@ int16_t LoadS16(const unsigned char* p)
 }
 
 // Min and max of n interleaved 16-bit samples per channel, where `channels` divides
-// the lane count: the lanes keep each channel in place, so the loop vectorises.
+// the lane count: the lanes keep each channel in place. This is the loop that decides
+// the scan's speed (CD audio), so on x86 it is written with SSE2 (always there on x86-64).
 void ReduceS16(const unsigned char* p, int64_t samples, int32_t channels, int16_t* mn, int16_t* mx)
 {
     constexpr int Lanes = 16;
     int16_t lmin[Lanes], lmax[Lanes];
-    for (int j = 0; j < Lanes; ++j) {
-        lmin[j] = mn[j % channels];
-        lmax[j] = mx[j % channels];
+    // Lane j holds channel j % channels (counted, not divided: this runs once a block).
+    for (int j = 0, c = 0; j < Lanes; ++j, c = (c + 1 == channels ? 0 : c + 1)) {
+        lmin[j] = mn[c];
+        lmax[j] = mx[c];
     }
     int64_t i = 0;
+#if defined(__SSE2__)
+    __m128i min0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lmin));
+    __m128i min1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lmin + 8));
+    __m128i max0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lmax));
+    __m128i max1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lmax + 8));
+    for (; i + 32 <= samples; i += 32) {
+        const auto* v = reinterpret_cast<const __m128i*>(p + i * 2);
+        const __m128i a = _mm_loadu_si128(v), b = _mm_loadu_si128(v + 1);
+        const __m128i c = _mm_loadu_si128(v + 2), d = _mm_loadu_si128(v + 3);
+        min0 = _mm_min_epi16(min0, _mm_min_epi16(a, c));
+        max0 = _mm_max_epi16(max0, _mm_max_epi16(a, c));
+        min1 = _mm_min_epi16(min1, _mm_min_epi16(b, d));
+        max1 = _mm_max_epi16(max1, _mm_max_epi16(b, d));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lmin), min0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lmin + 8), min1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lmax), max0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lmax + 8), max1);
+#endif
     for (; i + Lanes <= samples; i += Lanes) {
         int16_t s[Lanes];
         std::memcpy(s, p + i * 2, sizeof s);
@@ -49,9 +73,9 @@ void ReduceS16(const unsigned char* p, int64_t samples, int32_t channels, int16_
             lmax[j] = std::max(lmax[j], s[j]);
         }
     }
-    for (int j = 0; j < Lanes; ++j) {
-        mn[j % channels] = std::min(mn[j % channels], lmin[j]);
-        mx[j % channels] = std::max(mx[j % channels], lmax[j]);
+    for (int j = 0, c = 0; j < Lanes; ++j, c = (c + 1 == channels ? 0 : c + 1)) {
+        mn[c] = std::min(mn[c], lmin[j]);
+        mx[c] = std::max(mx[c], lmax[j]);
     }
     // Lanes is a multiple of channels, so the tail starts on a frame.
     for (int32_t c = 0; i < samples; ++i, c = (c + 1 == channels ? 0 : c + 1)) {

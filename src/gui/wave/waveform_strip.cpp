@@ -365,6 +365,9 @@ void WaveformStrip::paintEvent(QPaintEvent*)
         const int xb = XOfFrame(begin), xe = XOfFrame(end);
         if (xe < 0 || xb >= w)
             return;
+        // Many cues on one column (a long list seen whole): the first one drawn stands for all.
+        if (!isCurrent && xb >= 0 && xe - xb < 2 && used[size_t(xb)])
+            return;
         const QColor line = isCurrent ? highlight : ink;
         if (!isPoint && xe > xb) {
             QColor shade = isCurrent ? highlight : ink;
