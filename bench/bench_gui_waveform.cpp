@@ -22,18 +22,7 @@ std::string LongWav()
 {
     const std::string path = (std::filesystem::temp_directory_path() / "smx_bench_waveform.wav").string();
     const uint32_t bytes = 44100u * 4 * (std::getenv("SMX_BENCH_BRIEF") ? 60 : 7200);
-    std::string h = "RIFF";
-    PutU32(h, 36 + bytes);
-    h += "WAVEfmt ";
-    PutU32(h, 16);
-    PutU16(h, 1);
-    PutU16(h, 2);
-    PutU32(h, 44100);
-    PutU32(h, 44100 * 4);
-    PutU16(h, 4);
-    PutU16(h, 16);
-    h += "data";
-    PutU32(h, bytes);
+    const std::string h = CdWavHeader(bytes);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(h.data(), 1, h.size(), f);
     std::fclose(f);

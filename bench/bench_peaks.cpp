@@ -34,18 +34,7 @@ const std::string& BigFile()
         std::error_code ec;
         if (fs::file_size(p, ec) == uint64_t(bytes + 44))
             return p;
-        std::string h = "RIFF";
-        PutU32(h, uint32_t(36 + bytes));
-        h += "WAVEfmt ";
-        PutU32(h, 16);
-        PutU16(h, 1);
-        PutU16(h, 2);
-        PutU32(h, 44100);
-        PutU32(h, 44100 * 4);
-        PutU16(h, 4);
-        PutU16(h, 16);
-        h += "data";
-        PutU32(h, uint32_t(bytes));
+        const std::string h = CdWavHeader(uint32_t(bytes));
         std::FILE* f = std::fopen(p.c_str(), "wb");
         std::fwrite(h.data(), 1, h.size(), f);
         std::vector<int16_t> block(1 << 20);
