@@ -20,18 +20,7 @@ std::string MakeBigWav()
 {
     namespace fs = std::filesystem;
     const std::string path = (fs::temp_directory_path() / "smx_bench_player.wav").string();
-    std::string h = "RIFF";
-    PutU32(h, 36 + DataBytes);
-    h += "WAVEfmt ";
-    PutU32(h, 16);
-    PutU16(h, 1);
-    PutU16(h, 2);
-    PutU32(h, 44100);
-    PutU32(h, 44100 * 4);
-    PutU16(h, 4);
-    PutU16(h, 16);
-    h += "data";
-    PutU32(h, DataBytes);
+    const std::string h = CdWavHeader(DataBytes);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(h.data(), 1, h.size(), f);
     std::string sound(256 * 1024, '\0');

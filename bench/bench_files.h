@@ -21,6 +21,24 @@ inline void PutU16(std::string& s, uint16_t v)
     s.push_back(char(v >> 8));
 }
 
+// The 44-byte header of a CD-quality (44100 Hz, 16-bit stereo) WAV file.
+inline std::string CdWavHeader(uint32_t dataBytes)
+{
+    std::string h = "RIFF";
+    PutU32(h, 36 + dataBytes);
+    h += "WAVEfmt ";
+    PutU32(h, 16);
+    PutU16(h, 1);
+    PutU16(h, 2);
+    PutU32(h, 44100);
+    PutU32(h, 44100 * 4);
+    PutU16(h, 4);
+    PutU16(h, 16);
+    h += "data";
+    PutU32(h, dataBytes);
+    return h;
+}
+
 // The file's pages leave the page cache, so the next read comes from the disk.
 inline void DropFromCache(const std::string& path)
 {

@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "box_answers.h"
+#include "edit_window.h"
 #include "fakes.h"
 #include "gui/app/main_window.h"
 #include "gui/common/up_down_pair.h"
@@ -58,14 +59,7 @@ class TestCueEditing : public QObject {
 
     std::unique_ptr<TForm1> OnEditPage(const QStringList& args)
     {
-        auto form = BuildMainWindow(args, dir_.filePath("sonomark.ini"));
-        form->show();
-        form->FormShow();
-        form->activateWindow();
-        QApplication::setActiveWindow(form.get());
-        if (!QTest::qWaitForWindowActive(form.get()))
-            qWarning("window not active");
-        form->Pages()->setCurrentWidget(form->Edit());
+        auto form = WindowOnEditPage(args, dir_.filePath("sonomark.ini"));
         form->Edit()->StringGridCues->setFocus();
         return form;
     }

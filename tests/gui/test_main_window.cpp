@@ -130,7 +130,7 @@ private slots:
         QStringList menus;
         for (QAction* a : form->menuBar()->actions())
             menus << a->text();
-        QCOMPARE(menus, (QStringList{"&File", "&Edit", "&Preferences", "&Help"}));
+        QCOMPARE(menus, (QStringList{"&File", "&Edit", "&View", "&Preferences", "&Help"}));
         auto* read = form->findChild<QPushButton*>("ButtonRead");
         QVERIFY(read);
         QCOMPARE(read->text(), QString("WAV"));

@@ -283,6 +283,9 @@ CommandStates App::CurrentCommandStates()
 void App::RefreshCommandState()
 {
     Ui.ApplyCommandStates(CurrentCommandStates());
+    // Every change of the list or of its selection ends here.
+    if (Waveform)
+        Waveform->ShowCueList();
     RefreshPlayerControls(*this);
 }
 

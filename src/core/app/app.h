@@ -21,6 +21,7 @@
 #include "ports/ui_port.h"
 #include "ports/view_panel.h"
 #include "ports/wave_out.h"
+#include "ports/waveform_panel.h"
 #include "settings/settings.h"
 #include "view/rendered_view.h"
 #include "view/renderer.h"
@@ -104,6 +105,7 @@ public:
     CueEngine Player;                  // playback: Player.Playing, Player.PlayCueIndex ...
     PlayerDisplay PlayerView;          // panel, stepper, track bar, PositionForEdit, RateForEdit
     std::unique_ptr<CueEngineHost> PlayerHost;  // what the engine asks of this document
+    WaveformPanel* Waveform = nullptr;  // the waveform strip; nothing shown when null
 
     // ---- editing ----------------------------------------------------------------------
     CueEditing Editing;                // Editing.History: undo and redo of the cue list

@@ -97,6 +97,12 @@ void UpdatePlayerDisplay(App& app)
         in.PlayCuePoints = app.Config.CuePlayerPlayCuePoints;
         in.TrackPosition = d.TrackPosition;
         v = IdleDisplayValues(in);
+        if (d.ChosenFrame >= 0 && app.WavFileValid && app.WavFileSampleRate > 0) {
+            // A place clicked on the waveform, within the whole file.
+            v.Offset = v.Absolute = std::min(d.ChosenFrame, app.WavFileSamples);
+            v.Rate = app.WavFileSampleRate;
+            v.Length = v.Total = app.WavFileSamples;
+        }
     }
     PanelContext c;
     c.Stepper = d.StepperPosition;
@@ -109,6 +115,8 @@ void UpdatePlayerDisplay(App& app)
     c.TrackFollows = e.SeekRequest <= -e.WaveBuffers;
     c.DecimalSeparator = app.DecimalSeparator;
     d.Render(v, c);
+    if (app.Waveform)
+        app.Waveform->ShowPlayPosition(v.Absolute, v.Rate, e.Playing);
 }
 
 void RefreshPlayerControls(App& app)

@@ -29,6 +29,9 @@ void OpenAudioFile(App& app, const std::string& path)
                                                            app.WavFileChannels, app.WavFileFloat,
                                                            app.WavFileSamples}));
     app.AudioFileName = app.WavFileName;
+    app.PlayerView.ChosenFrame = -1;
+    if (app.Waveform)
+        app.Waveform->ShowAudioFile(app.WavFileName, app.WavFileValid);
     app.DeriveAlbumFromFileName();
     app.SetStatusMessage("Audio file '" + FileNamePart(app.WavFileName) + "' has been selected");
     app.RenderCueList(false);

@@ -143,6 +143,27 @@ void SetCueBoundary(App& app, int32_t index, CueBoundary boundary)
     Record(app, std::move(step));
 }
 
+void MoveCueBoundary(App& app, int32_t index, CueBoundary boundary, int32_t pos)
+{
+    if (!HasCue(app, index))
+        return;
+    const bool isBegin = boundary == CueBoundary::Begin;
+    CUEARRAY moved = app.Cues[static_cast<size_t>(index)];
+    pos = std::max(pos, 0);
+    if (isBegin && moved.NumberOfSamples == 0)
+        moved.SampleOffset = pos;
+    else
+        SetBoundary(moved, boundary, pos);
+    if (moved == app.Cues[static_cast<size_t>(index)])
+        return;
+    UndoStep step = CueChange(app, isBegin ? "Move begin" : "Move end", index);
+    app.Cues[static_cast<size_t>(index)] = std::move(moved);
+    app.SetCueListEdited(true);
+    app.SetStatusMessage(std::string("Cue ") + (isBegin ? "begin" : "end") + " has been moved.");
+    ShowCueChange(app, index);
+    Record(app, std::move(step));
+}
+
 void AddCueAtPosition(App& app)
 {
     if (!app.CheckCueCapacity(app.CueCount))

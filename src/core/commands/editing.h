@@ -10,6 +10,9 @@
 class App;
 
 void SetCueBoundary(App& app, int32_t index, CueBoundary boundary);
+// A boundary dragged on the waveform to pos (samples at the list's rate): a point
+// moves as a whole, a range's begin or end alone. One step when anything changed.
+void MoveCueBoundary(App& app, int32_t index, CueBoundary boundary, int32_t pos);
 void AddCueAtPosition(App& app);
 void DuplicateCue(App& app, int32_t index);
 void DeleteCue(App& app, int32_t index);

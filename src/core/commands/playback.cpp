@@ -1,5 +1,7 @@
 #include "commands/playback.h"
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "app/player_host.h"
 
@@ -25,6 +27,10 @@ void ButtonPlayClick(App& app)
         app.Player.PauseResume();
         return;
     }
+    if (app.PlayerView.ChosenFrame >= 0) {
+        PointPlayerAt(app, app.PlayerView.ChosenFrame, true);
+        return;
+    }
     app.Player.ExtendFlags = FirstExtendFlags(app);
     app.Player.StartCue(app.PlayerView.StepperPosition - 1);
     if (!app.Player.Playing)
@@ -47,6 +53,7 @@ void UpDownPlayClick(App& app, bool up)
         p = 0;
     else if (p < 0)
         p = max;
+    d.ChosenFrame = -1;
     d.SetStepper(p, max);
     d.SetTrackPosition(0);
     if (!app.Player.Playing) {
@@ -65,6 +72,7 @@ void TrackBarPlayChange(App& app, int position)
     if (!d.DisplayIdle)
         return;  // moved by the drawing itself
     d.TrackPosition = position;
+    d.ChosenFrame = -1;
     const CueEngine& e = app.Player;
     if (e.Playing)
         app.Player.RequestSeek(e.PlayBegin + e.PlayLength * position / TrackBarMaximum);
@@ -93,6 +101,7 @@ void PlayCueUnderCursor(App& app, bool play, CuePage page, int gridRow)
     if (app.Player.Playing)
         StopForNewStart(app);
     PlayerDisplay& d = app.PlayerView;
+    d.ChosenFrame = -1;
     d.SetTrackPosition(0);
     d.SetStepper(k + 1, app.CueCount);
     UpdatePlayerDisplay(app);
@@ -151,6 +160,36 @@ void SetPlayCuePoints(App& app, int mode)
         return;
     app.Config.CuePlayerPlayCuePoints = mode;
     UpdatePlayerDisplay(app);
+}
+
+void PointPlayerAt(App& app, int64_t frame, bool play)
+{
+    if (!app.WavFileValid)
+        return;
+    frame = std::clamp<int64_t>(frame, 0, std::max<int64_t>(app.WavFileSamples - 1, 0));
+    CueEngine& e = app.Player;
+    PlayerDisplay& d = app.PlayerView;
+    if (e.Playing && !play && frame >= e.PlayBegin && frame < e.PlayBegin + e.PlayLength) {
+        e.RequestSeek(frame);
+        return;
+    }
+    const bool wasPlaying = e.Playing;
+    if (wasPlaying)
+        StopForNewStart(app);
+    d.ChosenFrame = frame;
+    if (!play && !wasPlaying) {
+        UpdatePlayerDisplay(app);
+        return;
+    }
+    // The whole file from the stepper's first place, then a seek to the frame.
+    d.SetStepper(0, app.CueCount);
+    d.SetTrackPosition(0);
+    e.ExtendFlags = 0;
+    e.StartCue(-1);
+    if (e.Playing)
+        e.RequestSeek(frame);
+    else
+        app.RefreshCommandState();
 }
 
 std::vector<std::string> ListWaveOutDevices(App& app) { return app.Player.ListWaveOutDevices(); }

@@ -33,5 +33,9 @@ bool PlayerOptionChecked(const App& app, PlayerOption option);
 // 1 to the next cue, 2 to the end of the file, 3 not at all.
 void SetPlayCuePoints(App& app, int mode);
 
+// The waveform strip: points the player at a frame of the file (a seek while playing
+// within what plays); `play` plays the whole file from there.
+void PointPlayerAt(App& app, int64_t frame, bool play);
+
 // The names of the output devices, by device number.
 std::vector<std::string> ListWaveOutDevices(App& app);

@@ -55,6 +55,7 @@ struct PlayerDisplay {
     int32_t StepperMaximum = 0;
     int TrackPosition = 0;         // TrackBarPlay, 0..TrackBarMaximum
     int RememberedCaret = 0;       // view selection start after the last single click
+    int64_t ChosenFrame = -1;      // a place clicked on the waveform (file frames), or -1
     PlayerPanel* Panel = nullptr;  // nothing shown when null
 
     // Records the position for editing and shows the drawing.

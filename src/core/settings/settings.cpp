@@ -76,6 +76,7 @@ template <class V> static void VisitSettings(V& v, Settings& s)
     v.Int("TabIndexCueList", s.TabIndexCueList);
     for (size_t i = 0; i < s.ColWidth.size(); ++i)
         v.Int("ColWidth" + std::to_string(i), s.ColWidth[i]);
+    v.Bool("ShowWaveform", s.ShowWaveform);
 
     v.Bool("CuePlayerAutoContinue", s.CuePlayerAutoContinue);
     v.Int("CuePlayerPlayCuePoints", s.CuePlayerPlayCuePoints);

@@ -73,6 +73,7 @@ struct Settings {
     int32_t WindowState = 0;
     int32_t TabIndexCueList = 0;
     std::array<int32_t, 7> ColWidth{20, 43, 56, 56, 56, 147, 291};
+    bool ShowWaveform = true;  // the waveform strip above the pages' contents
 
     // Cue player.
     bool CuePlayerAutoContinue = false;

@@ -35,6 +35,7 @@
 #include "gui/player/player_controls.h"
 #include "gui/settings/about.h"
 #include "gui/view/view_page.h"
+#include "gui/wave/waveform_strip.h"
 
 void Guarded(QWidget* owner, const std::function<void()>& command)
 {
@@ -105,6 +106,8 @@ TForm1::~TForm1()
     // The player stops and closes its device while the document still exists.
     delete player_;
     app_->AttachPanels(nullptr, nullptr);
+    app_->Waveform = nullptr;
+    delete waveform_;
 }
 
 QAction* TForm1::AddAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key)
@@ -215,6 +218,9 @@ void TForm1::BuildMenus()
     connect(menuDeleteCueList_, &QAction::triggered, this,
             run([&app] { DeleteCueListFromWav(app, app.WavFileName); }));
 
+    // ---- View -------------------------------------------------------------------------
+    BuildWaveform(menuBar()->addMenu("&View"));
+
     // ---- Preferences --------------------------------------------------------------
     QMenu* prefs = menuBar()->addMenu("&Preferences");
     BuildPreferenceMenus(prefs);
@@ -293,6 +299,47 @@ void TForm1::BuildMenus()
             &CuePlayerControls::PlayExtended);
     connect(editPage_, &EditPage::gridDoubleClicked, player_, &CuePlayerControls::PlayUnderCursor);
     buttonPanel_->setMinimumHeight(player_->Bottom());
+}
+
+void TForm1::BuildWaveform(QMenu* view)
+{
+    waveform_ = new WaveformStrip(*app_, this);
+    app_->Waveform = waveform_;
+    waveform_->BeforeCommand = [this] { editPage_->CommitFields(); };
+    menuShowWaveform_ = AddAction(view, "MenuShowWaveform", "Show &waveform");
+    menuShowWaveform_->setCheckable(true);
+    menuShowWaveform_->setChecked(app_->Config.ShowWaveform);
+    connect(menuShowWaveform_, &QAction::toggled, this, [this](bool on) {
+        app_->Config.ShowWaveform = on;
+        PlaceWaveform();
+    });
+    connect(pages_, &QTabWidget::currentChanged, this, &TForm1::PlaceWaveform);
+    // The same cue current in the grid, the view and the strip, whichever moved it.
+    connect(waveform_, &WaveformStrip::cueSelected, this, [this](int index) {
+        editPage_->SetCurrentRow(index);
+        const RenderedView& view = app_->CurrentView();
+        if (index >= 0 && size_t(index) < view.CueFirstLine.size()) {
+            CueTextView* text = viewPage_->TextEdit();
+            text->SetCaret({view.CueFirstLine[size_t(index)], 0});
+            text->EnsureVisible({view.CueFirstLine[size_t(index)], 0});
+        }
+        waveform_->ShowCurrentCue(index);
+    });
+    connect(editPage_, &EditPage::selectedCueChanged, waveform_, &WaveformStrip::ShowCurrentCue);
+    connect(viewPage_, &ViewPage::selectionChanged, this, [this] { waveform_->ShowCurrentCue(CueUnderCaret(*app_)); });
+    PlaceWaveform();
+}
+
+void TForm1::PlaceWaveform()
+{
+    auto* layout = qobject_cast<QBoxLayout*>(pages_->currentWidget() ? pages_->currentWidget()->layout() : nullptr);
+    if (!layout || !app_->Config.ShowWaveform) {
+        waveform_->hide();
+        return;
+    }
+    if (layout->indexOf(waveform_) != 0)
+        layout->insertWidget(0, waveform_);
+    waveform_->show();
 }
 
 void TForm1::ConnectEditing()
@@ -419,6 +466,7 @@ void TForm1::ApplyWindowSettings()
     if (c.TabIndexCueList >= 0 && c.TabIndexCueList < pages_->count())
         pages_->setCurrentIndex(c.TabIndexCueList);
     editPage_->ApplyColumnWidths(c);
+    menuShowWaveform_->setChecked(c.ShowWaveform);
     editPage_->ShowCueTimesStep(c.CueTimesIncrement, c.CueTimesUnit);
 }
 

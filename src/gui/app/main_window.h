@@ -20,6 +20,7 @@ class QPushButton;
 class ViewPage;
 class EditPage;
 class CuePlayerControls;
+class WaveformStrip;
 
 // A command that fails by throwing shows the error instead of ending the program.
 void Guarded(QWidget* owner, const std::function<void()>& command);
@@ -41,6 +42,7 @@ public:
     QLabel* AudioPanel() const { return audioPanel_; }
     QTabWidget* Pages() const { return pages_; }
     CuePlayerControls* Player() const { return player_; }
+    WaveformStrip* Waveform() const { return waveform_; }
     // Runs the start-up that needs the shown window: settings, cue array, command line.
     void FormShow();
     void ApplyCommandStates(const CommandStates& s);
@@ -64,6 +66,9 @@ private:
     void ApplyWindowSettings();
     // Dropped files go through the file dispatch, wherever in the window they land.
     void OpenDroppedFiles(const QMimeData* mime);
+    // The waveform strip sits at the top of the page shown, when shown at all.
+    void BuildWaveform(QMenu* view);
+    void PlaceWaveform();
 
     // ---- Preferences and external applications (main_window_prefs.cpp) -----------
 public:
@@ -111,4 +116,6 @@ private:
     QPushButton *buttonRead_ = nullptr, *buttonWrite_ = nullptr, *buttonSave_ = nullptr;
     QPushButton *buttonSaveCueSheet_ = nullptr, *buttonSaveAudacityLabels_ = nullptr, *buttonEditor_ = nullptr;
     CuePlayerControls* player_ = nullptr;
+    WaveformStrip* waveform_ = nullptr;
+    QAction* menuShowWaveform_ = nullptr;
 };

@@ -1,0 +1,388 @@
+#include "audio_scan/peaks.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "riff/wav_header.h"
+
+namespace {
+// Portions read at once: big enough that reads cost little, small enough to stay in cache.
+constexpr int64_t ReadBytes = 256 * 1024;
+// The coarsest level has at most this many blocks.
+constexpr int64_t CoarsestBlocks = 256;
+
+int16_t FromFloat(double v)
+{
+    if (!(v == v))
+        return 0;  // NaN: no sound
+    const double scaled = v * 32767.0;
+    if (scaled >= 32767.0)
+        return 32767;
+    if (scaled <= -32768.0)
+        return -32768;
+    return int16_t(std::lround(scaled));
+}
+
+int16_t LoadS16(const unsigned char* p)
+{
+    return int16_t(uint16_t(p[0] | p[1] << 8));
+}
+
+// Min and max of n interleaved 16-bit samples per channel, where `channels` divides
+// the lane count: the lanes keep each channel in place. This is the loop that decides
+// the scan's speed (CD audio), so on x86 it is written with SSE2 (always there on x86-64).
+void ReduceS16(const unsigned char* p, int64_t samples, int32_t channels, int16_t* mn, int16_t* mx)
+{
+    constexpr int Lanes = 16;
+    int16_t lmin[Lanes], lmax[Lanes];
+    // Lane j holds channel j % channels (counted, not divided: this runs once a block).
+    for (int j = 0, c = 0; j < Lanes; ++j, c = (c + 1 == channels ? 0 : c + 1)) {
+        lmin[j] = mn[c];
+        lmax[j] = mx[c];
+    }
+    int64_t i = 0;
+#if defined(__SSE2__)
+    __m128i min0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lmin));
+    __m128i min1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lmin + 8));
+    __m128i max0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lmax));
+    __m128i max1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lmax + 8));
+    for (; i + 32 <= samples; i += 32) {
+        const auto* v = reinterpret_cast<const __m128i*>(p + i * 2);
+        const __m128i a = _mm_loadu_si128(v), b = _mm_loadu_si128(v + 1);
+        const __m128i c = _mm_loadu_si128(v + 2), d = _mm_loadu_si128(v + 3);
+        min0 = _mm_min_epi16(min0, _mm_min_epi16(a, c));
+        max0 = _mm_max_epi16(max0, _mm_max_epi16(a, c));
+        min1 = _mm_min_epi16(min1, _mm_min_epi16(b, d));
+        max1 = _mm_max_epi16(max1, _mm_max_epi16(b, d));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lmin), min0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lmin + 8), min1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lmax), max0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lmax + 8), max1);
+#endif
+    for (; i + Lanes <= samples; i += Lanes) {
+        int16_t s[Lanes];
+        std::memcpy(s, p + i * 2, sizeof s);
+        for (int j = 0; j < Lanes; ++j) {
+            lmin[j] = std::min(lmin[j], s[j]);
+            lmax[j] = std::max(lmax[j], s[j]);
+        }
+    }
+    for (int j = 0, c = 0; j < Lanes; ++j, c = (c + 1 == channels ? 0 : c + 1)) {
+        mn[c] = std::min(mn[c], lmin[j]);
+        mx[c] = std::max(mx[c], lmax[j]);
+    }
+    // Lanes is a multiple of channels, so the tail starts on a frame.
+    for (int32_t c = 0; i < samples; ++i, c = (c + 1 == channels ? 0 : c + 1)) {
+        const int16_t v = LoadS16(p + i * 2);
+        mn[c] = std::min(mn[c], v);
+        mx[c] = std::max(mx[c], v);
+    }
+}
+
+template <class Decode>
+void ReduceEach(const unsigned char* p, int64_t frames, int32_t channels, int32_t frameBytes, int32_t sampleBytes,
+                int16_t* mn, int16_t* mx, Decode decode)
+{
+    for (int64_t f = 0; f < frames; ++f, p += frameBytes) {
+        const unsigned char* s = p;
+        for (int32_t c = 0; c < channels; ++c, s += sampleBytes) {
+            const int16_t v = decode(s);
+            mn[c] = std::min(mn[c], v);
+            mx[c] = std::max(mx[c], v);
+        }
+    }
+}
+
+PeakLevel Coarser(const PeakLevel& fine, int32_t channels, int64_t frames)
+{
+    PeakLevel out;
+    out.FramesPerBlock = fine.FramesPerBlock * PeakSummary::LevelFactor;
+    out.Blocks = (frames + out.FramesPerBlock - 1) / out.FramesPerBlock;
+    out.Peaks.assign(size_t(out.Blocks * channels), PeakPair{INT16_MAX, INT16_MIN});
+    for (int64_t b = 0; b < fine.Blocks; ++b) {
+        const int64_t to = b / PeakSummary::LevelFactor;
+        for (int32_t c = 0; c < channels; ++c) {
+            const PeakPair& s = fine.Peaks[size_t(b * channels + c)];
+            PeakPair& d = out.Peaks[size_t(to * channels + c)];
+            d.Min = std::min(d.Min, s.Min);
+            d.Max = std::max(d.Max, s.Max);
+        }
+    }
+    return out;
+}
+
+PeakSummary WithLevels(PeakLevel finest, int32_t channels, int32_t rate, int64_t frames, bool complete)
+{
+    PeakSummary s;
+    s.Channels = channels;
+    s.SampleRate = rate;
+    s.Frames = frames;
+    s.Complete = complete;
+    s.Levels.push_back(std::move(finest));
+    while (s.Levels.back().Blocks > CoarsestBlocks)
+        s.Levels.push_back(Coarser(s.Levels.back(), channels, frames));
+    return s;
+}
+
+bool Cancelled(const ScanControl& control)
+{
+    return control.Cancel && control.Cancel->load(std::memory_order_relaxed);
+}
+}  // namespace
+
+size_t PeakSummary::Bytes() const
+{
+    size_t n = sizeof(*this);
+    for (const PeakLevel& l : Levels)
+        n += sizeof(l) + l.Peaks.size() * sizeof(PeakPair);
+    return n;
+}
+
+int64_t FinestBlockFrames(int64_t frames, int32_t channels)
+{
+    const int64_t pairs = std::max<int64_t>(frames, 1) * std::max<int32_t>(channels, 1);
+    const int64_t want = (pairs + MaxFinestPairs - 1) / MaxFinestPairs;
+    return int64_t(std::bit_ceil(uint64_t(std::max<int64_t>(want, 1))));
+}
+
+PeakScanner::PeakScanner(const WavFormat& format, int64_t frames)
+{
+    channels_ = format.nChannels;
+    frameBytes_ = format.FrameBytes();
+    sampleRate_ = format.nSamplesPerSec > uint32_t(INT32_MAX) ? 0 : int32_t(format.nSamplesPerSec);
+    if (channels_ <= 0 || frameBytes_ <= 0 || frameBytes_ % channels_ != 0)
+        return;
+    sampleBytes_ = frameBytes_ / channels_;
+    const uint16_t tag = format.EffectiveTag();
+    if (tag == 3)
+        kind_ = sampleBytes_ == 4 ? Kind::F32 : sampleBytes_ == 8 ? Kind::F64 : Kind::None;
+    else if (tag == 1)
+        kind_ = sampleBytes_ == 1 ? Kind::U8 : sampleBytes_ == 2 ? Kind::S16 : Kind::Top16;
+    if (kind_ == Kind::None)
+        return;
+    frames_ = std::max<int64_t>(frames, 0);
+    finest_.FramesPerBlock = FinestBlockFrames(frames_, channels_);
+    finest_.Peaks.reserve(size_t((frames_ + finest_.FramesPerBlock - 1) / finest_.FramesPerBlock * channels_));
+    min_.assign(size_t(channels_), INT16_MAX);
+    max_.assign(size_t(channels_), INT16_MIN);
+}
+
+void PeakScanner::Reduce(const unsigned char* p, int64_t frames)
+{
+    int16_t* mn = min_.data();
+    int16_t* mx = max_.data();
+    switch (kind_) {
+    case Kind::S16:
+        if (16 % channels_ == 0) {
+            ReduceS16(p, frames * channels_, channels_, mn, mx);
+            return;
+        }
+        ReduceEach(p, frames, channels_, frameBytes_, 2, mn, mx, LoadS16);
+        return;
+    case Kind::U8:
+        ReduceEach(p, frames, channels_, frameBytes_, 1, mn, mx,
+                   [](const unsigned char* s) { return int16_t((int(s[0]) - 128) * 256); });
+        return;
+    case Kind::Top16: {
+        // The two most significant bytes of a wider sample: sign and all that shows.
+        const int32_t top = sampleBytes_ - 2;
+        ReduceEach(p, frames, channels_, frameBytes_, sampleBytes_, mn, mx,
+                   [top](const unsigned char* s) { return LoadS16(s + top); });
+        return;
+    }
+    case Kind::F32:
+        ReduceEach(p, frames, channels_, frameBytes_, 4, mn, mx, [](const unsigned char* s) {
+            float v;
+            std::memcpy(&v, s, 4);
+            return FromFloat(v);
+        });
+        return;
+    case Kind::F64:
+        ReduceEach(p, frames, channels_, frameBytes_, 8, mn, mx, [](const unsigned char* s) {
+            double v;
+            std::memcpy(&v, s, 8);
+            return FromFloat(v);
+        });
+        return;
+    case Kind::None:
+        return;
+    }
+}
+
+void PeakScanner::EmitBlock()
+{
+    for (int32_t c = 0; c < channels_; ++c) {
+        finest_.Peaks.push_back({min_[size_t(c)], max_[size_t(c)]});
+        min_[size_t(c)] = INT16_MAX;
+        max_[size_t(c)] = INT16_MIN;
+    }
+    ++finest_.Blocks;
+    inBlock_ = 0;
+}
+
+void PeakScanner::Feed(const unsigned char* bytes, int64_t frames)
+{
+    if (!Valid())
+        return;
+    frames = std::min(frames, frames_ - fed_);
+    while (frames > 0) {
+        const int64_t n = std::min(frames, finest_.FramesPerBlock - inBlock_);
+        Reduce(bytes, n);
+        bytes += n * frameBytes_;
+        frames -= n;
+        fed_ += n;
+        inBlock_ += n;
+        if (inBlock_ == finest_.FramesPerBlock)
+            EmitBlock();
+    }
+}
+
+PeakSummary PeakScanner::Finish(bool complete)
+{
+    if (!Valid())
+        return {};
+    if (inBlock_ > 0)
+        EmitBlock();
+    PeakLevel finest = std::move(finest_);
+    finest_ = {};
+    return WithLevels(std::move(finest), channels_, sampleRate_, fed_, complete && fed_ == frames_);
+}
+
+void ColumnPeaks(const PeakSummary& summary, int32_t lane, double firstFrame, double framesPerColumn, int columns,
+                 std::vector<PeakPair>& out)
+{
+    out.assign(size_t(std::max(columns, 0)), PeakPair{1, 0});
+    if (summary.Empty() || framesPerColumn <= 0)
+        return;
+    const PeakLevel* level = &summary.Levels.front();
+    for (const PeakLevel& l : summary.Levels)
+        if (double(l.FramesPerBlock) <= framesPerColumn)
+            level = &l;
+    const double fpb = double(level->FramesPerBlock);
+    const bool all = summary.Channels > 2;
+    const int32_t firstChannel = all ? 0 : std::clamp(lane, 0, summary.Channels - 1);
+    const int32_t lastChannel = all ? summary.Channels - 1 : firstChannel;
+    for (int c = 0; c < columns; ++c) {
+        const double start = firstFrame + c * framesPerColumn;
+        const double end = start + framesPerColumn;
+        if (start >= double(summary.Frames) || end <= 0)
+            continue;
+        const int64_t b0 = std::max<int64_t>(int64_t(std::floor(std::max(start, 0.0) / fpb)), 0);
+        const int64_t b1 = std::min<int64_t>(std::max<int64_t>(int64_t(std::ceil(end / fpb)) - 1, b0), level->Blocks - 1);
+        PeakPair p{INT16_MAX, INT16_MIN};
+        for (int64_t b = b0; b <= b1; ++b)
+            for (int32_t ch = firstChannel; ch <= lastChannel; ++ch) {
+                const PeakPair& s = summary.At(*level, b, ch);
+                p.Min = std::min(p.Min, s.Min);
+                p.Max = std::max(p.Max, s.Max);
+            }
+        out[size_t(c)] = p;
+    }
+}
+
+AudioData LocateAudioData(RiffFile& file)
+{
+    AudioData d;
+    const int64_t length = file.Length();
+    const WavHeader h = LocateWavHeader(file, length);
+    if (!h.Ok())
+        return d;
+    d.Format = h.Format;
+    d.Offset = h.Data.dwDataOffset;
+    const int32_t frameBytes = h.Format.FrameBytes();
+    // Only what the file holds: a data size beyond its end is not trusted.
+    const int64_t bytes = std::min<int64_t>(int64_t(h.Data.cksize), std::max<int64_t>(length - d.Offset, 0));
+    d.Frames = frameBytes > 0 ? bytes / frameBytes : 0;
+    d.Ok = frameBytes > 0;
+    return d;
+}
+
+ScanResult ScanPeaks(RiffFile& file, const ScanControl& control)
+{
+    ScanResult r;
+    const AudioData d = LocateAudioData(file);
+    PeakScanner scanner(d.Format, d.Frames);
+    if (!d.Ok || !scanner.Valid() || !file.Seek(d.Offset)) {
+        r.Status = ScanStatus::NotWav;
+        return r;
+    }
+    const int64_t frameBytes = scanner.FrameBytes();
+    const int64_t perRead = std::max<int64_t>(ReadBytes / frameBytes, 1);
+    std::vector<unsigned char> buffer(size_t(perRead * frameBytes));
+    int64_t done = 0;
+    while (done < d.Frames) {
+        if (Cancelled(control)) {
+            r.Status = ScanStatus::Cancelled;
+            return r;
+        }
+        const int64_t want = std::min(perRead, d.Frames - done);
+        const size_t got = file.Read(buffer.data(), size_t(want * frameBytes));
+        const int64_t frames = int64_t(got) / frameBytes;
+        scanner.Feed(buffer.data(), frames);
+        done += frames;
+        if (control.Progress)
+            control.Progress(done, d.Frames);
+        if (frames < want) {
+            // Shorter than its header said (cut while being read): what was read stands.
+            r.Status = file.HadReadError() ? ScanStatus::ReadError : ScanStatus::Ok;
+            break;
+        }
+    }
+    r.Summary = scanner.Finish(true);
+    return r;
+}
+
+ScanResult QuickPeaks(RiffFile& file, int places, const ScanControl& control)
+{
+    ScanResult r;
+    const AudioData d = LocateAudioData(file);
+    PeakScanner probe(d.Format, d.Frames);
+    if (!d.Ok || !probe.Valid()) {
+        r.Status = ScanStatus::NotWav;
+        return r;
+    }
+    // One block per place, a short stretch read at its start.
+    places = std::max(places, 1);
+    const int64_t fpb = int64_t(std::bit_ceil(uint64_t(std::max<int64_t>((d.Frames + places - 1) / places, 1))));
+    const int64_t blocks = (d.Frames + fpb - 1) / fpb;
+    const int64_t window = std::min<int64_t>(fpb, 512);
+    const int64_t frameBytes = probe.FrameBytes();
+    std::vector<unsigned char> buffer(size_t(window * frameBytes));
+    WavFormat format = d.Format;
+    PeakLevel level;
+    level.FramesPerBlock = fpb;
+    for (int64_t b = 0; b < blocks; ++b) {
+        if (Cancelled(control)) {
+            r.Status = ScanStatus::Cancelled;
+            return r;
+        }
+        const int64_t first = b * fpb;
+        const int64_t want = std::min(window, d.Frames - first);
+        int64_t frames = 0;
+        if (file.Seek(d.Offset + first * frameBytes))
+            frames = int64_t(file.Read(buffer.data(), size_t(want * frameBytes))) / frameBytes;
+        PeakScanner one(format, frames);
+        one.Feed(buffer.data(), frames);
+        const PeakSummary s = one.Finish(true);
+        const PeakLevel& coarsest = s.Levels.back();
+        for (int32_t c = 0; c < format.nChannels; ++c) {
+            PeakPair p{0, 0};
+            for (int64_t i = 0; i < coarsest.Blocks; ++i) {
+                const PeakPair& q = s.At(coarsest, i, c);
+                p = i == 0 ? q : PeakPair{std::min(p.Min, q.Min), std::max(p.Max, q.Max)};
+            }
+            level.Peaks.push_back(p);
+        }
+        ++level.Blocks;
+        if (control.Progress)
+            control.Progress(first + want, d.Frames);
+    }
+    r.Summary = WithLevels(std::move(level), format.nChannels, probe.SampleRate(), d.Frames, false);
+    return r;
+}

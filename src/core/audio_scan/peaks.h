@@ -1,0 +1,108 @@
+#pragma once
+// The audio's extremes in a summary small enough to keep for any file size: per
+// channel min/max per block of frames, at a few resolutions. Drawing, zooming and
+// silence finding work on the summary and never read the audio again.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "riff/riff_chunks.h"
+
+// One channel's lowest and highest sample in a block, scaled to 16 bits. Min > Max
+// marks "no audio here" (a column past the end of the file).
+struct PeakPair {
+    int16_t Min = 0;
+    int16_t Max = 0;
+    bool Empty() const { return Min > Max; }
+    bool operator==(const PeakPair&) const = default;
+};
+
+struct PeakLevel {
+    int64_t FramesPerBlock = 0;  // a power of two
+    int64_t Blocks = 0;          // the last one may hold fewer frames
+    std::vector<PeakPair> Peaks; // Blocks x channels, block by block
+};
+
+struct PeakSummary {
+    int32_t Channels = 0;
+    int32_t SampleRate = 0;
+    int64_t Frames = 0;         // frames the file really holds
+    bool Complete = false;      // false: a first look from a few places, or a scan cut short
+    std::vector<PeakLevel> Levels;  // finest first, each LevelFactor times coarser
+
+    static constexpr int LevelFactor = 8;
+
+    bool Empty() const { return Levels.empty(); }
+    const PeakLevel& Finest() const { return Levels.front(); }
+    PeakPair At(const PeakLevel& level, int64_t block, int32_t channel) const
+    {
+        return level.Peaks[size_t(block * Channels + channel)];
+    }
+    size_t Bytes() const;
+    // Lanes drawn: one per channel up to two; more channels share one lane.
+    int32_t Lanes() const { return Channels <= 2 ? Channels : 1; }
+};
+
+// Builds a summary from frames fed in any portions, in order.
+class PeakScanner {
+public:
+    // False from Valid() for a format no sample can be read from.
+    PeakScanner(const WavFormat& format, int64_t frames);
+    bool Valid() const { return kind_ != Kind::None; }
+    int32_t FrameBytes() const { return frameBytes_; }
+    int32_t SampleRate() const { return sampleRate_; }
+    int64_t FramesPerBlock() const { return finest_.FramesPerBlock; }
+    // Whole frames only.
+    void Feed(const unsigned char* bytes, int64_t frames);
+    // The summary of what was fed; `complete` says whether that was every frame.
+    PeakSummary Finish(bool complete);
+
+private:
+    enum class Kind { None, U8, S16, Top16, F32, F64 };
+    void Reduce(const unsigned char* p, int64_t frames);
+    void EmitBlock();
+
+    Kind kind_ = Kind::None;
+    int32_t channels_ = 0, frameBytes_ = 0, sampleBytes_ = 0, sampleRate_ = 0;
+    int64_t frames_ = 0, fed_ = 0, inBlock_ = 0;
+    std::vector<int16_t> min_, max_;
+    PeakLevel finest_;
+};
+
+// The finest block size for a file: as fine as keeps the finest level near MaxFinestPairs.
+int64_t FinestBlockFrames(int64_t frames, int32_t channels);
+constexpr int64_t MaxFinestPairs = int64_t(1) << 19;
+
+// One column's extremes for `columns` columns of `framesPerColumn` frames from
+// `firstFrame` on, from the coarsest level fine enough. Lane: a channel, or for more
+// than two channels all of them together.
+void ColumnPeaks(const PeakSummary& summary, int32_t lane, double firstFrame, double framesPerColumn,
+                 int columns, std::vector<PeakPair>& out);
+
+enum class ScanStatus { Ok, NotWav, ReadError, Cancelled };
+
+struct ScanControl {
+    const std::atomic<bool>* Cancel = nullptr;            // checked between reads
+    std::function<void(int64_t done, int64_t total)> Progress;  // frames, after each read
+};
+
+struct ScanResult {
+    ScanStatus Status = ScanStatus::Ok;
+    PeakSummary Summary;
+};
+
+// Where the samples are: the format and the frames the data chunk really holds (a
+// size beyond the end of the file is not trusted).
+struct AudioData {
+    bool Ok = false;
+    WavFormat Format;
+    int64_t Offset = 0;
+    int64_t Frames = 0;
+};
+AudioData LocateAudioData(RiffFile& file);
+
+// Every frame, read in large portions.
+ScanResult ScanPeaks(RiffFile& file, const ScanControl& control = {});
+// A first look in a few milliseconds: `places` short stretches spread over the file.
+ScanResult QuickPeaks(RiffFile& file, int places, const ScanControl& control = {});

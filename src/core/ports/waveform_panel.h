@@ -1,0 +1,17 @@
+#pragma once
+// The waveform strip as the core drives it: which file to draw, that the cue list or
+// its selection changed, and where the player is. User moves come back to the core's
+// editing and player commands.
+#include <cstdint>
+#include <string>
+
+class WaveformPanel {
+public:
+    virtual ~WaveformPanel() = default;
+    // Another file was selected; an invalid one shows no audio.
+    virtual void ShowAudioFile(const std::string& path, bool valid) { (void)path, (void)valid; }
+    // The cues, their rate or the current cue may have changed.
+    virtual void ShowCueList() {}
+    // The player's position (frames at `rate`, -1 unknown) and whether it plays.
+    virtual void ShowPlayPosition(int64_t frame, int32_t rate, bool playing) { (void)frame, (void)rate, (void)playing; }
+};

@@ -1,0 +1,607 @@
+#include "gui/wave/waveform_strip.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "app/app.h"
+#include "audio_scan/peak_cache.h"
+#include "commands/editing.h"
+#include "gui/common/qt_text.h"
+#include "gui/common/stored_qcolor.h"
+#include "commands/playback.h"
+#include "riff/riff_file.h"
+#include "view/time_text.h"
+
+namespace {
+constexpr int RulerHeight = 18;
+constexpr int StripHeight = 120;
+constexpr int GrabPixels = 4;        // how near a marker a press takes it
+constexpr int DragStartPixels = 3;   // a press that moves less is a click
+constexpr int QuickPlaces = 1024;    // the first look: this many places over the file
+constexpr double MaxPixelsPerFrame = 16;
+
+int Luma(const QColor& c) { return (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000; }
+
+// The setting's colour where it stands out from the background, else the theme's text.
+QColor Readable(const QColor& wanted, const QColor& background, const QPalette& palette)
+{
+    if (std::abs(Luma(wanted) - Luma(background)) >= 80)
+        return wanted;
+    const QColor text = palette.color(QPalette::WindowText);
+    if (std::abs(Luma(text) - Luma(background)) >= 80)
+        return text;
+    return Luma(background) < 128 ? Qt::white : Qt::black;
+}
+
+// Tick steps of the ruler, in seconds.
+constexpr double TickSteps[] = {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1,    2,    5,
+                                10,    15,    30,    60,   120,  300,  600, 900, 1800, 3600, 7200, 18000};
+}  // namespace
+
+WaveformStrip::WaveformStrip(App& app, QWidget* parent) : QWidget(parent), app_(app)
+{
+    setObjectName("WaveformStrip");
+    setFixedHeight(StripHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAccessibleName("Waveform");
+    setToolTip("Click: set the play position; double click: play from there; drag a cue marker to move it.\n"
+               "Wheel: zoom, Shift+wheel: scroll; Left/Right: move the cue's begin, Shift: its end.");
+}
+
+WaveformStrip::~WaveformStrip() { StopScan(); }
+
+void WaveformStrip::StopScan()
+{
+    if (cancel_)
+        cancel_->store(true);
+    if (worker_.joinable())
+        worker_.join();
+    cancel_.reset();
+    scanning_ = false;
+}
+
+void WaveformStrip::ShowAudioFile(const std::string& path, bool valid)
+{
+    StopScan();
+    ++generation_;
+    wantedPath_ = valid ? path : std::string();
+    summary_ = {};
+    shownPath_.clear();
+    playFrame_ = -1;
+    permille_ = 0;
+    first_ = 0;
+    if (!valid) {
+        update();
+        return;
+    }
+    scanning_ = true;
+    cancel_ = std::make_shared<std::atomic<bool>>(false);
+    const int generation = generation_;
+    auto cancel = cancel_;
+    const std::string folder = DefaultPeakCacheFolder();
+    // The worker only reads the file and posts results; `this` outlives it (joined above
+    // and in the destructor), and posted results die with the widget.
+    worker_ = std::thread([this, path, generation, cancel, folder] {
+        FileSystemPort& files = LocalFiles();
+        auto post = [this, generation](std::shared_ptr<PeakSummary> s, bool final) {
+            QMetaObject::invokeMethod(this, [this, s, generation, final] { Accept(s, generation, final); },
+                                      Qt::QueuedConnection);
+        };
+        PeakCacheKey key;
+        const bool keyed = MakePeakCacheKey(files, path, key);
+        const PeakCache cache(folder);
+        if (keyed)
+            if (auto hit = cache.Load(key)) {
+                post(std::make_shared<PeakSummary>(std::move(*hit)), true);
+                return;
+            }
+        auto file = files.OpenRead(path);
+        if (!file) {
+            post(nullptr, true);
+            return;
+        }
+        ScanControl control;
+        control.Cancel = cancel.get();
+        ScanResult quick = QuickPeaks(*file, QuickPlaces, control);
+        if (quick.Status == ScanStatus::Cancelled)
+            return;
+        if (quick.Status == ScanStatus::Ok)
+            post(std::make_shared<PeakSummary>(std::move(quick.Summary)), false);
+        int last = -1;
+        control.Progress = [this, generation, &last](int64_t done, int64_t total) {
+            const int permille = total > 0 ? int(done * 1000 / total) : 1000;
+            if (permille == last)
+                return;
+            last = permille;
+            QMetaObject::invokeMethod(this, [this, generation, permille] { Progress(generation, permille); },
+                                      Qt::QueuedConnection);
+        };
+        ScanResult full = ScanPeaks(*file, control);
+        if (full.Status == ScanStatus::Cancelled)
+            return;
+        if (full.Status == ScanStatus::NotWav) {
+            post(nullptr, true);
+            return;
+        }
+        auto summary = std::make_shared<PeakSummary>(std::move(full.Summary));
+        // Kept only when the file is still the one that was read.
+        PeakCacheKey after;
+        if (full.Status == ScanStatus::Ok && keyed && MakePeakCacheKey(files, path, after) && after == key)
+            cache.Store(key, *summary);
+        post(summary, true);
+    });
+    update();
+}
+
+void WaveformStrip::Accept(std::shared_ptr<PeakSummary> summary, int generation, bool final)
+{
+    if (generation != generation_)
+        return;  // an earlier file's
+    if (final) {
+        scanning_ = false;
+        if (worker_.joinable())
+            worker_.join();
+    }
+    const bool first = shownPath_ != wantedPath_ || summary_.Frames != (summary ? summary->Frames : 0);
+    summary_ = summary ? std::move(*summary) : PeakSummary{};
+    shownPath_ = wantedPath_;
+    if (first)
+        FitWholeFile();
+    emit summaryChanged();
+    update();
+}
+
+void WaveformStrip::Progress(int generation, int permille)
+{
+    if (generation != generation_ || !scanning_)
+        return;
+    permille_ = permille;
+    update(0, height() - 4, width(), 4);
+}
+
+void WaveformStrip::ShowCueList() { update(); }
+
+void WaveformStrip::ShowPlayPosition(int64_t frame, int32_t rate, bool playing)
+{
+    const int32_t fileRate = app_.WavFileSampleRate;
+    int64_t f = frame;
+    if (frame >= 0 && rate > 0 && fileRate > 0 && rate != fileRate)
+        f = frame * fileRate / rate;
+    if (f == playFrame_ && playing == playing_)
+        return;
+    playFrame_ = f;
+    playing_ = playing;
+    // Zoomed in, the view turns the page when the position leaves it.
+    const double x = (double(f) - first_) / fpp_;
+    if (playing && f >= 0 && (x < 0 || x >= width())) {
+        first_ = double(f) - 0.05 * width() * fpp_;
+        ClampView();
+    }
+    update();
+}
+
+void WaveformStrip::ShowCurrentCue(int index)
+{
+    if (index == current_)
+        return;
+    current_ = index;
+    if (index >= 0 && index < app_.CueCount) {
+        const CUEARRAY& cue = app_.Cues[size_t(index)];
+        const double begin = CueFrame(CueFrames(cue.SampleOffset));
+        const double x = (begin - first_) / fpp_;
+        if (x < 0 || x >= width()) {
+            first_ = begin - 0.1 * width() * fpp_;
+            ClampView();
+        }
+    }
+    update();
+}
+
+double WaveformStrip::FileFrames() const
+{
+    return double(summary_.Empty() ? app_.WavFileSamples : summary_.Frames);
+}
+
+double WaveformStrip::CueFrame(int64_t listSamples) const
+{
+    const int32_t listRate = app_.SampleRate, fileRate = app_.WavFileSampleRate;
+    if (listRate > 0 && fileRate > 0 && listRate != fileRate)
+        return double(listSamples) * fileRate / listRate;
+    return double(listSamples);
+}
+
+int32_t WaveformStrip::ListSamplesAt(double frame) const
+{
+    const int32_t listRate = app_.SampleRate, fileRate = app_.WavFileSampleRate;
+    double samples = frame;
+    if (listRate > 0 && fileRate > 0 && listRate != fileRate)
+        samples = frame * listRate / fileRate;
+    return int32_t(std::clamp(std::llround(samples), 0LL, static_cast<long long>(INT32_MAX)));
+}
+
+int WaveformStrip::XOfFrame(double frame) const
+{
+    return int(std::floor((frame - first_) / fpp_));
+}
+
+double WaveformStrip::FrameAtX(double x) const { return first_ + x * fpp_; }
+
+void WaveformStrip::SetView(double firstFrame, double framesPerPixel)
+{
+    first_ = firstFrame;
+    fpp_ = framesPerPixel;
+    ClampView();
+    update();
+}
+
+void WaveformStrip::FitWholeFile()
+{
+    first_ = 0;
+    fpp_ = std::max(FileFrames(), 1.0) / std::max(width(), 1);
+    update();
+}
+
+void WaveformStrip::ClampView()
+{
+    const double frames = std::max(FileFrames(), 1.0);
+    const double w = std::max(width(), 1);
+    fpp_ = std::clamp(fpp_, 1.0 / MaxPixelsPerFrame, std::max(frames / w, 1.0 / MaxPixelsPerFrame));
+    first_ = std::clamp(first_, 0.0, std::max(frames - w * fpp_, 0.0));
+}
+
+void WaveformStrip::Zoom(double factor, double aroundX)
+{
+    const double anchor = FrameAtX(aroundX);
+    fpp_ /= factor;
+    ClampView();
+    first_ = anchor - aroundX * fpp_;
+    ClampView();
+    update();
+}
+
+void WaveformStrip::ScrollBy(double pixels)
+{
+    first_ += pixels * fpp_;
+    ClampView();
+    update();
+}
+
+void WaveformStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A strip showing the whole file keeps showing it.
+    if (first_ == 0 && event->oldSize().width() > 0 &&
+        std::abs(fpp_ * event->oldSize().width() - FileFrames()) < fpp_)
+        FitWholeFile();
+    else
+        ClampView();
+}
+
+void WaveformStrip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const Settings& config = app_.Config;
+    const QPalette& pal = palette();
+    const QColor background = StoredToQColor(config.BackgroundColor, pal);
+    const QColor ink = Readable(StoredToQColor(config.FontColor, pal), background, pal);
+    const QColor highlight = pal.color(QPalette::Highlight);
+    const int w = width(), h = height();
+    p.fillRect(rect(), background);
+    p.setPen(ink);
+    p.drawLine(0, RulerHeight - 1, w, RulerHeight - 1);
+
+    const int lanes = std::max(summary_.Lanes(), 1);
+    const int laneHeight = (h - RulerHeight - 4) / lanes;
+
+    // ---- peaks, one vertical line per column ----------------------------------------
+    if (!summary_.Empty()) {
+        QColor wave = ink;
+        wave.setAlpha(summary_.Complete ? 255 : 140);
+        p.setPen(wave);
+        for (int lane = 0; lane < summary_.Lanes(); ++lane) {
+            ColumnPeaks(summary_, lane, first_, fpp_, w, columns_);
+            const int top = RulerHeight + lane * laneHeight;
+            const double mid = top + laneHeight / 2.0, scale = (laneHeight / 2.0 - 1) / 32768.0;
+            QColor axis = ink;
+            axis.setAlpha(60);
+            p.setPen(axis);
+            p.drawLine(0, int(mid), w, int(mid));
+            p.setPen(wave);
+            for (int x = 0; x < w; ++x) {
+                const PeakPair& c = columns_[size_t(x)];
+                if (c.Empty())
+                    continue;
+                p.drawLine(x, int(std::lround(mid - c.Max * scale)), x, int(std::lround(mid - c.Min * scale)));
+            }
+        }
+    }
+
+    // ---- time ruler in the display format --------------------------------------------
+    const int32_t rate = app_.WavFileSampleRate;
+    if (rate > 0) {
+        const TimeTextFormatter format(config.Format, rate);
+        const QFontMetrics fm(font());
+        const int labelWidth = fm.horizontalAdvance(QString::fromStdString(format(FileFrames() / rate))) + 16;
+        const double secondsPerPixel = fpp_ / rate;
+        double step = TickSteps[std::size(TickSteps) - 1];
+        for (double s : TickSteps)
+            if (s / secondsPerPixel >= labelWidth) {
+                step = s;
+                break;
+            }
+        const double firstSecond = std::ceil(first_ / rate / step) * step;
+        for (double t = firstSecond; t * rate <= FileFrames() && (t * rate - first_) / fpp_ < w; t += step) {
+            const int x = XOfFrame(t * rate);
+            p.drawLine(x, RulerHeight - 5, x, RulerHeight - 1);
+            p.drawText(x + 2, RulerHeight - 5, QString::fromStdString(format(t)));
+        }
+    }
+
+    // ---- cues: ranges shaded, markers as lines with their number -------------------
+    std::vector<uint8_t> used(size_t(w), 0);  // one narrow marker per column is enough
+    const QFontMetrics fm(font());
+    int labelsEnd = -1;
+    auto drawCue = [&](int i, bool isCurrent) {
+        const CUEARRAY& cue = app_.Cues[size_t(i)];
+        double begin = CueFrame(CueFrames(cue.SampleOffset));
+        double end = CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples));
+        const bool isPoint = cue.NumberOfSamples == 0;
+        if (dragging_ && drag_.Cue == i) {
+            if (drag_.Boundary == CueBoundary::End)
+                end = std::max(dragFrame_, begin);
+            else if (isPoint)
+                begin = end = dragFrame_;
+            else
+                begin = std::min(dragFrame_, end);
+        }
+        const int xb = XOfFrame(begin), xe = XOfFrame(end);
+        if (xe < 0 || xb >= w)
+            return;
+        // Many cues on one column (a long list seen whole): the first one drawn stands for all.
+        if (!isCurrent && xb >= 0 && xe - xb < 2 && used[size_t(xb)])
+            return;
+        const QColor line = isCurrent ? highlight : ink;
+        if (!isPoint && xe > xb) {
+            QColor shade = isCurrent ? highlight : ink;
+            shade.setAlpha(isCurrent ? 90 : 35);
+            p.fillRect(QRect(QPoint(std::max(xb, 0), RulerHeight), QPoint(std::min(xe, w - 1), h - 5)), shade);
+            if (xe < w) {
+                p.setPen(line);
+                p.drawLine(xe, RulerHeight, xe, h - 5);
+            }
+        }
+        if (xb < 0)
+            return;
+        if (!isCurrent && used[size_t(xb)])
+            return;
+        used[size_t(xb)] = 1;
+        p.setPen(QPen(line, isCurrent ? 2 : 1));
+        p.drawLine(xb, RulerHeight, xb, h - 5);
+        // The number, and the label where it fits before the next one.
+        if (xb <= labelsEnd && !isCurrent)
+            return;
+        QString text = QString::number(i + 1);
+        const QString label = StoredToQString(cue.Label);
+        if (!label.isEmpty())
+            text += " " + label;
+        text = fm.elidedText(text, Qt::ElideRight, std::max(w - xb - 4, fm.horizontalAdvance("99")));
+        const QRect box(xb + 2, RulerHeight + 1, fm.horizontalAdvance(text) + 4, fm.height());
+        QColor boxColor = background;
+        boxColor.setAlpha(200);
+        p.fillRect(box, boxColor);
+        p.setPen(line);
+        p.drawText(box.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        labelsEnd = std::max(labelsEnd, box.right());
+    };
+    for (int i = 0; i < app_.CueCount; ++i)
+        if (i != current_)
+            drawCue(i, false);
+    if (current_ >= 0 && current_ < app_.CueCount)
+        drawCue(current_, true);
+
+    // ---- play position ------------------------------------------------------------------
+    if (playFrame_ >= 0 && app_.WavFileValid) {
+        const int x = XOfFrame(double(playFrame_));
+        if (x >= 0 && x < w) {
+            p.setPen(QPen(QColor(230, 60, 40), 2));
+            p.drawLine(x, 0, x, h);
+        }
+    }
+
+    // ---- scan progress --------------------------------------------------------------------
+    if (scanning_) {
+        p.fillRect(QRect(0, h - 4, w, 4), pal.color(QPalette::Mid));
+        p.fillRect(QRect(0, h - 4, w * permille_ / 1000, 4), highlight);
+    }
+    if (hasFocus()) {
+        p.setPen(QPen(highlight, 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+WaveformStrip::Hit WaveformStrip::HitAt(const QPointF& pos) const
+{
+    Hit best;
+    double bestDistance = GrabPixels + 1;
+    const double x = pos.x();
+    for (int i = 0; i < app_.CueCount; ++i) {
+        const CUEARRAY& cue = app_.Cues[size_t(i)];
+        const double xb = (CueFrame(CueFrames(cue.SampleOffset)) - first_) / fpp_;
+        const double xe =
+            (CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples)) - first_) / fpp_;
+        // The current cue wins a tie: it is the one being worked on.
+        const double bias = i == current_ ? 0.5 : 0;
+        if (std::abs(x - xb) - bias < bestDistance) {
+            bestDistance = std::abs(x - xb) - bias;
+            best = {i, CueBoundary::Begin, true};
+        }
+        if (cue.NumberOfSamples != 0 && std::abs(x - xe) - bias < bestDistance) {
+            bestDistance = std::abs(x - xe) - bias;
+            best = {i, CueBoundary::End, true};
+        }
+    }
+    if (best.Edge)
+        return best;
+    // Inside a range: the shortest one there.
+    int64_t shortest = INT64_MAX;
+    for (int i = 0; i < app_.CueCount; ++i) {
+        const CUEARRAY& cue = app_.Cues[size_t(i)];
+        const double xb = (CueFrame(CueFrames(cue.SampleOffset)) - first_) / fpp_;
+        const double xe =
+            (CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples)) - first_) / fpp_;
+        if (cue.NumberOfSamples != 0 && x > xb && x < xe && CueFrames(cue.NumberOfSamples) < shortest) {
+            shortest = CueFrames(cue.NumberOfSamples);
+            best = {i, CueBoundary::Begin, false};
+        }
+    }
+    return best;
+}
+
+void WaveformStrip::Command(const std::function<void()>& command)
+{
+    if (BeforeCommand)
+        BeforeCommand();
+    try {
+        command();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, "Error", QString::fromUtf8(e.what()));
+    }
+}
+
+void WaveformStrip::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    EndStepping();
+    drag_ = event->position().y() >= RulerHeight ? HitAt(event->position()) : Hit{};
+    dragging_ = false;
+    dragFrame_ = FrameAtX(event->position().x());
+    if (drag_.Cue >= 0)
+        emit cueSelected(drag_.Cue);
+    if (!drag_.Edge) {
+        const int64_t frame = std::llround(std::clamp(dragFrame_, 0.0, FileFrames()));
+        Command([&] { PointPlayerAt(app_, frame, false); });
+    }
+}
+
+void WaveformStrip::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF pos = event->position();
+    if (!(event->buttons() & Qt::LeftButton) || !drag_.Edge) {
+        const Hit hover = pos.y() >= RulerHeight ? HitAt(pos) : Hit{};
+        setCursor(hover.Edge ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        return;
+    }
+    if (!dragging_ && std::abs(FrameAtX(pos.x()) - dragFrame_) / fpp_ < DragStartPixels)
+        return;
+    dragging_ = true;
+    // Snapped to a sample of the list's rate, within the file.
+    const double frame = std::clamp(FrameAtX(pos.x()), 0.0, FileFrames());
+    dragFrame_ = CueFrame(ListSamplesAt(frame));
+    update();
+}
+
+void WaveformStrip::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !dragging_) {
+        drag_ = {};
+        return;
+    }
+    dragging_ = false;
+    const Hit moved = drag_;
+    drag_ = {};
+    const int32_t pos = ListSamplesAt(dragFrame_);
+    Command([&] { MoveCueBoundary(app_, moved.Cue, moved.Boundary, pos); });
+    update();
+}
+
+void WaveformStrip::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int64_t frame = std::llround(std::clamp(FrameAtX(event->position().x()), 0.0, FileFrames()));
+    Command([&] { PointPlayerAt(app_, frame, true); });
+}
+
+void WaveformStrip::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    const int amount = delta.y() != 0 ? delta.y() : delta.x();
+    if (amount == 0)
+        return;
+    if (event->modifiers() & Qt::ShiftModifier || delta.x() != 0)
+        ScrollBy(-amount / 120.0 * width() / 8);
+    else
+        Zoom(std::pow(1.25, amount / 120.0), event->position().x());
+    event->accept();
+}
+
+void WaveformStrip::EndStepping()
+{
+    if (!stepping_)
+        return;
+    stepping_ = false;
+    Command([&] { EndCueStepping(app_); });
+}
+
+void WaveformStrip::keyPressEvent(QKeyEvent* event)
+{
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        if (current_ < 0 || current_ >= app_.CueCount)
+            break;
+        const bool up = event->key() == Qt::Key_Right;
+        const int cue = current_;
+        // Held down, the steps of one key join one undo step.
+        Command([&] { shift ? StepCueEnd(app_, cue, up) : StepCueBegin(app_, cue, up); });
+        stepping_ = true;
+        return;
+    }
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        Zoom(2, width() / 2.0);
+        return;
+    case Qt::Key_Minus:
+        Zoom(0.5, width() / 2.0);
+        return;
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const bool home = event->key() == Qt::Key_Home;
+        first_ = home ? 0 : FileFrames();
+        ClampView();
+        const int64_t frame = home ? 0 : std::max<int64_t>(int64_t(FileFrames()) - 1, 0);
+        Command([&] { PointPlayerAt(app_, frame, false); });
+        update();
+        return;
+    }
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WaveformStrip::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat() && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right))
+        EndStepping();
+    QWidget::keyReleaseEvent(event);
+}
+
+void WaveformStrip::focusOutEvent(QFocusEvent* event)
+{
+    EndStepping();
+    QWidget::focusOutEvent(event);
+}
