@@ -55,7 +55,7 @@ TEST(Settings, MissingFileGivesTheDefaults)
 TEST(Settings, DefaultsAreWrittenAsTheGoldenFile)
 {
     const std::string golden =
-        (std::filesystem::path(__FILE__).parent_path() / "../../e2e/expected/settings_defaults.ini").string();
+        (std::filesystem::path(SMX_TESTS_DIR) / "e2e/expected/settings_defaults.ini").string();
     const std::string actual = SavedText(Settings{});
     if (actual != ReadFile(golden)) {
         WriteFile(golden + ".actual", actual);
