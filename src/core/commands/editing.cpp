@@ -29,7 +29,7 @@ UndoStep StepBefore(App& app, UndoStep::Kind kind, const std::string& what, int3
 // redrawn in place, so a long list is as quick to edit as a short one.
 void ShowCueChange(App& app, int32_t index)
 {
-    auto patch = app.ViewStale ? std::nullopt : RenderCueChange(app.View, RenderInputFor(app), index);
+    auto patch = app.Deferral.Stale ? std::nullopt : RenderCueChange(app.View, RenderInputFor(app), index);
     if (!patch) {
         app.RenderCueList(true);
         return;

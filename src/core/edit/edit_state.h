@@ -1,8 +1,8 @@
 #pragma once
 // The editing subsystem's state in the document: the history and the fields the
 // generate and offset dialogs keep for the whole run.
-#include "edit/gencues.h"
-#include "edit/offset.h"
+#include "edit/generate_cues.h"
+#include "edit/offset_cues.h"
 #include "edit/undo_stack.h"
 
 struct CueEditing {

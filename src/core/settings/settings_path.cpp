@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "settings/settings.h"
+#include "settings/settings_store.h"
 
 #ifdef _WIN32
 #include <io.h>
