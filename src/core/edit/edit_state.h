@@ -9,6 +9,7 @@ struct CueEditing {
     CueHistory History;
     GenCuesDialogData GenCues;
     OffsetDialogData Offset;
-    // Commands replacing the list that are running; the outermost one makes the step.
+    // Commands replacing the list that are running (or a start-up command line); the
+    // outermost one makes the step, the ones inside it none.
     int ListReplacements = 0;
 };
