@@ -5,7 +5,7 @@
 #include <string>
 
 #include "settings/ini_file.h"
-#include "settings/settings.h"
+#include "settings/settings_store.h"
 
 static void Check(bool condition)
 {

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <string>
 
-#include "commands/wav_cues.h"
 #include "riff/memory_files.h"
 #include "riff/riff_chunks.h"
+#include "riff/wav_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <numeric>
 
 #include "formats/cue_sheet_dialog.h"
 #include "app/player_host.h"
+#include "cues/cue_sort.h"
 #include "view/audio_file_text.h"
 #include "view/display_format.h"
 #include "view/renderer.h"
@@ -127,62 +127,13 @@ bool App::IsDuplicateCue(int32_t index) const
     return false;
 }
 
-namespace {
-// Locales whose collation is the order of the bytes (in C.UTF-8 that of the code points).
-bool CollatesAsBytes(const std::locale& locale)
-{
-    const std::string name = locale.name();
-    return locale == std::locale::classic() || name == "C" || name == "POSIX" || name == "C.UTF-8" ||
-           name == "C.utf8";
-}
-}  // namespace
-
 void App::SortCueList()
 {
-    const int32_t count = CueCount;
-    if (count < 2)
+    if (CueCount < 2)
         return;
     SetStatusMessage("Sorting the cue list, please wait...");
     Ui.BusyCursor(true);
-    // A stable sort on the same key gives the order of repeated neighbour swaps,
-    // in n log n, and nothing can change the list while it runs. The sort compares the
-    // collation's transforms of the keys, which compare as bytes as the keys do.
-    const auto& collate = std::use_facet<std::collate<char>>(Collation);
-    const bool classic = CollatesAsBytes(Collation);
-    // A list read from a file or sorted before is usually in order already: checked
-    // before any key is kept.
-    bool ordered = true;
-    if (classic) {
-        for (int32_t i = 1; ordered && i < count; ++i)
-            ordered = CompareCueSortKeys(Cues[static_cast<size_t>(i - 1)], Cues[static_cast<size_t>(i)]) <= 0;
-    } else {
-        std::string before, key;
-        MakeCueSortKey(before, Cues[0]);
-        for (int32_t i = 1; ordered && i < count; ++i) {
-            MakeCueSortKey(key, Cues[static_cast<size_t>(i)]);
-            ordered = collate.compare(before.data(), before.data() + before.size(), key.data(),
-                                      key.data() + key.size()) <= 0;
-            before.swap(key);
-        }
-    }
-    if (ordered) {
-        Ui.BusyCursor(false);
-        return;
-    }
-    std::vector<std::string> keys(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i)
-        MakeCueSortKey(keys[static_cast<size_t>(i)], Cues[static_cast<size_t>(i)]);
-    // Where the collation is the bytes' order, the transform would change nothing.
-    if (!classic)
-        for (auto& key : keys) key = collate.transform(key.data(), key.data() + key.size());
-    std::vector<size_t> order(static_cast<size_t>(count));
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-    std::vector<CUEARRAY> sorted;
-    sorted.reserve(static_cast<size_t>(count));
-    for (size_t i : order)
-        sorted.push_back(std::move(Cues[i]));
-    std::move(sorted.begin(), sorted.end(), Cues.begin());
+    SortCues(Cues, CueCount, Collation);
     Ui.BusyCursor(false);
 }
 
@@ -213,18 +164,18 @@ RenderInput RenderInputFor(const App& app)
 void App::RenderCueList(bool keepGridPosition)
 {
     SetCueListEdited(CueListEdited);
-    if (!Ui.ShowsView() || ViewDeferrals > 0) {
-        ViewStale = true;
+    if (!Ui.ShowsView() || Deferral.Depth > 0) {
+        Deferral.Stale = true;
         if (Ui.ShowsView()) {
-            ViewBehind = true;
-            DeferredKeepGridPosition = DeferredKeepGridPosition || keepGridPosition;
+            Deferral.Behind = true;
+            Deferral.KeepGridPosition = Deferral.KeepGridPosition || keepGridPosition;
         }
         Ui.CueCountPanel(CueCountText(CueCount));
         RefreshCommandState();
         return;
     }
     View = RenderView(RenderInputFor(*this));
-    ViewStale = false;
+    Deferral.Stale = false;
     Ui.CueCountPanel(View.StatusPanel);
     ShowView(keepGridPosition);
     RefreshCommandState();
@@ -238,30 +189,30 @@ void App::ShowView(bool keepGridPosition)
 
 const RenderedView& App::CurrentView()
 {
-    if (ViewStale) {
+    if (Deferral.Stale) {
         View = RenderView(RenderInputFor(*this));
-        ViewStale = false;
+        Deferral.Stale = false;
     }
     return View;
 }
 
-void App::DeferViewUpdates() { ++ViewDeferrals; }
+void App::DeferViewUpdates() { ++Deferral.Depth; }
 
 void App::EndViewDeferral(bool showNow)
 {
-    if (ViewDeferrals > 0)
-        --ViewDeferrals;
-    if (ViewDeferrals == 0 && showNow)
+    if (Deferral.Depth > 0)
+        --Deferral.Depth;
+    if (Deferral.Depth == 0 && showNow)
         ShowDeferredView();
 }
 
 void App::ShowDeferredView()
 {
-    if (!ViewBehind || ViewDeferrals > 0)
+    if (!Deferral.Behind || Deferral.Depth > 0)
         return;
-    ViewBehind = false;
-    const bool keep = DeferredKeepGridPosition;
-    DeferredKeepGridPosition = false;
+    Deferral.Behind = false;
+    const bool keep = Deferral.KeepGridPosition;
+    Deferral.KeepGridPosition = false;
     CurrentView();
     Ui.CueCountPanel(View.StatusPanel);
     ShowView(keep);
@@ -271,10 +222,10 @@ void App::ShowDeferredView()
 CommandStates App::CurrentCommandStates()
 {
     int row = EditWindow().GridCurrentRow();
-    if (ViewBehind) {
+    if (Deferral.Behind) {
         // The window still shows an older view: the states are those of the one it will
         // show, where the grid starts at the top or keeps its row, and nothing is selected.
-        row = DeferredKeepGridPosition ? std::clamp(row, 0, std::max(CueCount - 1, 0)) : 0;
+        row = Deferral.KeepGridPosition ? std::clamp(row, 0, std::max(CueCount - 1, 0)) : 0;
         return ComputeCommandStates(*this, false, row < CueCount);
     }
     return ComputeCommandStates(*this, !ViewWindow().ViewSelectedText().empty(), row >= 0 && row < CueCount);

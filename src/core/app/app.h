@@ -22,9 +22,10 @@
 #include "ports/view_panel.h"
 #include "ports/wave_out.h"
 #include "ports/waveform_panel.h"
-#include "settings/settings.h"
+#include "settings/settings_store.h"
 #include "view/rendered_view.h"
 #include "view/renderer.h"
+#include "view/view_deferral.h"
 
 // "1.8.5": major, minor and release of the running program.
 std::string ProgramVersionText();
@@ -74,10 +75,10 @@ public:
     std::string BaseTitle;
     std::string VersionText;
 
-    // ---- set by the WAV reader, used by the writer ------------------------------
-    int32_t WavFileFormat = 0;
-    int64_t DataEndPosition = 0;
-    int64_t DataSizeCorrection = 0;
+    // ---- what the WAV reader found in the file read last ------------------------
+    int32_t WavFileReadRate = 0;       // its sample rate: the unit of the cues read
+    int64_t DataEndPosition = 0;       // where its audio ends
+    int64_t DataSizeCorrection = 0;    // declared data size minus what the file holds
 
     // ---- settings ----------------------------------------------------------------
     Settings Config;             // every key; Config.Format is the current display format
@@ -89,12 +90,7 @@ public:
 
     // ---- view ----------------------------------------------------------------------
     RenderedView View;           // the welcome text until the first rendering
-    bool ViewStale = false;      // the rendering is put off until something reads View
-    // While a command line or a drop of files runs, the window is shown the view once, at
-    // the end, instead of after every command (see DeferViewUpdates).
-    int ViewDeferrals = 0;
-    bool ViewBehind = false;     // the window does not show the latest rendering yet
-    bool DeferredKeepGridPosition = false;  // any deferred rendering asked to keep it
+    ViewDeferral Deferral;       // what of the rendering and showing is put off
     std::string LastEnteredPrefix;
     bool LastEnteredPrefixSet = false;  // taken from the settings once per run
     // The name the cue list file's open dialog last held, offered by exports when no

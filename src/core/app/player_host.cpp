@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "formats/number_text.h"
+#include "formats/number_parsing.h"
 
 namespace {
 double SecondsSetting(const std::string& text, char decimalSeparator)

@@ -137,9 +137,12 @@ void WithViewShownOnce(App& app, Work&& work)
 
 void ProcessCommandLine(App& app, const std::vector<std::string>& args)
 {
-    WithViewShownOnce(app, [&] {
-        RunCommandLine(app, args);
-        return !app.CloseRequested;
+    // The list the command line leaves is where the history begins.
+    WithoutUndoSteps(app, [&] {
+        WithViewShownOnce(app, [&] {
+            RunCommandLine(app, args);
+            return !app.CloseRequested;
+        });
     });
 }
 

@@ -11,7 +11,8 @@ class App;
 void OpenAudioFile(App& app, const std::string& path);
 // .wav/.wv are selected; .smx, .cue and .txt imported, or exported in exportMode.
 void OpenFileByExtension(App& app, const std::string& path, bool exportMode);
-// The switches and file names from left to right.
+// The switches and file names from left to right; what it reads and imports is no
+// undo step (the list it leaves is where the history begins).
 void ProcessCommandLine(App& app, const std::vector<std::string>& args);
 // Dropped files are always imported, all of them one undo step.
 void DropFiles(App& app, const std::vector<std::string>& paths);

@@ -29,7 +29,7 @@ UndoStep StepBefore(App& app, UndoStep::Kind kind, const std::string& what, int3
 // redrawn in place, so a long list is as quick to edit as a short one.
 void ShowCueChange(App& app, int32_t index)
 {
-    auto patch = app.ViewStale ? std::nullopt : RenderCueChange(app.View, RenderInputFor(app), index);
+    auto patch = app.Deferral.Stale ? std::nullopt : RenderCueChange(app.View, RenderInputFor(app), index);
     if (!patch) {
         app.RenderCueList(true);
         return;
@@ -120,6 +120,14 @@ void ShowApplied(App& app, const AppliedStep& applied, const std::string& done)
         app.RenderCueList(true);
     app.EditWindow().SelectGridRow(applied.Row);
 }
+// While one lives, the list replacements inside it make no step of their own.
+struct ListReplacing {
+    CueEditing& Editing;
+    explicit ListReplacing(CueEditing& editing) : Editing(editing) { ++Editing.ListReplacements; }
+    ~ListReplacing() { --Editing.ListReplacements; }
+    ListReplacing(const ListReplacing&) = delete;
+    ListReplacing& operator=(const ListReplacing&) = delete;
+};
 }  // namespace
 
 void SetCueBoundary(App& app, int32_t index, CueBoundary boundary)
@@ -349,6 +357,12 @@ void RedoCueEdit(App& app)
         app.RefreshCommandState();
 }
 
+void WithoutUndoSteps(App& app, const std::function<void()>& commands)
+{
+    ListReplacing running(app.Editing);
+    commands();
+}
+
 int ReplaceCueListUndoably(App& app, const std::string& what, const std::function<int()>& command)
 {
     // An import inside a drop of several files is part of the drop's step.
@@ -357,14 +371,9 @@ int ReplaceCueListUndoably(App& app, const std::string& what, const std::functio
     app.Editing.History.CloseOpenStep();
     UndoStep step = StepBefore(app, UndoStep::Kind::ReplaceList, what, 0);
     step.List = CopyCues(app.Cues, app.CueCount);
-    struct Running {
-        int& Count;
-        explicit Running(int& count) : Count(count) { ++Count; }
-        ~Running() { --Count; }
-    };
     int result;
     {
-        Running running(app.Editing.ListReplacements);
+        ListReplacing running(app.Editing);
         result = command();
     }
     const bool same = app.CueCount == step.CountBefore && app.SampleRate == step.RateBefore &&

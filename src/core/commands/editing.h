@@ -38,3 +38,6 @@ void RedoCueEdit(App& app);
 // the replacement is one step; returns the command's result. The reads and imports
 // call it themselves; one called inside another joins the outer step.
 int ReplaceCueListUndoably(App& app, const std::string& what, const std::function<int()>& command);
+// Runs commands whose changes of the list make no step: the list the start-up command
+// line leaves is where the history begins.
+void WithoutUndoSteps(App& app, const std::function<void()>& commands);

@@ -30,7 +30,7 @@ WavReadOptions OptionsOf(const App& app)
 int Report(App& app, const std::string& path, const WavReadResult& r, int32_t start, bool countOnly)
 {
     if (r.FormatRead)
-        app.WavFileFormat = int32_t(r.Layout.Format.nSamplesPerSec);
+        app.WavFileReadRate = int32_t(r.Layout.Format.nSamplesPerSec);
     if (r.Layout.DataStart > 0) {
         app.DataEndPosition = r.DataEnd;
         app.DataSizeCorrection = r.DataSizeCorrection;
@@ -213,7 +213,7 @@ int ReadCueListFromWav(App& app, FileSystemPort& files, const std::string& path)
     if (n != -1) {
         app.CueCount = n;
         app.SortCueList();
-        app.SampleRate = app.WavFileFormat;
+        app.SampleRate = app.WavFileReadRate;
         app.SetStatusMessage(std::to_string(n) + " Cues have been loaded from '" + FileNamePart(path) + "'");
     }
     app.RenderCueList();

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "base/number_text.h"
+#include "base/number_writing.h"
 
 std::ostream& operator<<(std::ostream& os, const CUEARRAY& c)
 {

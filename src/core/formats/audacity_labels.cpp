@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "formats/number_text.h"
+#include "formats/number_parsing.h"
 #include "formats/text_lines.h"
 
 namespace {

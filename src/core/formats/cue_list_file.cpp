@@ -1,7 +1,7 @@
 #include "formats/cue_list_file.h"
 
 #include "base/line_walk.h"
-#include "formats/number_text.h"
+#include "formats/number_parsing.h"
 #include "formats/text_lines.h"
 #include "settings/ini_file.h"
 

@@ -1,7 +1,7 @@
 #include "formats/cue_sheet_dialog.h"
 
 #include "base/paths.h"
-#include "formats/number_text.h"
+#include "formats/number_parsing.h"
 #include "formats/text_lines.h"
 
 const char* const EmptyAudioFileQuestion =

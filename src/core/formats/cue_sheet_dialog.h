@@ -4,7 +4,7 @@
 #include <string>
 
 #include "formats/dialog_data.h"
-#include "settings/settings.h"
+#include "settings/settings_store.h"
 
 extern const char* const EmptyAudioFileQuestion;  // caption "Warning", Yes/No
 extern const char* const InvalidNumberMessage;    // caption "Error"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cues/cue_list.h"
-#include "settings/settings.h"
+#include "settings/settings_store.h"
 
 // Seconds as CD time "mm:ss:ff", 75 frames a second; the frame is rounded to the
 // nearest, halves up, with the carry into seconds and minutes. Times before zero

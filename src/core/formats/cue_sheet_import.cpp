@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "cues/cue_rules.h"
-#include "formats/number_text.h"
+#include "formats/number_parsing.h"
 #include "formats/text_lines.h"
 #include "settings/ini_file.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "settings/settings.h"
+#include "settings/settings_store.h"
 
 constexpr int ExternalApplicationSlots = 10;
 

@@ -1,6 +1,8 @@
 #include "settings/settings_dialog.h"
 
-#include <charconv>
+#include <string_view>
+
+#include "settings/ini_file.h"
 
 SettingsDialogData SettingsDialogFor(const Settings& config, const CapacityInEffect& inEffect, SettingsPage page)
 {
@@ -15,19 +17,12 @@ SettingsDialogData SettingsDialogFor(const Settings& config, const CapacityInEff
 
 int32_t IntegerFieldValue(const std::string& text, int32_t fallback)
 {
-    size_t b = text.find_first_not_of(' ');
-    size_t e = text.find_last_not_of(' ');
+    const size_t b = text.find_first_not_of(' ');
     if (b == std::string::npos)
         return fallback;
-    const char* first = text.data() + b;
-    const char* last = text.data() + e + 1;
-    if (*first == '+')
-        ++first;
+    const std::string_view number = std::string_view(text).substr(b, text.find_last_not_of(' ') - b + 1);
     int32_t value = 0;
-    auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last)
-        return fallback;
-    return value;
+    return ParseInt32(number, value) ? value : fallback;
 }
 
 bool IsSecondsText(const std::string& text, char decimalSeparator, bool partial)

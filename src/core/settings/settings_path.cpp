@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "base/install_layout.h"
-#include "settings/settings.h"
+#include "settings/settings_store.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings.h"
+#include "settings/settings_store.h"
 
 constexpr int MaxPresets = 100;
 

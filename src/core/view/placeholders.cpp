@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "base/number_text.h"
+#include "base/number_writing.h"
 
 namespace {
 

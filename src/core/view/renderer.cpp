@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "base/number_text.h"
+#include "base/number_writing.h"
 #include "base/paths.h"
 #include "view/placeholders.h"
 #include "view/time_text.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cues/cue_list.h"
-#include "settings/settings.h"
+#include "settings/settings_store.h"
 #include "view/rendered_view.h"
 
 // What the view is made of: the cue list, the display format and the album.

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "settings/settings.h"
+#include "settings/settings_store.h"
 #include "view/stored_color.h"
 #include "view/text_encoding.h"
 

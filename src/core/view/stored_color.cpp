@@ -1,6 +1,6 @@
 #include "view/stored_color.h"
 
-#include "settings/settings.h"
+#include "settings/settings_store.h"
 
 namespace {
 

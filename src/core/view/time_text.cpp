@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "base/number_text.h"
+#include "base/number_writing.h"
 #include "cues/cue_list.h"
 #include "view/placeholders.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/settings.h"
+#include "settings/settings_store.h"
 #include "view/placeholders.h"
 
 struct CUEARRAY;

@@ -20,7 +20,7 @@
 
 #include "gui/edit/cue_grid_model.h"
 #include "gui/common/qt_text.h"
-#include "settings/settings.h"
+#include "settings/settings_store.h"
 #include "gui/common/up_down_pair.h"
 #include "view/rendered_view.h"
 

@@ -2,7 +2,7 @@
 // TFormGenCues: the generate cues dialog. The checks and proposals are the core's.
 #include <QDialog>
 
-#include "edit/gencues.h"
+#include "edit/generate_cues.h"
 
 class QComboBox;
 class QLineEdit;

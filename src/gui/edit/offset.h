@@ -2,7 +2,7 @@
 // TFormOffset: the amount to shift every cue by.
 #include <QDialog>
 
-#include "edit/offset.h"
+#include "edit/offset_cues.h"
 
 class QLineEdit;
 class QPushButton;

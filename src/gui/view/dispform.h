@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "settings/settings.h"
+#include "settings/settings_store.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "gui/common/qt_text.h"
-#include "settings/settings.h"
+#include "settings/settings_store.h"
 #include "gui/common/stored_qcolor.h"
 #include "gui/common/stored_qfont.h"
 #include "view/rendered_view.h"

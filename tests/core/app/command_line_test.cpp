@@ -198,13 +198,13 @@ TEST(CommandLine, WithoutAViewRendersOnlyWhenTheTextIsRead)
         const int rendersBefore = t.Ui.Renders;
         ProcessCommandLine(t.A, {t.Path("in.cue")});
         ASSERT_EQ(t.A.CueCount, 2);
-        EXPECT_EQ(t.A.ViewStale, !shown);
+        EXPECT_EQ(t.A.Deferral.Stale, !shown);
         EXPECT_EQ(t.Ui.Renders > rendersBefore, shown);
         EXPECT_EQ(t.Ui.CountPanel, "2 Cues loaded");
         // The cue sheet export renames the audio file: the view keeps the name it had.
         ProcessCommandLine(t.A, {"-e", t.Path("out.cue"), "-t", t.Path("list.txt")});
         EXPECT_EQ(FileNamePart(t.A.AudioFileName), "song.wav");
-        EXPECT_FALSE(t.A.ViewStale);
+        EXPECT_FALSE(t.A.Deferral.Stale);
         EXPECT_EQ(t.A.View.Rows.size(), 2u);
         std::ifstream in(t.Path("list.txt"), std::ios::binary);
         listings[shown ? 0 : 1].assign(std::istreambuf_iterator<char>(in), {});

@@ -43,9 +43,9 @@ TEST(ViewDeferral, ACommandLineRendersTheWindowOnce)
     ProcessCommandLine(t.A, {t.Path("song.wav"), "-r", "-d", "Short", "-t", t.Path("list.txt")});
     ASSERT_EQ(t.A.CueCount, 2);
     EXPECT_EQ(f.Renders(), before + 1);
-    EXPECT_FALSE(t.A.ViewStale);
-    EXPECT_FALSE(t.A.ViewBehind);
-    EXPECT_EQ(t.A.ViewDeferrals, 0);
+    EXPECT_FALSE(t.A.Deferral.Stale);
+    EXPECT_FALSE(t.A.Deferral.Behind);
+    EXPECT_EQ(t.A.Deferral.Depth, 0);
     EXPECT_EQ(t.Ui.CountPanel, "2 Cues loaded");
     // The text read inside the command line was rendered with the preset chosen before it.
     const std::string listing = ReadFile(t.Path("list.txt"));
@@ -178,6 +178,6 @@ TEST(ViewDeferral, WithoutAViewNothingIsShown)
     const int before = f.Renders();
     ProcessCommandLine(t.A, {t.Path("song.wav"), "-r"});
     EXPECT_EQ(f.Renders(), before);
-    EXPECT_TRUE(t.A.ViewStale);
-    EXPECT_FALSE(t.A.ViewBehind);
+    EXPECT_TRUE(t.A.Deferral.Stale);
+    EXPECT_FALSE(t.A.Deferral.Behind);
 }

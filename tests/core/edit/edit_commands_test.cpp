@@ -377,12 +377,17 @@ TEST(EditHistory, ImportsAreUndoableWhoeverCallsThem)
     TestApp t;
     WriteFile(t.Path("a.txt"), "1\t1\tone\n");
     WriteFile(t.Path("b.txt"), "2\t2\ttwo\n3\t3\tthree\n");
-    // The command line: one step per import.
-    ProcessCommandLine(t.A, {t.Path("a.txt"), t.Path("b.txt")});
+    // The start-up command line leaves the list the history begins with.
+    ProcessCommandLine(t.A, {t.Path("b.txt")});
     ASSERT_EQ(t.A.CueCount, 2);
-    EXPECT_EQ(t.A.Editing.History.UndoCount(), 2u);
+    EXPECT_EQ(t.A.Editing.History.UndoCount(), 0u);
+    // Called directly (a menu, a script), an import is one step.
+    ImportAudacityLabels(t.A, t.Path("a.txt"));
+    EXPECT_EQ(t.A.Editing.History.UndoCount(), 1u);
     EXPECT_EQ(t.Ui.States.UndoWhat, "Import");
     UndoCueEdit(t.A);
+    EXPECT_EQ(t.A.CueCount, 2);
+    RedoCueEdit(t.A);
     EXPECT_EQ(t.A.CueCount, 1);
 
     // A drop of several files is one step, however many it imports.
@@ -393,7 +398,7 @@ TEST(EditHistory, ImportsAreUndoableWhoeverCallsThem)
     ASSERT_EQ(t.A.CueCount, 1);
     EXPECT_EQ(t.A.Cues[0].Label, "one");  // the list before the drop
     UndoCueEdit(t.A);
-    EXPECT_EQ(t.A.CueCount, 0);
+    EXPECT_EQ(t.A.CueCount, 2);  // the command line's list
 
     // An import that fails or is cancelled leaves no step.
     EXPECT_EQ(ImportAudacityLabels(t.A, t.Path("none.txt")), -1);

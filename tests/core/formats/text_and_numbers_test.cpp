@@ -2,7 +2,7 @@
 
 #include "formats/cue_sheet_export.h"
 #include "formats/cue_sheet_import.h"
-#include "formats/number_text.h"
+#include "formats/number_parsing.h"
 #include "formats/text_lines.h"
 
 TEST(SecondsToMsf, RoundsFramesAndCarries)

@@ -1,4 +1,4 @@
-#include "edit/gencues.h"
+#include "edit/generate_cues.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "cues/cue_list.h"
-#include "formats/number_text.h"
+#include "formats/number_parsing.h"
 
 namespace {
 constexpr int64_t Largest = std::numeric_limits<int32_t>::max();

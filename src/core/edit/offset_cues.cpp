@@ -1,9 +1,9 @@
-#include "edit/offset.h"
+#include "edit/offset_cues.h"
 
 #include <cmath>
 #include <limits>
 
-#include "formats/number_text.h"
+#include "formats/number_parsing.h"
 
 namespace {
 constexpr int64_t Largest = std::numeric_limits<int32_t>::max();

@@ -1,4 +1,4 @@
-#include "formats/number_text.h"
+#include "formats/number_parsing.h"
 #include "settings/ini_file.h"
 
 #include <charconv>

@@ -1,7 +1,7 @@
 // The generate dialog's logic and the label template.
 #include <gtest/gtest.h>
 
-#include "edit/gencues.h"
+#include "edit/generate_cues.h"
 
 namespace {
 GenCuesDialogData Data(const std::string& distance, const std::string& first, bool ranges)

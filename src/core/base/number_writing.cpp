@@ -1,4 +1,4 @@
-#include "base/number_text.h"
+#include "base/number_writing.h"
 
 char* WriteZeroPadded(char* to, long long value, int width)
 {
