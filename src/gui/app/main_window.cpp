@@ -122,6 +122,9 @@ QPushButton* TForm1::AddButton(const char* name, const QString& caption, const Q
     auto* button = new QPushButton(caption, buttonPanel_);
     button->setObjectName(name);
     button->setToolTip(hint);
+    // The captions repeat in pairs (WAV, SMX, ...): a screen reader names the command,
+    // the hint without its key.
+    button->setAccessibleName(hint.section(" (", 0, 0));
     button->setGeometry(6, top, 75, 25);
     // Reached with Tab, but a click leaves the focus where the user works.
     button->setFocusPolicy(Qt::TabFocus);
@@ -190,7 +193,7 @@ void TForm1::BuildMenus()
     QMenu* edit = menuBar()->addMenu("&Edit");
     menuUndo_ = AddAction(edit, "MenuUndo", "&Undo", QKeySequence("Ctrl+Z"));
     connect(menuUndo_, &QAction::triggered, this, run([&app] { UndoCueEdit(app); }));
-    menuRedo_ = AddAction(edit, "MenuRedo", "&Redo", QKeySequence("Ctrl+Shift+Z"));
+    menuRedo_ = AddAction(edit, "MenuRedo", "R&edo", QKeySequence("Ctrl+Shift+Z"));
     menuRedo_->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
     connect(menuRedo_, &QAction::triggered, this, run([&app] { RedoCueEdit(app); }));
     edit->addSeparator();
@@ -271,9 +274,6 @@ void TForm1::BuildMenus()
     buttonEditor_ = AddButton("ButtonEditor", "Start", "Start external application (Alt+1...0). Right-click to configure!",
                               next());
     BuildExtAppButton();
-    QPushButton* buttonExit = AddButton("ButtonExit", "Exit", "Exit", next(), menuExit);
-    buttonExit->setVisible(false);
-    top -= 30;
 
     // ---- Cue player -----------------------------------------------------------------
     player_ = new CuePlayerControls(app, buttonPanel_, top, [this] {
@@ -291,6 +291,15 @@ void TForm1::BuildMenus()
     connect(editPage_->PopupMenuStringGrid_PlayCueExtended, &QAction::triggered, player_,
             &CuePlayerControls::PlayExtended);
     connect(editPage_, &EditPage::gridDoubleClicked, player_, &CuePlayerControls::PlayUnderCursor);
+    connect(viewPage_->PopupMenuViewWindow_PlayCueNormal, &QAction::triggered, player_, &CuePlayerControls::PlayNormal);
+    connect(viewPage_->PopupMenuViewWindow_PlayCueExtended, &QAction::triggered, player_,
+            &CuePlayerControls::PlayExtended);
+    // The view's menu offers the window's text commands besides playing.
+    QMenu* viewMenu = viewPage_->PopupMenuViewWindow;
+    viewMenu->addSeparator();
+    viewMenu->addActions({menuCopySel_, menuCopy});
+    viewMenu->addSeparator();
+    viewMenu->addActions({menuSaveText, menuPrint});
     buttonPanel_->setMinimumHeight(player_->Bottom());
 }
 
@@ -363,7 +372,8 @@ void TForm1::ApplyCommandStates(const CommandStates& s)
     menuUndo_->setEnabled(s.Undo);
     menuUndo_->setText(s.Undo ? "&Undo " + StoredToQString(s.UndoWhat) : QString("&Undo"));
     menuRedo_->setEnabled(s.Redo);
-    menuRedo_->setText(s.Redo ? "&Redo " + StoredToQString(s.RedoWhat) : QString("&Redo"));
+    // R is Read's letter in this menu.
+    menuRedo_->setText(s.Redo ? "R&edo " + StoredToQString(s.RedoWhat) : QString("R&edo"));
     player_->ApplyCommandStates(s);
 
     // Edit page and its keys.
