@@ -27,6 +27,7 @@
 #include "gui/view/view_page.h"
 #include <QToolButton>
 #include "view/view_commands.h"
+#include "started_form.h"
 #include "wav_builder.h"
 
 namespace {
@@ -58,13 +59,7 @@ class TestCueEditing : public QObject {
 
     std::unique_ptr<TForm1> OnEditPage(const QStringList& args)
     {
-        auto form = std::make_unique<TForm1>(args, dir_.filePath("sonomark.ini"));
-        form->show();
-        form->FormShow();
-        form->activateWindow();
-        QApplication::setActiveWindow(form.get());
-        if (!QTest::qWaitForWindowActive(form.get()))
-            qWarning("window not active");
+        auto form = StartedActiveForm(args, dir_.filePath("sonomark.ini"));
         form->Pages()->setCurrentWidget(form->Edit());
         form->Edit()->StringGridCues->setFocus();
         return form;
@@ -140,7 +135,7 @@ private slots:
         QVERIFY(!form->Document().CueListEdited);
         QCOMPARE(page->CurrentRow(), 1);  // the undone cue is selected
         QVERIFY(!undo->isEnabled());
-        QCOMPARE(redo->text(), QString("&Redo Type change"));
+        QCOMPARE(redo->text(), QString("R&edo Type change"));
         QTest::keyClick(page->StringGridCues, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(form->Document().Cues[1].Type, std::string("trak"));
         QVERIFY(form->Document().CueListEdited);

@@ -42,6 +42,12 @@ struct Settings;
 struct GenCuesDialogData;
 struct OffsetDialogData;
 
+// How a print request ended; File names the PDF written when printed to a file.
+struct PrintResult {
+    enum Outcome { Printed, Cancelled, NoPrinter } Result = NoPrinter;
+    std::string File;
+};
+
 class UiPort {
 public:
     virtual ~UiPort() = default;
@@ -98,12 +104,13 @@ public:
         (void)rtf;
         Unavailable("the clipboard");
     }
-    // Prints the rendered view on the default printer; false when none is available.
-    virtual bool PrintView(const std::string& documentName)
+    // Prints the rendered view: on the default printer without asking, or where none is
+    // installed, through the print dialog (which offers printing to a PDF file).
+    virtual PrintResult PrintView(const std::string& documentName)
     {
         Unavailable("printing");
         (void)documentName;
-        return false;
+        return {PrintResult::NoPrinter, {}};
     }
 
     // Modal dialogs: true = OK, data changed in place.

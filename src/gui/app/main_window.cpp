@@ -20,12 +20,15 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <initializer_list>
 
 #include "edit/edit_commands.h"
 #include "formats/formats.h"
+#include "gui/common/button_keys.h"
+#include "gui/common/elided_label.h"
 #include "gui/player/player_controls.h"
 #include "gui/settings/about.h"
 #include "gui/edit/edit_page.h"
@@ -57,6 +60,7 @@ TForm1::TForm1(const QStringList& arguments, const QString& settingsPath)
 
     pages_ = new QTabWidget(this);
     pages_->setObjectName("PageControl");
+    pages_->setAccessibleName("Pages");
     viewPage_ = new ViewPage(pages_);
     viewPage_->setObjectName("TabSheetView");
     editPage_ = new EditPage(pages_);
@@ -79,15 +83,15 @@ TForm1::TForm1(const QStringList& arguments, const QString& settingsPath)
     countPanel_ = new QLabel("0 Cues loaded", this);
     countPanel_->setObjectName("StatusBarPanel0");
     countPanel_->setMinimumWidth(150);
-    messagePanel_ = new QLabel(this);
+    messagePanel_ = new ElidedLabel(this);
     messagePanel_->setObjectName("StatusBarPanel1");
-    messagePanel_->setMinimumWidth(50);
     statusBar()->setObjectName("StatusBar");
     statusBar()->addWidget(countPanel_);
     statusBar()->addWidget(messagePanel_, 1);
-    audioPanel_ = new QLabel(this);
+    audioPanel_ = new ElidedLabel(this);
     audioPanel_->setObjectName("StatusBarPanelAudio");
     statusBar()->addPermanentWidget(audioPanel_);
+    statusBar()->installEventFilter(this);
 
     BuildMenus();
 
@@ -128,6 +132,7 @@ QPushButton* TForm1::AddButton(const char* name, const QString& caption, const Q
     button->setGeometry(6, top, 75, 25);
     // Reached with Tab, but a click leaves the focus where the user works.
     button->setFocusPolicy(Qt::TabFocus);
+    PressWithKeyboard(button);
     if (action)
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
     return button;
@@ -284,6 +289,7 @@ void TForm1::BuildMenus()
         return std::pair{CuePage::Other, -1};
     });
     player_->WatchView(viewPage_->TextEdit());
+    setTabOrder(buttonEditor_, player_->ButtonPlay);
     connect(startStop, &QAction::triggered, player_, &CuePlayerControls::StartStopPlaying);
     connect(playNormal, &QAction::triggered, player_, &CuePlayerControls::PlayNormal);
     connect(playExtended, &QAction::triggered, player_, &CuePlayerControls::PlayExtended);
@@ -480,8 +486,30 @@ void TForm1::dropEvent(QDropEvent* event)
     OpenDroppedFiles(event->mimeData());
 }
 
+void TForm1::ShowStatusText(const QString& text, bool audioFormat)
+{
+    (audioFormat ? audioPanel_ : messagePanel_)->SetFullText(text);
+    FitStatusPanels();
+}
+
+void TForm1::FitStatusPanels()
+{
+    // What the count and message panels leave; the size grip and spacing take a little.
+    QStatusBar* bar = statusBar();
+    const int spacing = 3 * bar->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing) + 8;
+    const int grip = isMaximized() ? 0 : 16;
+    const int left = bar->width() - grip - spacing - std::max(countPanel_->width(), countPanel_->minimumWidth()) -
+                     messagePanel_->FullWidth();
+    audioPanel_->setMaximumWidth(std::clamp(left, 0, audioPanel_->FullWidth()));
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == statusBar()) {
+        if (event->type() == QEvent::Resize)
+            FitStatusPanels();
+        return QMainWindow::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "gui/app/qt_platform.h"
+#include "gui/common/elided_label.h"
 #include "gui/app/qt_ui_port.h"
 
 class QAction;
@@ -20,6 +21,7 @@ class QPushButton;
 class ViewPage;
 class EditPage;
 class CuePlayerControls;
+
 
 // A command that fails by throwing shows the error instead of ending the program.
 void Guarded(QWidget* owner, const std::function<void()>& command);
@@ -39,6 +41,9 @@ public:
     QLabel* AudioPanel() const { return audioPanel_; }
     QTabWidget* Pages() const { return pages_; }
     CuePlayerControls* Player() const { return player_; }
+    // The message panel or the audio format panel; the message gets the room it needs
+    // first, the format panel shrinks.
+    void ShowStatusText(const QString& text, bool audioFormat);
     // Runs the start-up that needs the shown window: settings, cue array, command line.
     void FormShow();
     void ApplyCommandStates(const CommandStates& s);
@@ -60,6 +65,7 @@ private:
     void ConnectEditing();
     void BuildPanels();
     void ApplyWindowSettings();
+    void FitStatusPanels();
     // Dropped files go through the file dispatch, wherever in the window they land.
     void OpenDroppedFiles(const QMimeData* mime);
 
@@ -97,8 +103,8 @@ private:
     ViewPage* viewPage_ = nullptr;
     EditPage* editPage_ = nullptr;
     QLabel* countPanel_ = nullptr;
-    QLabel* messagePanel_ = nullptr;
-    QLabel* audioPanel_ = nullptr;
+    ElidedLabel* messagePanel_ = nullptr;
+    ElidedLabel* audioPanel_ = nullptr;
     QWidget* buttonPanel_ = nullptr;
 
     QAction *menuRead_ = nullptr, *menuWrite_ = nullptr, *menuDeleteCueList_ = nullptr;

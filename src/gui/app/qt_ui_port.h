@@ -28,7 +28,7 @@ public:
     int ViewCaretLine() override;
     void ViewSelectAll() override;
     void SetClipboard(const std::string& plainUtf8, const std::string& rtf) override;
-    bool PrintView(const std::string& documentName) override;
+    PrintResult PrintView(const std::string& documentName) override;
     bool PrefixDialog(PrefixDialogData& data) override;
     bool CueSheetDialog(CueSheetDialogData& data) override;
     bool BurnDialog(BurnDialogData& data) override;
