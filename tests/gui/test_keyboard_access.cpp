@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -337,6 +338,32 @@ private slots:
         // A wider window gives the format panel its room back.
         form->resize(1400, 519);
         QTRY_VERIFY(form->AudioPanel()->width() >= static_cast<ElidedLabel*>(form->AudioPanel())->FullWidth());
+    }
+
+    void gridGivesNotesTheSpareWidthAndCtrlEndKeepsTheRow()
+    {
+        auto form = Started({Wav(), "-r"});
+        form->Pages()->setCurrentWidget(form->Edit());
+        QTableView* grid = form->Edit()->StringGridCues;
+        form->resize(1400, 519);
+        const auto columnsWidth = [grid] {
+            int sum = 0;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                sum += grid->columnWidth(c);
+            return sum;
+        };
+        QTRY_COMPARE(columnsWidth(), grid->viewport()->width());
+        // Narrow: the columns overflow; Ctrl+End goes to the last cue, not to its note.
+        form->resize(form->minimumSizeHint().width(), 519);
+        QTRY_VERIFY(columnsWidth() > grid->viewport()->width());
+        grid->setFocus();
+        form->Edit()->SetCurrentRow(0);
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(form->Edit()->CurrentRow(), 1);
+        QVERIFY(grid->selectionModel()->isRowSelected(1, QModelIndex()));
+        QCOMPARE(grid->columnViewportPosition(0), 0);
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(form->Edit()->CurrentRow(), 0);
     }
 
     void timeFieldsShowWholeTimesAtTheMinimumWidth()

@@ -104,6 +104,7 @@ EditPage::EditPage(QWidget* parent) : QWidget(parent)
     // Tab leaves the grid for the panel and the buttons; arrows move within it.
     StringGridCues->setTabKeyNavigation(false);
     StringGridCues->installEventFilter(this);
+    StringGridCues->viewport()->installEventFilter(this);
     StringGridCues->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGridCues->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     StringGridCues->setWordWrap(false);
@@ -478,7 +479,7 @@ bool EditPage::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == StringGridCues && event->type() == QEvent::Resize)
+    if (watched == StringGridCues->viewport() && event->type() == QEvent::Resize)
         StretchNoteColumn();
     if (watched == StringGridCues &&
         (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
