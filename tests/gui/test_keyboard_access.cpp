@@ -180,6 +180,10 @@ private slots:
         QCOMPARE(text->textAtOffset(late + 1, QAccessible::WordBoundary, &s, &e), QString("Late"));
         QCOMPARE(text->textAfterOffset(0, QAccessible::LineBoundary, &s, &e), view->Line(1) + "\n");
         QCOMPARE(s, view->Position({1, 0}));
+        // Where a character stands, and which character stands there.
+        const QRect box = text->characterRect(late);
+        QVERIFY(box.width() > 0 && box.height() > 0);
+        QCOMPARE(text->offsetAtPoint(QPoint(box.left() + 1, box.center().y())), late);
         // Caret and selection both ways.
         text->setCursorPosition(late);
         QCOMPARE(view->Position(view->Caret()), late);

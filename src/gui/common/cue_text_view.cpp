@@ -496,14 +496,23 @@ void CueTextView::focusOutEvent(QFocusEvent* event)
     viewport()->update();
 }
 
+QRect CueTextView::CharacterRect(Pos pos) const
+{
+    pos = Clamped(pos);
+    const auto layout = LayoutOf(pos.Line);
+    const QTextLine row = layout->lineForTextPosition(pos.Col);
+    const QRect line = LineRect(pos.Line);
+    const int width = QFontMetrics(font()).averageCharWidth();
+    if (!row.isValid()) return QRect(line.topLeft(), QSize(width, lineHeight_));
+    const int x = static_cast<int>(row.cursorToX(pos.Col));
+    const int next = pos.Col < Line(pos.Line).size() ? static_cast<int>(row.cursorToX(pos.Col + 1)) : x + width;
+    return QRect(line.left() + x, line.top() + static_cast<int>(row.y()), std::max(next - x, 1), lineHeight_);
+}
+
 QRect CueTextView::CaretRect() const
 {
-    const auto layout = LayoutOf(caret_.Line);
-    const QTextLine row = layout->lineForTextPosition(caret_.Col);
-    const QRect line = LineRect(caret_.Line);
-    if (!row.isValid()) return QRect(line.topLeft(), QSize(1, lineHeight_));
-    return QRect(line.left() + static_cast<int>(row.cursorToX(caret_.Col)), line.top() + static_cast<int>(row.y()), 1,
-                 lineHeight_);
+    const QRect at = CharacterRect(caret_);
+    return QRect(at.topLeft(), QSize(1, at.height()));
 }
 
 QVariant CueTextView::inputMethodQuery(Qt::InputMethodQuery query) const

@@ -56,6 +56,8 @@ public:
 
     // Where a line's first row is drawn, in viewport coordinates.
     QRect LineRect(int line) const;
+    // Where a character is drawn, in viewport coordinates (tabs and wide glyphs included).
+    QRect CharacterRect(Pos pos) const;
     // The text position under a point of the viewport.
     Pos PosAtPoint(const QPoint& viewportPoint) const { return HitTest(viewportPoint); }
     void EnsureVisible(Pos pos);

@@ -1,8 +1,6 @@
 #include "gui/common/cue_text_view_accessible.h"
 
-#include <QScrollBar>
 #include <QTextBoundaryFinder>
-#include <QTextLayout>
 #include <algorithm>
 
 #include "gui/common/cue_text_view.h"
@@ -187,13 +185,7 @@ int CueTextViewAccessible::characterCount() const { return View()->CharacterCoun
 QRect CueTextViewAccessible::characterRect(int offset) const
 {
     const CueTextView* v = View();
-    const CueTextView::Pos at = v->PosAt(offset);
-    const QRect row = v->LineRect(at.Line);
-    const QFontMetrics metrics(v->font());
-    const QString& line = v->Line(at.Line);
-    const int x = metrics.horizontalAdvance(line.left(at.Col));
-    const int width = at.Col < line.size() ? metrics.horizontalAdvance(line.at(at.Col)) : metrics.averageCharWidth();
-    const QRect local(row.left() + x, row.top(), width, row.height());
+    const QRect local = v->CharacterRect(v->PosAt(offset));
     return QRect(v->viewport()->mapToGlobal(local.topLeft()), local.size());
 }
 
