@@ -24,6 +24,19 @@ PaStream* AsStream(void* p) { return static_cast<PaStream*>(p); }
 #if defined(__linux__)
 // ALSA reports every probe of a missing card or plugin on standard error.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// PortAudio's ALSA device scan aborts the process (a failed assert) when the ALSA
+// configuration defines neither a "default" nor a "dmix" PCM, as with an empty or
+// missing ALSA_CONFIG_PATH in containers; a configuration that does not parse makes it
+// fail cleanly. Only a configuration that loads and names one of them is handed over.
+bool AlsaConfigurationUsable()
+{
+    if (snd_config_update() < 0 || !snd_config)
+        return false;
+    snd_config_t* node = nullptr;
+    return snd_config_search(snd_config, "pcm.default", &node) >= 0 ||
+           snd_config_search(snd_config, "pcm.dmix", &node) >= 0;
+}
 #endif
 
 int Callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
@@ -83,6 +96,10 @@ int PortAudioWaveOut::Initialise()
         return 0;
 #if defined(__linux__)
     snd_lib_error_set_handler(QuietAlsa);
+    if (!AlsaConfigurationUsable()) {
+        initError_ = NoOutputDevice;
+        return initError_;
+    }
 #endif
 #ifdef SMX_WAKE_PIPE
     // The JACK client library, probed by PortAudio, prints its failures to reach a

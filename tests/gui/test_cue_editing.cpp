@@ -134,7 +134,7 @@ private slots:
         QVERIFY(!form->Document().CueListEdited);
         QCOMPARE(page->CurrentRow(), 1);  // the undone cue is selected
         QVERIFY(!undo->isEnabled());
-        QCOMPARE(redo->text(), QString("&Redo Type change"));
+        QCOMPARE(redo->text(), QString("R&edo Type change"));
         QTest::keyClick(page->StringGridCues, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(form->Document().Cues[1].Type, std::string("trak"));
         QVERIFY(form->Document().CueListEdited);
@@ -242,6 +242,39 @@ private slots:
         form->findChild<QAction*>("MenuGenCues")->trigger();
         QCOMPARE(boxes, (QStringList{"Part %02d", "Error: Invalid number(s) entered in dialog."}));
         QCOMPARE(app.CueCount, 2);
+    }
+
+    // Enter on the proposed counts generates them; the offset dialog shows its whole
+    // caption and, being of fixed size, offers no minimise or maximise.
+    void dialogsOpenReadyForTheKeyboard()
+    {
+        const QString wav = dir_.filePath("long.wav");
+        WriteFile(wav.toStdString(), Riff(FmtChunk(1, 1, 1000, 8) + DataChunk(600500)));
+        auto form = OnEditPage({wav});
+        QString focused;
+        OnNextDialog<TFormGenCues>([&focused](TFormGenCues* d) {
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Return);
+        });
+        form->findChild<QAction*>("MenuGenCues")->trigger();
+        QCOMPARE(focused, QString("ButtonOK"));
+        QCOMPARE(form->Document().CueCount, 3);
+
+        int width = 0, needed = 0;
+        Qt::WindowFlags flags;
+        OnNextDialog<TFormOffset>([&](TFormOffset* d) {
+            width = d->width();
+            QFont bold = d->font();
+            bold.setBold(true);
+            needed = QFontMetrics(bold).horizontalAdvance(d->windowTitle());
+            flags = d->windowFlags();
+            d->reject();
+        });
+        form->findChild<QAction*>("MenuOffset")->trigger();
+        // The caption and at least a close button's room in the title bar.
+        QVERIFY2(width >= needed + 60, qPrintable(QString("%1 < %2 + 60").arg(width).arg(needed)));
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     }
 
     void offsetShiftsMarksAndRefuses()

@@ -114,7 +114,7 @@ private slots:
             {"MenuAbout", "&About Sonomarkrix...", ""},
             {"MenuPlayNormal", "Play cue &normal", "F6"},
             {"MenuUndo", "&Undo", "Ctrl+Z"},
-            {"MenuRedo", "&Redo", "Ctrl+Shift+Z"},
+            {"MenuRedo", "R&edo", "Ctrl+Shift+Z"},
             {"MenuGenCues", "&Generate Cues...", ""},
             {"MenuOffset", "Add &offset to Cue markers...", ""},
             {"MenuAddCue", "Add cue", "F8"},
@@ -135,7 +135,8 @@ private slots:
         QVERIFY(read);
         QCOMPARE(read->text(), QString("WAV"));
         QCOMPARE(read->toolTip(), QString("Read Cue List from WAV file (Ctrl+R)"));
-        QVERIFY(!form->findChild<QPushButton*>("ButtonExit")->isVisible());
+        // File > Exit ends the program; no hidden button stands in a screen reader's way.
+        QVERIFY(!form->findChild<QPushButton*>("ButtonExit"));
         QVERIFY(form->findChild<QAction*>("MenuRedo")->shortcuts().contains(QKeySequence("Ctrl+Y")));
     }
 

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
@@ -21,6 +22,7 @@
 #include "gui/edit/cue_grid_model.h"
 #include "gui/edit/edit_page.h"
 #include "gui/view/view_page.h"
+#include "modal_script.h"
 #include "support/fakes.h"
 #include "view/renderer.h"
 
@@ -361,11 +363,34 @@ private slots:
         QVERIFY(bytes.size() > 1000);
     }
 
-    void printingWithoutPrinterFails()
+    // Without a printer the print dialog offers a PDF file, proposed after the document.
+    void printingWithoutPrinterOffersPdf()
     {
         if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("a default printer exists here");
+        QTemporaryDir dir;
         ViewPage page;
-        QVERIFY(!PrintViewText(page.RichEditCueList, "Sonomarkrix"));
+        QString proposed;
+        Script cancel({On<QPrintDialog>([&proposed](QPrintDialog* d) {
+            proposed = d->printer()->outputFileName();
+            d->reject();
+        })});
+        QCOMPARE(PrintViewText(page.RichEditCueList, "song.wav - Sonomarkrix", dir.path()).Result,
+                 PrintResult::Cancelled);
+        QCOMPARE(proposed, dir.filePath("song.pdf"));
+
+        const QString target = dir.filePath("chosen.pdf");
+        Script accept({On<QPrintDialog>([&target](QPrintDialog* d) {
+            if (auto* name = d->findChild<QLineEdit*>("filename"))
+                name->setText(target);
+            d->printer()->setOutputFileName(target);
+            d->accept();
+        })});
+        const PrintResult printed = PrintViewText(page.RichEditCueList, "Sonomarkrix", dir.path());
+        QCOMPARE(printed.Result, PrintResult::Printed);
+        QCOMPARE(QString::fromStdString(printed.File), target);
+        QFile pdf(target);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.readAll().startsWith("%PDF"));
     }
 };
 

@@ -35,6 +35,8 @@ public:
     int CaretLine = 0;
     std::string ClipPlain, ClipRtf;
     bool PrinterAvailable = true;
+    bool PrintCancelled = false;  // in the print dialog
+    std::string PrintFile;        // printed to this file instead of a printer
     int Prints = 0;
     bool CloseRequestedFlag = false;
     // Dialog answers: nullopt = cancelled; a value = OK with that data.
@@ -77,10 +79,12 @@ public:
         ClipPlain = plain;
         ClipRtf = rtf;
     }
-    bool PrintView(const std::string&) override
+    PrintResult PrintView(const std::string&) override
     {
         ++Prints;
-        return PrinterAvailable;
+        if (!PrinterAvailable)
+            return {PrintResult::NoPrinter, {}};
+        return {PrintCancelled ? PrintResult::Cancelled : PrintResult::Printed, PrintFile};
     }
     bool PrefixDialog(PrefixDialogData& data) override;
     bool CueSheetDialog(CueSheetDialogData& data) override;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "base/paths.h"
 #include "commands/command_helpers.h"
 #include "view/placeholders.h"
 #include "view/rendered_view.h"
@@ -117,10 +118,19 @@ void CopyGridRows(App& app, const std::vector<int>& rows)
 
 void PrintText(App& app)
 {
-    if (!app.ViewWindow().PrintView(app.WindowTitle())) {
+    const PrintResult printed = app.ViewWindow().PrintView(app.WindowTitle());
+    switch (printed.Result) {
+    case PrintResult::NoPrinter:
         app.Ui.MessageBox("No printer is available. The text window has not been printed.", "Error",
                           MbIcon::Error, MbButtons::Ok);
         return;
+    case PrintResult::Cancelled:
+        return;
+    case PrintResult::Printed:
+        break;
     }
-    app.SetStatusMessage("Contents of text window have been sent to default printer");
+    if (printed.File.empty())
+        app.SetStatusMessage("Contents of text window have been sent to default printer");
+    else
+        app.SetStatusMessage("Contents of text window have been printed to '" + FileNamePart(printed.File) + "'");
 }

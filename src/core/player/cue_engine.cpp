@@ -242,6 +242,8 @@ void CueEngine::OnBufferDone(int)
 
     StopPlayback();
     host_->SetTrackPosition(0);
+    // The display shows where the next Play starts, as the track bar does.
+    host_->PlayerPositionChanged();
     const bool chain = !PlaybackAborted && host_->Options().AutoContinue && PlayCueIndex != -1;
     if (chain) {
         host_->SetStepperPosition(1);

@@ -6,6 +6,12 @@
 struct RenderedView;
 struct ViewPatch;
 
+// How a print request ended; File names the PDF written when printed to a file.
+struct PrintResult {
+    enum Outcome { Printed, Cancelled, NoPrinter } Result = NoPrinter;
+    std::string File;
+};
+
 class ViewPanel {
 public:
     virtual ~ViewPanel() = default;
@@ -22,10 +28,11 @@ public:
     virtual int ViewCaretLine() { return 0; }
     // Selects the whole text (the selection stays visible).
     virtual void ViewSelectAll() {}
-    // Prints the text on the default printer; false when none is available.
-    virtual bool PrintView(const std::string& documentName)
+    // Prints the text: on the default printer without asking, or where none is installed,
+    // through the print dialog (which offers printing to a PDF file).
+    virtual PrintResult PrintView(const std::string& documentName)
     {
         (void)documentName;
-        return false;
+        return {PrintResult::NoPrinter, {}};
     }
 };

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <initializer_list>
@@ -32,6 +33,8 @@
 #include "commands/wav_cues.h"
 #include "gui/common/qt_text.h"
 #include "gui/edit/edit_page.h"
+#include "gui/common/button_keys.h"
+#include "gui/common/elided_label.h"
 #include "gui/player/player_controls.h"
 #include "gui/settings/about.h"
 #include "gui/view/view_page.h"
@@ -59,6 +62,7 @@ TForm1::TForm1(std::unique_ptr<WindowServices> services, const QStringList& argu
 
     pages_ = new QTabWidget(this);
     pages_->setObjectName("PageControl");
+    pages_->setAccessibleName("Pages");
     viewPage_ = new ViewPage(pages_);
     viewPage_->setObjectName("TabSheetView");
     editPage_ = new EditPage(pages_);
@@ -84,15 +88,15 @@ TForm1::TForm1(std::unique_ptr<WindowServices> services, const QStringList& argu
     countPanel_ = new QLabel("0 Cues loaded", this);
     countPanel_->setObjectName("StatusBarPanel0");
     countPanel_->setMinimumWidth(150);
-    messagePanel_ = new QLabel(this);
+    messagePanel_ = new ElidedLabel(this);
     messagePanel_->setObjectName("StatusBarPanel1");
-    messagePanel_->setMinimumWidth(50);
     statusBar()->setObjectName("StatusBar");
     statusBar()->addWidget(countPanel_);
     statusBar()->addWidget(messagePanel_, 1);
-    audioPanel_ = new QLabel(this);
+    audioPanel_ = new ElidedLabel(this);
     audioPanel_->setObjectName("StatusBarPanelAudio");
     statusBar()->addPermanentWidget(audioPanel_);
+    statusBar()->installEventFilter(this);
 
     BuildMenus();
 
@@ -130,9 +134,13 @@ QPushButton* TForm1::AddButton(const char* name, const QString& caption, const Q
     auto* button = new QPushButton(caption, buttonPanel_);
     button->setObjectName(name);
     button->setToolTip(hint);
+    // The captions repeat in pairs (WAV, SMX, ...): a screen reader names the command,
+    // the hint without its key.
+    button->setAccessibleName(hint.section(" (", 0, 0));
     button->setGeometry(6, top, 75, 25);
     // Reached with Tab, but a click leaves the focus where the user works.
     button->setFocusPolicy(Qt::TabFocus);
+    PressWithKeyboard(button);
     if (action)
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
     return button;
@@ -194,7 +202,7 @@ void TForm1::BuildMenus()
     QMenu* edit = menuBar()->addMenu("&Edit");
     menuUndo_ = AddAction(edit, "MenuUndo", "&Undo", QKeySequence("Ctrl+Z"));
     connect(menuUndo_, &QAction::triggered, this, run([&app] { UndoCueEdit(app); }));
-    menuRedo_ = AddAction(edit, "MenuRedo", "&Redo", QKeySequence("Ctrl+Shift+Z"));
+    menuRedo_ = AddAction(edit, "MenuRedo", "R&edo", QKeySequence("Ctrl+Shift+Z"));
     menuRedo_->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
     connect(menuRedo_, &QAction::triggered, this, run([&app] { RedoCueEdit(app); }));
     edit->addSeparator();
@@ -278,9 +286,6 @@ void TForm1::BuildMenus()
     buttonEditor_ = AddButton("ButtonEditor", "Start", "Start external application (Alt+1...0). Right-click to configure!",
                               next());
     BuildExtAppButton();
-    QPushButton* buttonExit = AddButton("ButtonExit", "Exit", "Exit", next(), menuExit);
-    buttonExit->setVisible(false);
-    top -= 30;
 
     // ---- Cue player -----------------------------------------------------------------
     player_ = new CuePlayerControls(app, services_->Audio, buttonPanel_, top, [this] {
@@ -291,6 +296,7 @@ void TForm1::BuildMenus()
         return std::pair{CuePage::Other, -1};
     });
     player_->WatchView(viewPage_->TextEdit());
+    setTabOrder(buttonEditor_, player_->ButtonPlay);
     connect(startStop, &QAction::triggered, player_, &CuePlayerControls::StartStopPlaying);
     connect(playNormal, &QAction::triggered, player_, &CuePlayerControls::PlayNormal);
     connect(playExtended, &QAction::triggered, player_, &CuePlayerControls::PlayExtended);
@@ -298,6 +304,15 @@ void TForm1::BuildMenus()
     connect(editPage_->PopupMenuStringGrid_PlayCueExtended, &QAction::triggered, player_,
             &CuePlayerControls::PlayExtended);
     connect(editPage_, &EditPage::gridDoubleClicked, player_, &CuePlayerControls::PlayUnderCursor);
+    connect(viewPage_->PopupMenuViewWindow_PlayCueNormal, &QAction::triggered, player_, &CuePlayerControls::PlayNormal);
+    connect(viewPage_->PopupMenuViewWindow_PlayCueExtended, &QAction::triggered, player_,
+            &CuePlayerControls::PlayExtended);
+    // The view's menu offers the window's text commands besides playing.
+    QMenu* viewMenu = viewPage_->PopupMenuViewWindow;
+    viewMenu->addSeparator();
+    viewMenu->addActions({menuCopySel_, menuCopy});
+    viewMenu->addSeparator();
+    viewMenu->addActions({menuSaveText, menuPrint});
     buttonPanel_->setMinimumHeight(player_->Bottom());
 }
 
@@ -411,7 +426,8 @@ void TForm1::ApplyCommandStates(const CommandStates& s)
     menuUndo_->setEnabled(s.Undo);
     menuUndo_->setText(s.Undo ? "&Undo " + StoredToQString(s.UndoWhat) : QString("&Undo"));
     menuRedo_->setEnabled(s.Redo);
-    menuRedo_->setText(s.Redo ? "&Redo " + StoredToQString(s.RedoWhat) : QString("&Redo"));
+    // R is Read's letter in this menu.
+    menuRedo_->setText(s.Redo ? "R&edo " + StoredToQString(s.RedoWhat) : QString("R&edo"));
     player_->ApplyCommandStates(s);
 
     // Edit page and its keys.
@@ -519,8 +535,30 @@ void TForm1::dropEvent(QDropEvent* event)
     OpenDroppedFiles(event->mimeData());
 }
 
+void TForm1::ShowStatusText(const QString& text, bool audioFormat)
+{
+    (audioFormat ? audioPanel_ : messagePanel_)->SetFullText(text);
+    FitStatusPanels();
+}
+
+void TForm1::FitStatusPanels()
+{
+    // What the count and message panels leave; the size grip and spacing take a little.
+    QStatusBar* bar = statusBar();
+    const int spacing = 3 * bar->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing) + 8;
+    const int grip = isMaximized() ? 0 : 16;
+    const int left = bar->width() - grip - spacing - std::max(countPanel_->width(), countPanel_->minimumWidth()) -
+                     messagePanel_->FullWidth();
+    audioPanel_->setMaximumWidth(std::clamp(left, 0, audioPanel_->FullWidth()));
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == statusBar()) {
+        if (event->type() == QEvent::Resize)
+            FitStatusPanels();
+        return QMainWindow::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {

@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "gui/app/main_program.h"
 #include "gui/app/qt_panels.h"
+#include "gui/common/elided_label.h"
 
 class QAction;
 class QLabel;
@@ -21,6 +22,7 @@ class ViewPage;
 class EditPage;
 class CuePlayerControls;
 class WaveformStrip;
+
 
 // A command that fails by throwing shows the error instead of ending the program.
 void Guarded(QWidget* owner, const std::function<void()>& command);
@@ -43,6 +45,9 @@ public:
     QTabWidget* Pages() const { return pages_; }
     CuePlayerControls* Player() const { return player_; }
     WaveformStrip* Waveform() const { return waveform_; }
+    // The message panel or the audio format panel; the message gets the room it needs
+    // first, the format panel shrinks.
+    void ShowStatusText(const QString& text, bool audioFormat);
     // Runs the start-up that needs the shown window: settings, cue array, command line.
     void FormShow();
     void ApplyCommandStates(const CommandStates& s);
@@ -64,6 +69,7 @@ private:
     void ConnectEditing();
     void BuildPanels();
     void ApplyWindowSettings();
+    void FitStatusPanels();
     // Dropped files go through the file dispatch, wherever in the window they land.
     void OpenDroppedFiles(const QMimeData* mime);
     // The waveform strip sits at the top of the page shown, when shown at all.
@@ -104,8 +110,8 @@ private:
     ViewPage* viewPage_ = nullptr;
     EditPage* editPage_ = nullptr;
     QLabel* countPanel_ = nullptr;
-    QLabel* messagePanel_ = nullptr;
-    QLabel* audioPanel_ = nullptr;
+    ElidedLabel* messagePanel_ = nullptr;
+    ElidedLabel* audioPanel_ = nullptr;
     QWidget* buttonPanel_ = nullptr;
 
     QAction *menuRead_ = nullptr, *menuWrite_ = nullptr, *menuDeleteCueList_ = nullptr;

@@ -1,5 +1,7 @@
 #include "gui/app/qt_panels.h"
 
+#include <QDir>
+
 #include "gui/common/qt_text.h"
 #include "gui/edit/edit_page.h"
 #include "gui/view/view_page.h"
@@ -24,7 +26,10 @@ int QtViewPanel::ViewCaretLine() { return page_.CaretLine(); }
 
 void QtViewPanel::ViewSelectAll() { page_.SelectAll(); }
 
-bool QtViewPanel::PrintView(const std::string& documentName) { return PrintViewText(page_.TextEdit(), documentName); }
+PrintResult QtViewPanel::PrintView(const std::string& documentName)
+{
+    return PrintViewText(page_.TextEdit(), documentName, QDir::currentPath());
+}
 
 void QtEditPanel::ShowRows(const RenderedView& view, bool keepGridPosition) { page_.ShowRows(view, keepGridPosition); }
 

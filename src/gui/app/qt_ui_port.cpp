@@ -1,6 +1,7 @@
 #include "gui/app/qt_ui_port.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -91,13 +92,13 @@ MbResult QtUiPort::MessageBox(const std::string& text, const std::string& captio
     }
 }
 
-void QtUiPort::StatusMessage(const std::string& text) { form_->MessagePanel()->setText(StoredToQString(text)); }
+void QtUiPort::StatusMessage(const std::string& text) { form_->ShowStatusText(StoredToQString(text), false); }
 
 void QtUiPort::CueCountPanel(const std::string& text) { form_->CountPanel()->setText(StoredToQString(text)); }
 
 void QtUiPort::AudioFilePanel(const std::string& text)
 {
-    form_->AudioPanel()->setText(StoredToQString(text));
+    form_->ShowStatusText(StoredToQString(text), true);
 }
 
 void QtUiPort::WindowTitle(const std::string& title)

@@ -1,5 +1,6 @@
 #include "gui/common/cue_text_view.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "gui/common/cue_text_view_accessible.h"
 #include "gui/common/qt_text.h"
 
 namespace {
@@ -20,6 +22,16 @@ namespace {
 constexpr int Margin = 4;
 // A text document's default tab stops.
 constexpr qreal TabStop = 80;
+
+QString Joined(std::vector<QString>::const_iterator first, std::vector<QString>::const_iterator last)
+{
+    QString text;
+    for (auto it = first; it != last; ++it) {
+        if (it != first) text += QLatin1Char('\n');
+        text += *it;
+    }
+    return text;
+}
 
 std::vector<QString> ToQStrings(const std::vector<std::string>& lines)
 {
@@ -37,6 +49,7 @@ CueTextView::CueTextView(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setCursor(Qt::IBeamCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    CueTextViewAccessible::Install();
     lines_.emplace_back();
     Relayout();
 }
@@ -48,6 +61,7 @@ void CueTextView::SetLines(const std::vector<std::string>& lines, bool wrap)
     const bool hadSelection = HasSelection();
     std::vector<QString> text = ToQStrings(lines);
     if (text.empty()) text.emplace_back();
+    const QString old = QAccessible::isActive() ? PlainText() : QString();
     lines_ = std::move(text);
     wrap_ = wrap;
     positionStarts_.clear();
@@ -63,6 +77,7 @@ void CueTextView::SetLines(const std::vector<std::string>& lines, bool wrap)
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    if (QAccessible::isActive()) AnnounceTextChange(0, old, PlainText());
     if (hadSelection) emit selectionChanged();
 }
 
@@ -70,6 +85,10 @@ void CueTextView::ReplaceLines(int first, int oldCount, const std::vector<std::s
 {
     if (first < 0 || oldCount < 0 || first + oldCount > LineCount()) return;
     std::vector<QString> text = ToQStrings(lines);
+    const bool announce = QAccessible::isActive();
+    const int position = announce ? Position(Pos{first, 0}) : 0;
+    const QString removed = announce ? Joined(lines_.begin() + first, lines_.begin() + first + oldCount) : QString();
+    const QString inserted = announce ? Joined(text.begin(), text.end()) : QString();
     const auto at = lines_.begin() + first;
     const size_t common = std::min<size_t>(static_cast<size_t>(oldCount), text.size());
     std::move(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(common), at);
@@ -85,7 +104,17 @@ void CueTextView::ReplaceLines(int first, int oldCount, const std::vector<std::s
     anchor_ = Clamped(anchor_);
     Relayout();
     viewport()->update();
+    if (announce) AnnounceTextChange(position, removed, inserted);
     if (hadSelection) emit selectionChanged();
+}
+
+void CueTextView::AnnounceTextChange(int position, const QString& removed, const QString& inserted)
+{
+    if (!QAccessible::isActive() || (removed.isEmpty() && inserted.isEmpty())) return;
+    QAccessibleTextUpdateEvent update(this, position, removed, inserted);
+    QAccessible::updateAccessibility(&update);
+    QAccessibleValueChangeEvent value(this, inserted);
+    QAccessible::updateAccessibility(&value);
 }
 
 QString CueTextView::PlainText() const
@@ -127,7 +156,19 @@ void CueTextView::SetSelection(Pos anchor, Pos caret)
     preferredX_ = -1;
     viewport()->update();
     const bool had = !(oldAnchor == oldCaret), has = HasSelection();
-    if ((had || has) && !(oldAnchor == anchor_ && oldCaret == caret_)) emit selectionChanged();
+    const bool moved = !(oldAnchor == anchor_ && oldCaret == caret_);
+    if (moved && QAccessible::isActive()) {
+        if (!(oldCaret == caret_)) {
+            QAccessibleTextCursorEvent cursor(this, Position(caret_));
+            QAccessible::updateAccessibility(&cursor);
+        }
+        if (had || has) {
+            const int from = Position(std::min(anchor_, caret_)), to = Position(std::max(anchor_, caret_));
+            QAccessibleTextSelectionEvent selection(this, from, to);
+            QAccessible::updateAccessibility(&selection);
+        }
+    }
+    if ((had || has) && moved) emit selectionChanged();
 }
 
 void CueTextView::SelectAll()
@@ -417,6 +458,20 @@ void CueTextView::keyPressEvent(QKeyEvent* event)
         if (ctrl) to.Line = LineCount() - 1;
         to.Col = static_cast<int>(Line(to.Line).size());
         break;
+    case Qt::Key_F10:
+        if (!(event->modifiers() & Qt::ShiftModifier)) {
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        [[fallthrough]];
+    case Qt::Key_Menu: {
+        // The keyboard's way to the popup menu, shown at the caret.
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, CaretRect().center(),
+                               viewport()->mapToGlobal(CaretRect().bottomLeft()));
+        contextMenuEvent(&menu);
+        event->accept();
+        return;
+    }
     default:
         // Everything else (shortcuts of the window among them) is not the view's.
         QAbstractScrollArea::keyPressEvent(event);
@@ -441,8 +496,41 @@ void CueTextView::focusOutEvent(QFocusEvent* event)
     viewport()->update();
 }
 
+QRect CueTextView::CharacterRect(Pos pos) const
+{
+    pos = Clamped(pos);
+    const auto layout = LayoutOf(pos.Line);
+    const QTextLine row = layout->lineForTextPosition(pos.Col);
+    const QRect line = LineRect(pos.Line);
+    const int width = QFontMetrics(font()).averageCharWidth();
+    if (!row.isValid()) return QRect(line.topLeft(), QSize(width, lineHeight_));
+    const int x = static_cast<int>(row.cursorToX(pos.Col));
+    const int next = pos.Col < Line(pos.Line).size() ? static_cast<int>(row.cursorToX(pos.Col + 1)) : x + width;
+    return QRect(line.left() + x, line.top() + static_cast<int>(row.y()), std::max(next - x, 1), lineHeight_);
+}
+
+QRect CueTextView::CaretRect() const
+{
+    const QRect at = CharacterRect(caret_);
+    return QRect(at.topLeft(), QSize(1, at.height()));
+}
+
+QVariant CueTextView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle) return CaretRect().translated(viewport()->pos());
+    return QAbstractScrollArea::inputMethodQuery(query);
+}
+
 void CueTextView::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (popupMenu_) {
+        const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                              ? event->globalPos()
+                              : viewport()->mapToGlobal(CaretRect().bottomLeft());
+        popupMenu_->popup(at);
+        event->accept();
+        return;
+    }
     QMenu menu(this);
     QAction* copy = menu.addAction(tr("&Copy"));
     copy->setEnabled(HasSelection());

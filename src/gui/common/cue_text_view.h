@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class QMenu;
 class QPrinter;
 class QTextLayout;
 
@@ -55,10 +56,18 @@ public:
 
     // Where a line's first row is drawn, in viewport coordinates.
     QRect LineRect(int line) const;
+    // Where a character is drawn, in viewport coordinates (tabs and wide glyphs included).
+    QRect CharacterRect(Pos pos) const;
+    // The text position under a point of the viewport.
+    Pos PosAtPoint(const QPoint& viewportPoint) const { return HitTest(viewportPoint); }
     void EnsureVisible(Pos pos);
 
     // The whole text in the view's font, as a text document would print it.
     void Print(QPrinter* printer) const;
+
+    // The menu shown for a right click, the Menu key or Shift+F10 (at the caret); none:
+    // copy and select all.
+    void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
 
 signals:
     void selectionChanged();
@@ -75,8 +84,12 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
+    // Tells a screen reader what changed; cheap when none listens.
+    void AnnounceTextChange(int position, const QString& removed, const QString& inserted);
+    QRect CaretRect() const;
     std::unique_ptr<QTextLayout> LayoutOf(int line) const;
     int LineTop(int line) const;      // in document pixels, margin excluded
     int LineAtY(int y) const;         // y in document pixels, margin excluded
@@ -96,4 +109,5 @@ private:
     int preferredX_ = -1;             // kept across Up and Down
     bool dragging_ = false;
     mutable std::vector<int> positionStarts_;  // lazily: Position of each line's start
+    QMenu* popupMenu_ = nullptr;
 };

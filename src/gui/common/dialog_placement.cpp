@@ -35,3 +35,12 @@ QHBoxLayout* OkCancelButtons(QDialog* dialog, QPushButton*& ok, QPushButton*& ca
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return ButtonRow({ok, cancel});
 }
+
+void KeepCaptionVisible(QDialog* dialog, QVBoxLayout* layout)
+{
+    // Title bars use a bold font of about the dialog's size; three buttons' room besides.
+    QFont title = dialog->font();
+    title.setBold(true);
+    const QFontMetrics metrics(title);
+    layout->addStrut(metrics.horizontalAdvance(dialog->windowTitle()) + 3 * 2 * metrics.height());
+}

@@ -6,14 +6,16 @@
 
 class QHBoxLayout;
 class QPushButton;
-
-class QHBoxLayout;
-class QPushButton;
+class QVBoxLayout;
 
 constexpr Qt::WindowFlags FixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 // left = main left + (main width - dialog width) / 2, top likewise.
 void CentreOverParent(QDialog* dialog);
+
+// A fixed-size dialog at least as wide as its caption and the title bar's buttons need,
+// so that the window manager does not cut the caption.
+void KeepCaptionVisible(QDialog* dialog, QVBoxLayout* layout);
 
 // The dialog's closing buttons, right-aligned in a row.
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);

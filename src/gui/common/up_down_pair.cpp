@@ -20,3 +20,9 @@ UpDownPair::UpDownPair(QWidget* parent) : QWidget(parent)
     connect(Up, &QToolButton::clicked, this, [this] { emit clicked(true); });
     connect(Down, &QToolButton::clicked, this, [this] { emit clicked(false); });
 }
+
+void UpDownPair::SetNames(const QString& what)
+{
+    Up->setAccessibleName("Increase " + what);
+    Down->setAccessibleName("Decrease " + what);
+}

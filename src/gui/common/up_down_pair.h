@@ -10,6 +10,8 @@ public:
     explicit UpDownPair(QWidget* parent = nullptr);
     QToolButton* Up = nullptr;
     QToolButton* Down = nullptr;
+    // Names the arrows for a screen reader: "Increase begin", "Decrease begin".
+    void SetNames(const QString& what);
 
 signals:
     void clicked(bool up);

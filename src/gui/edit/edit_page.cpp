@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -55,6 +56,26 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, cons
     return button;
 }
 
+// A time shows from its start, and the field never gets too narrow for it: a narrow
+// window would otherwise show "943" of "1:59.943".
+void ShowTime(QLineEdit* field, const QString& text)
+{
+    field->setText(text);
+    field->setCursorPosition(0);
+    if (text.isEmpty())
+        return;
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    const QMargins margins = field->textMargins();
+    // The line edit's own inner margin and the caret add a few pixels to the text.
+    const QSize contents(field->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 6,
+                         field->fontMetrics().height());
+    field->setMinimumWidth(
+        field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, field).width());
+}
+
 // Equal but for which digits stand where digits stand.
 bool SameShape(const std::string& a, const std::string& b)
 {
@@ -75,6 +96,7 @@ EditPage::EditPage(QWidget* parent) : QWidget(parent)
     Model = new CueGridModel(this);
     StringGridCues = new QTableView(this);
     StringGridCues->setObjectName("StringGridCues");
+    StringGridCues->setAccessibleName("Cues");
     StringGridCues->setModel(Model);
     StringGridCues->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Several rows can be selected for copying; the current row is the edited one.
@@ -82,6 +104,7 @@ EditPage::EditPage(QWidget* parent) : QWidget(parent)
     // Tab leaves the grid for the panel and the buttons; arrows move within it.
     StringGridCues->setTabKeyNavigation(false);
     StringGridCues->installEventFilter(this);
+    StringGridCues->viewport()->installEventFilter(this);
     StringGridCues->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGridCues->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     StringGridCues->setWordWrap(false);
@@ -93,8 +116,10 @@ EditPage::EditPage(QWidget* parent) : QWidget(parent)
     StringGridCues->horizontalHeader()->setStretchLastSection(false);
     StringGridCues->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(StringGridCues->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
-        if (!sizingColumns_ && column >= 0 && column < int(widthSet_.size()))
+        if (!sizingColumns_ && column >= 0 && column < int(widthSet_.size())) {
             widthSet_[size_t(column)] = true;  // the user's width from now on
+            StretchNoteColumn();
+        }
     });
 
     BuildPanel();
@@ -145,9 +170,22 @@ void EditPage::BuildPanel()
     ComboBoxCueType->setInsertPolicy(QComboBox::NoInsert);
     ComboBoxCueType->addItems({"Basic", "Beat", "Track", "Index"});
     ComboBoxCueType->setEditText("Basic");
+    ComboBoxCueType->lineEdit()->setAccessibleName("Type");
     ButtonAddCue = Button(this, "ButtonAddCue", "Add", "Add cue at playback position (F8)");
     ButtonDuplicateCue = Button(this, "ButtonDuplicateCue", "Dup", "Duplicate selected cue (Ins)");
     ButtonDeleteCue = Button(this, "ButtonDeleteCue", "Del", "Delete selected cue (Del)");
+
+    // Screen readers name a field after its label; the time fields' labels are buttons.
+    EditCueBegin->setAccessibleName("Begin");
+    EditCueEnd->setAccessibleName("End");
+    UpDownCueBegin->SetNames("begin");
+    UpDownCueEnd->SetNames("end");
+    UpDownCueLength->SetNames("length");
+    const auto label = [this](const char* caption, QWidget* field) {
+        auto* l = new QLabel(caption, this);
+        l->setBuddy(field);
+        return l;
+    };
 
     auto* panel = new QGridLayout;
     panel->addWidget(ButtonSetCueBegin, 0, 0);
@@ -156,14 +194,14 @@ void EditPage::BuildPanel()
     panel->addWidget(ButtonSetCueEnd, 0, 3);
     panel->addWidget(EditCueEnd, 0, 4);
     panel->addWidget(UpDownCueEnd, 0, 5);
-    panel->addWidget(new QLabel("Length:", this), 0, 6);
+    panel->addWidget(label("Length:", EditCueLength), 0, 6);
     panel->addWidget(EditCueLength, 0, 7);
     panel->addWidget(UpDownCueLength, 0, 8);
-    panel->addWidget(new QLabel("Label:", this), 1, 0);
+    panel->addWidget(label("Label:", EditCueLabel), 1, 0);
     panel->addWidget(EditCueLabel, 1, 1, 1, 5);
-    panel->addWidget(new QLabel("Type:", this), 1, 6);
+    panel->addWidget(label("Type:", ComboBoxCueType), 1, 6);
     panel->addWidget(ComboBoxCueType, 1, 7, 1, 2);
-    panel->addWidget(new QLabel("Note:", this), 2, 0);
+    panel->addWidget(label("Note:", EditCueDescription), 2, 0);
     panel->addWidget(EditCueDescription, 2, 1, 1, 5);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ButtonAddCue);
@@ -342,9 +380,9 @@ void EditPage::CommitFields()
 
 void EditPage::ShowCueTimes(const QString& begin, const QString& end, const QString& length)
 {
-    EditCueBegin->setText(begin);
-    EditCueEnd->setText(end);
-    EditCueLength->setText(length);
+    ShowTime(EditCueBegin, begin);
+    ShowTime(EditCueEnd, end);
+    ShowTime(EditCueLength, length);
 }
 
 void EditPage::ShowRows(const RenderedView& view, bool keepGridPosition)
@@ -431,6 +469,18 @@ bool EditPage::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (watched == StringGridCues && event->type() == QEvent::KeyPress) {
+        // Ctrl+Home and Ctrl+End go to the first and last cue, not to a corner cell: the
+        // row stays selected and the number, type and times stay in view.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
+            SetCurrentRow(key->key() == Qt::Key_Home ? 0 : Model->rowCount() - 1);
+            StringGridCues->horizontalScrollBar()->setValue(0);
+            return true;
+        }
+    }
+    if (watched == StringGridCues->viewport() && event->type() == QEvent::Resize)
+        StretchNoteColumn();
     if (watched == StringGridCues &&
         (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
@@ -448,11 +498,13 @@ void EditPage::ShowSelectedCue()
     PanelUpdating = true;
     const int row = CurrentRow();
     ComboBoxCueType->setEditText(StoredToQString(Model->Cell(row, CueGridModel::ColType)));
-    EditCueBegin->setText(StoredToQString(Model->Cell(row, CueGridModel::ColBegin)));
-    EditCueEnd->setText(StoredToQString(Model->Cell(row, CueGridModel::ColEnd)));
-    EditCueLength->setText(StoredToQString(Model->Cell(row, CueGridModel::ColLength)));
+    ShowTime(EditCueBegin, StoredToQString(Model->Cell(row, CueGridModel::ColBegin)));
+    ShowTime(EditCueEnd, StoredToQString(Model->Cell(row, CueGridModel::ColEnd)));
+    ShowTime(EditCueLength, StoredToQString(Model->Cell(row, CueGridModel::ColLength)));
     EditCueLabel->setText(StoredToQString(Model->Cell(row, CueGridModel::ColLabel)));
+    EditCueLabel->setCursorPosition(0);
     EditCueDescription->setText(StoredToQString(Model->Cell(row, CueGridModel::ColNote)));
+    EditCueDescription->setCursorPosition(0);
     SetEnabledStates();
     PanelUpdating = false;
 }
@@ -560,6 +612,25 @@ void EditPage::FitColumns(int onlyRow)
         }
         StringGridCues->setColumnWidth(column, width);
     }
+    sizingColumns_ = false;
+    StretchNoteColumn();
+}
+
+void EditPage::StretchNoteColumn()
+{
+    const int note = CueGridModel::ColNote;
+    if (widthSet_[size_t(note)] || sizingColumns_)
+        return;
+    // The spare width goes to the note, the last column; never narrower than its default.
+    int others = 0;
+    for (int column = 0; column < note; ++column)
+        others += StringGridCues->columnWidth(column);
+    const Settings defaults;
+    const int width = std::max(defaults.ColWidth[size_t(note)], StringGridCues->viewport()->width() - others);
+    if (width == StringGridCues->columnWidth(note))
+        return;
+    sizingColumns_ = true;
+    StringGridCues->setColumnWidth(note, width);
     sizingColumns_ = false;
 }
 

@@ -135,6 +135,8 @@ private:
     void LeaveField(QObject* field);
     void Step(bool begin, bool up);
     void SetEnabledStates();
+    // Unless the user sized it, the note column takes the width the others leave.
+    void StretchNoteColumn();
     CommandStates editStates_;
     std::array<bool, 7> widthSet_{};  // per column: stored or sized by the user
     bool sizingColumns_ = false;

@@ -167,11 +167,12 @@ void TFormGenCues::FillGenLimits()
 void TFormGenCues::showEvent(QShowEvent* event)
 {
     UpdateGenOkState();
-    (ButtonOK->isEnabled() ? ButtonOK : ButtonCancel)->setFocus();
     CentreOverParent(this);
     QDialog::showEvent(event);
     FillGenLimits();
     UpdateGenOkState();
+    // Decided on the filled fields: Enter on proposed counts generates them.
+    (ButtonOK->isEnabled() ? ButtonOK : ButtonCancel)->setFocus();
     GenAutoSelect = true;
 }
 

@@ -39,7 +39,7 @@ TFormOffset::TFormOffset(QWidget* parent) : QDialog(parent, FixedDialogFlags)
     layout->addWidget(group);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-
+    KeepCaptionVisible(this, layout);
 }
 
 void TFormOffset::showEvent(QShowEvent* event)

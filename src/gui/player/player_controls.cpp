@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -19,6 +20,7 @@
 #include "app/player_host.h"
 #include "audio/portaudio_wave_out.h"
 #include "commands/preferences.h"
+#include "gui/common/button_keys.h"
 #include "gui/common/cue_text_view.h"
 #include "gui/common/stored_qcolor.h"
 #include "gui/common/stored_qfont.h"
@@ -52,7 +54,11 @@ CuePlayerControls::CuePlayerControls(App& app, PortAudioWaveOut& output, QWidget
     TrackBarPlay->setToolTip("Move to set playback position");
     TrackBarPlay->setRange(0, TrackBarMaximum);
     TrackBarPlay->setTickPosition(QSlider::NoTicks);
-    TrackBarPlay->setFocusPolicy(Qt::NoFocus);
+    TrackBarPlay->setAccessibleName("Playback position");
+    // Arrows move by one step, the Page keys by ten; a click leaves the focus where it was.
+    TrackBarPlay->setSingleStep(1);
+    TrackBarPlay->setPageStep(10);
+    TrackBarPlay->setFocusPolicy(Qt::TabFocus);
     TrackBarPlay->setGeometry(6, top + 30, 75, 20);
     connect(TrackBarPlay, &QSlider::valueChanged, this,
             [this](int value) { Run([this, value] { TrackBarPlayChange(app_, value); }); });
@@ -61,26 +67,31 @@ CuePlayerControls::CuePlayerControls(App& app, PortAudioWaveOut& output, QWidget
         auto* b = new QToolButton(panel);
         b->setObjectName(name);
         b->setToolTip(hint);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
+        PressWithKeyboard(b);
         b->setAutoRaise(false);
         b->setGeometry(left, 0, width, 22);
         return b;
     };
     ButtonPlay = makeButton("ButtonPlay", "Start playing", 6, 24);
     ButtonPlay->setCheckable(true);
+    ButtonPlay->setAccessibleName("Play");
     ButtonPlay->setIcon(st->standardIcon(QStyle::SP_MediaPlay));
     ButtonPlay->move(6, top + 54);
     connect(ButtonPlay, &QToolButton::clicked, this, [this] { Run([this] { ButtonPlayClick(app_); }); });
     ButtonStop = makeButton("ButtonStop", "Stop playing", 32, 24);
     ButtonStop->setIcon(st->standardIcon(QStyle::SP_MediaStop));
+    ButtonStop->setAccessibleName("Stop");
     ButtonStop->move(32, top + 54);
     connect(ButtonStop, &QToolButton::clicked, this, [this] { Run([this] { ButtonStopClick(app_); }); });
     UpDownPlayPrev = makeButton("UpDownPlayPrev", "Skip to previous/next cue", 58, 11);
     UpDownPlayPrev->setArrowType(Qt::LeftArrow);
+    UpDownPlayPrev->setAccessibleName("Previous cue");
     UpDownPlayPrev->move(58, top + 54);
     connect(UpDownPlayPrev, &QToolButton::clicked, this, [this] { Run([this] { UpDownPlayClick(app_, false); }); });
     UpDownPlayNext = makeButton("UpDownPlayNext", "Skip to previous/next cue", 70, 11);
     UpDownPlayNext->setArrowType(Qt::RightArrow);
+    UpDownPlayNext->setAccessibleName("Next cue");
     UpDownPlayNext->move(70, top + 54);
     connect(UpDownPlayNext, &QToolButton::clicked, this, [this] { Run([this] { UpDownPlayClick(app_, true); }); });
     bottom_ = top + 80;
@@ -90,8 +101,14 @@ CuePlayerControls::CuePlayerControls(App& app, PortAudioWaveOut& output, QWidget
                                                       UpDownPlayPrev, UpDownPlayNext}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { PopupMenuCuePlayer->exec(w->mapToGlobal(at)); });
+                [this, w](const QPoint& at) { PopupMenuCuePlayer->popup(w->mapToGlobal(at)); });
+        w->installEventFilter(this);
     }
+    // After the file buttons, in the order they stand.
+    QWidget::setTabOrder(ButtonPlay, ButtonStop);
+    QWidget::setTabOrder(ButtonStop, UpDownPlayPrev);
+    QWidget::setTabOrder(UpDownPlayPrev, UpDownPlayNext);
+    QWidget::setTabOrder(UpDownPlayNext, TrackBarPlay);
     ApplyAppearance(app_.Config);
 }
 
@@ -193,6 +210,7 @@ void CuePlayerControls::ApplyCommandStates(const CommandStates& s)
     ButtonPlay->setEnabled(s.Play);
     ButtonPlay->setChecked(s.PlayDown);
     ButtonPlay->setToolTip(s.PlayDown ? "Continue playing" : s.Playing ? "Pause playing" : "Start playing");
+    ButtonPlay->setAccessibleName(s.PlayDown ? "Continue" : s.Playing ? "Pause" : "Play");
     ButtonPlay->setIcon(ButtonPlay->style()->standardIcon(s.Playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     ButtonStop->setEnabled(s.Stop);
     UpDownPlayPrev->setEnabled(s.Stepper);
@@ -253,6 +271,26 @@ void CuePlayerControls::WatchView(CueTextView* view)
 
 bool CuePlayerControls::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && watched != PanelPlay &&
+        static_cast<QWidget*>(watched)->parentWidget() == PanelPlay->parentWidget()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* w = static_cast<QWidget*>(watched);
+        // The keyboard's ways to the popup menu, shown below the control.
+        if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+            PopupMenuCuePlayer->popup(w->mapToGlobal(QPoint(0, w->height())));
+            return true;
+        }
+        // The stepper's two halves step with the arrows as well.
+        if ((w == UpDownPlayPrev || w == UpDownPlayNext) && key->modifiers() == Qt::NoModifier) {
+            const int k = key->key();
+            if (k == Qt::Key_Left || k == Qt::Key_Down || k == Qt::Key_Right || k == Qt::Key_Up) {
+                const bool up = k == Qt::Key_Right || k == Qt::Key_Up;
+                if (w->isEnabled())
+                    Run([this, up] { UpDownPlayClick(app_, up); });
+                return true;
+            }
+        }
+    }
     if (view_ && watched == view_->viewport()) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {

@@ -1,5 +1,7 @@
 #include "gui/view/view_page.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include "gui/common/qt_text.h"
@@ -16,6 +18,22 @@ ViewPage::ViewPage(QWidget* parent) : QWidget(parent)
     RichEditCueList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RichEditCueList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RichEditCueList->viewport()->setCursor(Qt::ArrowCursor);
+    RichEditCueList->setAccessibleName("Cue list");
+
+    PopupMenuViewWindow = new QMenu(this);
+    PopupMenuViewWindow->setObjectName("PopupMenuViewWindow");
+    const auto add = [this](const char* name, const char* caption, const QKeySequence& key) {
+        QAction* action = PopupMenuViewWindow->addAction(caption);
+        action->setObjectName(name);
+        action->setShortcut(key);
+        // The keys themselves belong to the window's hidden menu.
+        action->setShortcutContext(Qt::WidgetShortcut);
+        return action;
+    };
+    PopupMenuViewWindow_PlayCueNormal = add("PopupMenuViewWindow_PlayCueNormal", "Play cue &normal", Qt::Key_F6);
+    PopupMenuViewWindow_PlayCueExtended =
+        add("PopupMenuViewWindow_PlayCueExtended", "Play cue &extended", Qt::Key_F7);
+    RichEditCueList->SetPopupMenu(PopupMenuViewWindow);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RichEditCueList);

@@ -6,6 +6,8 @@
 #include "gui/common/cue_text_view.h"
 #include "gui/view/view_transfer.h"
 
+class QAction;
+class QMenu;
 struct RenderedView;
 struct ViewPatch;
 struct Settings;
@@ -17,6 +19,10 @@ public:
 
     // Lays out only the lines on screen, so a list of 100 000 cues shows at once.
     CueTextView* RichEditCueList = nullptr;
+    // The view's right-click menu: its own play items; the window adds its text commands.
+    QMenu* PopupMenuViewWindow = nullptr;
+    QAction* PopupMenuViewWindow_PlayCueNormal = nullptr;
+    QAction* PopupMenuViewWindow_PlayCueExtended = nullptr;
     // The text control with every change shown (see ApplyPatch).
     CueTextView* TextEdit()
     {

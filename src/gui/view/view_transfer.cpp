@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -26,12 +29,32 @@ void PutOnClipboard(const std::string& plainUtf8, const std::string& rtf)
     QApplication::clipboard()->setMimeData(data);
 }
 
-bool PrintViewText(const CueTextView* view, const std::string& documentName)
+PrintResult PrintViewText(CueTextView* view, const std::string& documentName, const QString& folder)
 {
+    const QString title = StoredToQString(documentName);
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) return false;
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(StoredToQString(documentName));
+    const auto done = [](const QPrinter& printer) {
+        return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+    };
+    if (!info.isNull()) {
+        QPrinter printer(info, QPrinter::HighResolution);
+        printer.setDocName(title);
+        view->Print(&printer);
+        return {done(printer) ? PrintResult::Printed : PrintResult::NoPrinter, {}};
+    }
+    // No print server or printer: Qt writes PDF itself, so the dialog offers that.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    // "song.wav - Sonomarkrix 1.8.5" proposes song.pdf.
+    QString name = title.section(" - ", 0, 0).trimmed();
+    name = QFileInfo(name).completeBaseName();
+    if (name.isEmpty()) name = "cue list";
+    printer.setOutputFileName(QDir(folder).filePath(name + ".pdf"));
+    QPrintDialog dialog(&printer, view->window());
+    dialog.setWindowTitle("Print text window");
+    if (dialog.exec() != QDialog::Accepted) return {PrintResult::Cancelled, {}};
     view->Print(&printer);
-    return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+    if (!done(printer)) return {PrintResult::NoPrinter, {}};
+    return {PrintResult::Printed, QStringToStored(printer.outputFileName())};
 }

@@ -272,6 +272,30 @@ TEST_F(CommandsFixture, KeysPlayTheCueUnderTheCursor)
     EXPECT_FALSE(A.Player.Playing);
 }
 
+TEST_F(CommandsFixture, AfterStopTheDisplayShowsWherePlayWillStart)
+{
+    A.Player.AllocateBuffers(2, 400);  // 100 frames a buffer
+    SetCues({MakeCue(1000, 5000), MakeCue(8000, 100)});
+    A.PlayerView.SetStepper(1, 2);
+    ButtonPlayClick(A);
+    ASSERT_TRUE(A.Player.Playing);
+    // Far enough for the track bar to follow the playback.
+    for (int i = 0; i < 200 && PanelView.Track <= 0 && A.Player.Playing; ++i) {
+        Device.PlayOne();
+        T.Loop.ProcessPendingEvents();
+    }
+    ASSERT_TRUE(A.Player.Playing);
+    ASSERT_GT(PanelView.Track, 0);
+    ASSERT_GT(A.PlayerView.PositionForEdit, 1000) << "the display followed the playback";
+    ButtonStopClick(A);
+    T.Loop.ProcessPendingEvents();
+    EXPECT_FALSE(A.Player.Playing);
+    // Track bar, display and the position taken by the edit commands agree on the start.
+    EXPECT_EQ(PanelView.Track, 0);
+    EXPECT_EQ(PanelView.Text, "  01   00:00.0  ");
+    EXPECT_EQ(A.PlayerView.PositionForEdit, 1000);
+}
+
 TEST_F(CommandsFixture, DeviceChosenByNameWhereItExists)
 {
     struct Case {

@@ -119,6 +119,18 @@ TEST_F(OutputTest, PrintReportsAMissingPrinter)
     EXPECT_NE(t.Ui.Boxes[0].Text.find("No printer"), std::string::npos);
 }
 
+TEST_F(OutputTest, PrintToAFileOrCancelledInTheDialog)
+{
+    t.Ui.PrintFile = "/home/u/song.pdf";
+    PrintText(t.A);
+    EXPECT_EQ(t.Ui.LastStatus(), "Contents of text window have been printed to 'song.pdf'");
+    t.Ui.PrintCancelled = true;
+    const size_t statuses = t.Ui.Statuses.size();
+    PrintText(t.A);
+    EXPECT_EQ(t.Ui.Statuses.size(), statuses);
+    EXPECT_TRUE(t.Ui.Boxes.empty());
+}
+
 TEST_F(OutputTest, CopyGridRowsGivesATableWithTitles)
 {
     GridRow a, b;
