@@ -12,6 +12,7 @@
 #include "audio/portaudio_wave_out.h"
 #include "box_answers.h"
 #include "fakes.h"
+#include "gui/app/main_program.h"
 #include "gui/app/main_window.h"
 #include "gui/player/player_controls.h"
 #include "gui/settings/settings.h"
@@ -75,7 +76,8 @@ private slots:
         UseAlsaConfig("empty.conf", {});
         const QString wav = dir_.filePath("song.wav");
         WriteFile(wav.toStdString(), Riff(FmtChunk(1, 2, 44100, 16) + DataChunk(44100 * 4) + CueChunk({{1, 100}})));
-        TForm1 form(QStringList{wav, "-r"}, dir_.filePath("sonomark.ini"));
+        auto built = BuildMainWindow(QStringList{wav, "-r"}, dir_.filePath("sonomark.ini"));
+        TForm1& form = *built;
         form.show();
         form.FormShow();
         QCOMPARE(form.Document().CueCount, 1);

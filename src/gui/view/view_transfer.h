@@ -3,7 +3,7 @@
 #include <QString>
 #include <string>
 
-#include "ports/ui_port.h"
+#include "ports/view_panel.h"
 
 class CueTextView;
 
