@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "edit/find_tracks_commands.h"
 #include "formats/formats.h"
 #include "riff/wav_cue_commands.h"
 #include "view/audio_file_text.h"
@@ -104,6 +105,8 @@ void RunCommandLine(App& app, const std::vector<std::string>& args)
                 } else if (sw == "-e") {
                     if (app.CueCount > 0)
                         exportNext = true;
+                } else if (sw == "--find-tracks" || sw.starts_with("--find-tracks=")) {
+                    FindTracksSwitch(app, sw == "--find-tracks" ? "" : arg.substr(sw.find('=') + 1));
                 } else if (sw == "-q") {
                     if (app.CueCount > 0)
                         ExportCueSheet(app, "");
