@@ -41,6 +41,7 @@ public:
     void ShowCueTimes(const std::string& begin, const std::string& end, const std::string& length) override;
     bool GenCuesDialog(GenCuesDialogData& data) override;
     bool OffsetDialog(OffsetDialogData& data) override;
+    bool FindTracksDialog(FindTracksDialogData& data) override;
 
 private:
     TForm1& form_;
