@@ -174,7 +174,8 @@ TrackFindResult FindTracks(const PeakSummary& summary, const TrackFindSettings& 
     const auto framesOf = [rate](double seconds) { return int64_t(std::min(seconds * double(rate), 9.0e18)); };
 
     std::vector<char> silent = SilentBlocks(blocks, threshold);
-    AbsorbClicks(silent, std::max<int64_t>(1, framesOf(ClickSeconds) / fpb));
+    // A click may straddle two blocks.
+    AbsorbClicks(silent, 1 + (framesOf(ClickSeconds) + fpb - 1) / fpb);
     const auto spanFrames = [&](const Span& s) { return std::min(s.End * fpb, summary.Frames) - s.Begin * fpb; };
     const std::vector<Span> tracks = JoinShortTracks(Sounds(silent, fpb, framesOf(settings.ShortestSilence)),
                                                      framesOf(settings.ShortestTrack), spanFrames);

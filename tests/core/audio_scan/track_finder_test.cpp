@@ -188,6 +188,8 @@ TEST(TrackFinder, WhatRealTransfersHold)
         // Each half of the pause is shorter than the shortest silence: a click that
         // split it would join the tracks.
         {"a click in each pause", Sample::S16, 2, ThreeTracks, {.Clicks = {27.5, 55.5}}, ThreeTracksAt, 0},
+        {"a crackle of 100 frames across two blocks", Sample::S16, 2, ThreeTracks, {.Clicks = {27.515, 27.5275}},
+         ThreeTracksAt, 0},
         {"clicks before the first and after the last track", Sample::S16, 1,
          {{false, 3}, {true, 25}, {false, 3}, {true, 25}, {false, 3}},
          {.Clicks = {0.5, 57.5}}, {{3, 28}, {31, 56}}, 0},
