@@ -198,7 +198,7 @@ TrackFindResult FindTracks(const PeakSummary& summary, const TrackFindSettings& 
         // what "no sound" means at this place, whatever the DC offset.
         if (reader && s.Begin > 0) {
             const int64_t count = std::min(fpb, summary.Frames - t.SoundStart);
-            if (reader(t.SoundStart, count, samples)) {
+            if (reader(t.SoundStart, count, samples) && samples.size() == size_t(count) * channels) {
                 const std::vector<double> centre = Centres(blocks, s.Begin - 1);
                 for (int64_t i = 0; i < count; ++i)
                     if (Loud(&samples[size_t(i) * channels], centre, threshold)) {
@@ -212,7 +212,7 @@ TrackFindResult FindTracks(const PeakSummary& summary, const TrackFindSettings& 
         }
         if (reader && s.End < blocks.Count) {
             const int64_t first = (s.End - 1) * fpb;
-            if (reader(first, fpb, samples)) {
+            if (reader(first, fpb, samples) && samples.size() == size_t(fpb) * channels) {
                 const std::vector<double> centre = Centres(blocks, s.End);
                 for (int64_t i = fpb - 1; i >= 0; --i)
                     if (Loud(&samples[size_t(i) * channels], centre, threshold)) {

@@ -170,8 +170,9 @@ void EditPage::BuildPanel()
     buttons->addWidget(ButtonAddCue);
     buttons->addWidget(ButtonDuplicateCue);
     buttons->addWidget(ButtonDeleteCue);
-    buttons->addWidget(ButtonFindTracks);
     panel->addLayout(buttons, 2, 6, 1, 3);
+    // A row of its own, so the page needs no wider window than before.
+    panel->addWidget(ButtonFindTracks, 3, 6, 1, 3);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
