@@ -24,6 +24,13 @@ const char* const Usage =
     "  -i          import the next file (the default)\n"
     "  -e          export the cue list to the next file (when the list is not empty)\n"
     "  -q          export the cue sheet interactively (needs the window program)\n"
+    "  --find-tracks[=THRESHOLD_DB,SILENCE_S,TRACK_S]\n"
+    "              add a cue at the start of each track of the selected WAV file, found\n"
+    "              at its pauses: silent under THRESHOLD_DB dBFS (-120..0) on every\n"
+    "              channel for at least SILENCE_S seconds, tracks at least TRACK_S\n"
+    "              seconds long (for example --find-tracks=-50,2,20); without values,\n"
+    "              and for lead-in, labels and cue type, the Find tracks dialog's\n"
+    "              stored settings. Add -w after it to write the cues into the file\n"
     "  -x          end; the settings are saved when autosave is on\n"
     "Each file argument makes its folder the working directory. Messages go to standard\n"
     "error as 'Caption: text', status lines to standard output; questions are answered No.\n"
@@ -34,7 +41,8 @@ const char* const Usage =
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && args[0].rfind("--", 0) == 0) {
+    // --find-tracks is a switch of the command line, processed in its place.
+    if (!args.empty() && args[0].rfind("--", 0) == 0 && args[0] != "--find-tracks" && args[0].rfind("--find-tracks=", 0) != 0) {
         if (args[0] == "--help") {
             std::fputs(Usage, stdout);
             return 0;

@@ -31,7 +31,7 @@ command_subsystem() {
     wav_cues) echo riff ;;
     import_export|cue_list_file_io|cue_sheet_io|audacity_labels_io|burn) echo formats ;;
     define_display_format|view_output) echo view ;;
-    editing) echo edit ;;
+    editing|find_tracks) echo edit ;;
     playback) echo player ;;
     help|preferences) echo settings ;;
     *) echo unknown ;;

@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "edit/edit_state.h"
+#include "edit/find_tracks.h"
 #include "formats/dialog_data.h"
 #include "riff/riff_file.h"
 #include "settings/settings_dialog.h"
@@ -108,6 +109,12 @@ public:
     }
     bool GenCuesDialog(GenCuesDialogData& data) override;
     bool OffsetDialog(OffsetDialogData& data) override;
+    // The find tracks dialog: the hook plays the user (none: cancelled).
+    std::function<bool(FindTracksDialogData&)> OnFindTracksDialog;
+    bool FindTracksDialog(FindTracksDialogData& data) override
+    {
+        return OnFindTracksDialog ? OnFindTracksDialog(data) : false;
+    }
 
     // The last box shown, or an empty one.
     ShownBox LastBox() const;

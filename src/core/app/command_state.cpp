@@ -32,6 +32,7 @@ CommandStates ComputeCommandStates(const App& app, bool viewHasSelection, bool g
     s.DeleteCue = gridCue;
     s.PlayGridCue = gridCue && s.Play;
     s.GenCues = true;
+    s.FindTracks = app.WavFileValid;
     s.Undo = app.Editing.History.CanUndo();
     s.Redo = app.Editing.History.CanRedo();
     s.UndoWhat = app.Editing.History.UndoWhat();

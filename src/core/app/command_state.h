@@ -27,6 +27,7 @@ struct CommandStates {
     bool DuplicateCue = false;   // ButtonDuplicateCue, its popup item, Ins
     bool DeleteCue = false;      // ButtonDeleteCue, its popup item, Del
     bool GenCues = false;        // MenuGenCues
+    bool FindTracks = false;     // MenuFindTracks, ButtonFindTracks: a WAV file with audio
     bool PlayGridCue = false;    // the grid popup's play items
 
     // ---- undo and redo -------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "commands/import_export.h"
 #include "commands/view_output.h"
 #include "commands/wav_cues.h"
+#include "commands/find_tracks.h"
 #include "view/audio_file_text.h"
 
 void OpenAudioFile(App& app, const std::string& path)
@@ -98,6 +99,8 @@ void RunCommandLine(App& app, const std::vector<std::string>& args)
                 } else if (sw == "-e") {
                     if (app.CueCount > 0)
                         exportNext = true;
+                } else if (sw == "--find-tracks" || sw.starts_with("--find-tracks=")) {
+                    FindTracksSwitch(app, sw == "--find-tracks" ? "" : arg.substr(sw.find('=') + 1));
                 } else if (sw == "-q") {
                     if (app.CueCount > 0)
                         ExportCueSheet(app, "");

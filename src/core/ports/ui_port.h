@@ -40,6 +40,7 @@ struct SettingsDialogData;
 struct Settings;
 struct GenCuesDialogData;
 struct OffsetDialogData;
+struct FindTracksDialogData;
 
 class UiPort {
 public:
@@ -133,6 +134,12 @@ public:
     {
         (void)data;
         Unavailable("the offset dialog");
+        return false;
+    }
+    virtual bool FindTracksDialog(FindTracksDialogData& data)
+    {
+        (void)data;
+        Unavailable("the find tracks dialog");
         return false;
     }
 };

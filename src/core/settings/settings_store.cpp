@@ -91,6 +91,14 @@ template <class V> static void VisitSettings(V& v, Settings& s)
     v.Int("CueTimesIncrement", s.CueTimesIncrement);
     v.Str("CueTimesUnit", s.CueTimesUnit, false);
 
+    v.Str("FindTracksThreshold", s.FindTracks.Threshold, false);
+    v.Str("FindTracksShortestSilence", s.FindTracks.ShortestSilence, false);
+    v.Str("FindTracksShortestTrack", s.FindTracks.ShortestTrack, false);
+    v.Str("FindTracksLeadIn", s.FindTracks.LeadIn, false);
+    v.Bool("FindTracksRanges", s.FindTracks.Ranges);
+    v.Str("FindTracksCueLabels", s.FindTracks.CueLabels, true);
+    v.Str("FindTracksCueType", s.FindTracks.CueType, false);
+
     VisitDisplayFormat(v, s.Format);
     v.Presets(s.Presets);
 

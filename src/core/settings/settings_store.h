@@ -48,6 +48,19 @@ constexpr int32_t SystemColorFlag = INT32_MIN;
 // The system window colour, as stored for the view's default background.
 constexpr int32_t SystemWindowColor = -2147483643;  // 0x80000005
 
+// The find-tracks dialog's fields as typed (numbers with the user's decimal separator or a
+// full stop).
+struct FindTracksFields {
+    std::string Threshold = "-50";       // dBFS
+    std::string ShortestSilence = "2";   // seconds
+    std::string ShortestTrack = "20";    // seconds
+    std::string LeadIn = "0.5";          // seconds
+    bool Ranges = false;                 // a cue range over each track, else a point at its start
+    std::string CueLabels = "Track %d";
+    std::string CueType = "Track";
+    bool operator==(const FindTracksFields&) const = default;
+};
+
 struct Settings {
     // Capacity and audio output: the configured values (what the dialog edits and
     // the save writes). The values in effect live in App and are read once.
@@ -89,6 +102,9 @@ struct Settings {
     // Cue time editing.
     int32_t CueTimesIncrement = 10;
     std::string CueTimesUnit = "Milliseconds";
+
+    // Edit > Find tracks and --find-tracks.
+    FindTracksFields FindTracks;
 
     // Current display format (FormatName unused) and the presets.
     DISPLAYFORMAT Format;

@@ -35,6 +35,7 @@
 #include "gui/edit/edit_page.h"
 #include "gui/common/button_keys.h"
 #include "gui/common/elided_label.h"
+#include "commands/find_tracks.h"
 #include "gui/player/player_controls.h"
 #include "gui/settings/about.h"
 #include "gui/view/view_page.h"
@@ -222,6 +223,9 @@ void TForm1::BuildMenus()
     connect(menuOffset_, &QAction::triggered, this, run([&app] { AddOffsetToCues(app); }));
     menuGenCues_ = AddAction(edit, "MenuGenCues", "&Generate Cues...");
     connect(menuGenCues_, &QAction::triggered, this, run([&app] { GenerateCues(app); }));
+    menuFindTracks_ = AddAction(edit, "MenuFindTracks", "Find &tracks...");
+    connect(menuFindTracks_, &QAction::triggered, this, run([&app] { FindTracksInWav(app); }));
+    connect(editPage_, &EditPage::findTracksRequested, menuFindTracks_, &QAction::trigger);
     menuDeleteCueList_ = AddAction(edit, "MenuDeleteCueList", "&Delete Cue List from WAV file...");
     connect(menuDeleteCueList_, &QAction::triggered, this,
             run([&app] { DeleteCueListFromWav(app, app.WavFileName); }));
@@ -423,6 +427,7 @@ void TForm1::ApplyCommandStates(const CommandStates& s)
         slot->setEnabled(s.Editor);
     menuOffset_->setEnabled(s.Offset);
     menuGenCues_->setEnabled(s.GenCues);
+    menuFindTracks_->setEnabled(s.FindTracks);
     menuUndo_->setEnabled(s.Undo);
     menuUndo_->setText(s.Undo ? "&Undo " + StoredToQString(s.UndoWhat) : QString("&Undo"));
     menuRedo_->setEnabled(s.Redo);

@@ -5,10 +5,12 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include "formats/dialog_data.h"
 #include "gui/app/main_window.h"
+#include "gui/edit/findtracks.h"
 #include "gui/edit/gencues.h"
 #include "gui/edit/offset.h"
 #include "gui/formats/burncd.h"
@@ -20,6 +22,8 @@
 #include "gui/view/dispform.h"
 #include "gui/view/view_page.h"
 #include "gui/view/view_transfer.h"
+#include "gui/wave/waveform_strip.h"
+#include "view/rendered_view.h"
 
 namespace {
 QWidget* Owner(TForm1* form)
@@ -186,3 +190,26 @@ void QtUiPort::ApplyAppearance(const Settings& settings)
 bool QtUiPort::GenCuesDialog(GenCuesDialogData& data) { return RunGenCuesDialog(Owner(form_), data); }
 
 bool QtUiPort::OffsetDialog(OffsetDialogData& data) { return RunOffsetDialog(Owner(form_), data); }
+
+bool QtUiPort::FindTracksDialog(FindTracksDialogData& data)
+{
+    static QPointer<TFormFindTracks> form;
+    if (!form)
+        form = new TFormFindTracks(Owner(form_));
+    WaveformStrip* strip = form_.Waveform();
+    const std::string path = form_.Document().WavFileName;
+    // Only the selected file's summary counts; the strip's may still be another's.
+    form->Summary = [strip, path]() -> const PeakSummary* {
+        return strip && strip->ScannedPath() == path && !strip->Summary().Empty() ? &strip->Summary() : nullptr;
+    };
+    form->Preview = [strip](const std::vector<int64_t>& frames) {
+        if (strip)
+            strip->ShowPreview(frames);
+    };
+    QMetaObject::Connection rescan;
+    if (strip)
+        rescan = QObject::connect(strip, &WaveformStrip::summaryChanged, form, &TFormFindTracks::UpdateCount);
+    const bool ok = RunFindTracksDialog(form, data);
+    QObject::disconnect(rescan);
+    return ok;
+}

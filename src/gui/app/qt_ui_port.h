@@ -33,6 +33,7 @@ public:
     void ApplyAppearance(const Settings& settings) override;
     bool GenCuesDialog(GenCuesDialogData& data) override;
     bool OffsetDialog(OffsetDialogData& data) override;
+    bool FindTracksDialog(FindTracksDialogData& data) override;
 
 private:
     TForm1* form_ = nullptr;

@@ -174,6 +174,7 @@ void EditPage::BuildPanel()
     ButtonAddCue = Button(this, "ButtonAddCue", "Add", "Add cue at playback position (F8)");
     ButtonDuplicateCue = Button(this, "ButtonDuplicateCue", "Dup", "Duplicate selected cue (Ins)");
     ButtonDeleteCue = Button(this, "ButtonDeleteCue", "Del", "Delete selected cue (Del)");
+    ButtonFindTracks = Button(this, "ButtonFindTracks", "Tracks...", "Find the tracks at the pauses of the recording");
 
     // Screen readers name a field after its label; the time fields' labels are buttons.
     EditCueBegin->setAccessibleName("Begin");
@@ -208,6 +209,8 @@ void EditPage::BuildPanel()
     buttons->addWidget(ButtonDuplicateCue);
     buttons->addWidget(ButtonDeleteCue);
     panel->addLayout(buttons, 2, 6, 1, 3);
+    // A row of its own, so the page needs no wider window than before.
+    panel->addWidget(ButtonFindTracks, 3, 6, 1, 3);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -313,6 +316,7 @@ void EditPage::ConnectCommands()
     connect(ButtonDuplicateCue, &QPushButton::clicked, this, &EditPage::duplicateCueRequested);
     connect(PopupMenuStringGrid_DuplicateCue, &QAction::triggered, this, &EditPage::duplicateCueRequested);
     connect(ButtonDeleteCue, &QPushButton::clicked, this, &EditPage::deleteCueRequested);
+    connect(ButtonFindTracks, &QPushButton::clicked, this, &EditPage::findTracksRequested);
     connect(PopupMenuStringGrid_DeleteCue, &QAction::triggered, this, &EditPage::deleteCueRequested);
 
     connect(UpDownCueBegin, &UpDownPair::clicked, this, [this](bool up) {
@@ -529,6 +533,7 @@ void EditPage::SetEnabledStates()
     ButtonAddCue->setEnabled(s.AddCue);
     ButtonDuplicateCue->setEnabled(s.DuplicateCue);
     ButtonDeleteCue->setEnabled(s.DeleteCue);
+    ButtonFindTracks->setEnabled(s.FindTracks);
     PopupMenuStringGrid_PlayCueNormal->setEnabled(s.PlayGridCue);
     PopupMenuStringGrid_PlayCueExtended->setEnabled(s.PlayGridCue);
     PopupMenuStringGrid_SetCueBegin->setEnabled(ButtonSetCueBegin->isEnabled());

@@ -42,6 +42,7 @@ public:
     QPushButton* ButtonAddCue = nullptr;
     QPushButton* ButtonDuplicateCue = nullptr;
     QPushButton* ButtonDeleteCue = nullptr;
+    QPushButton* ButtonFindTracks = nullptr;
 
     QMenu* PopupMenuStringGrid = nullptr;
     QAction* PopupMenuStringGrid_PlayCueNormal = nullptr;
@@ -114,6 +115,7 @@ signals:
     void addCueRequested();
     void duplicateCueRequested();
     void deleteCueRequested();
+    void findTracksRequested();
     // An up/down click or arrow key in a time field (begin = the begin field).
     void cueStepRequested(bool begin, bool up);
     // A stepped time field was left.

@@ -407,6 +407,14 @@ void WaveformStrip::paintEvent(QPaintEvent*)
     if (current_ >= 0 && current_ < app_.CueCount)
         drawCue(current_, true);
 
+    // ---- proposed cues ----------------------------------------------------------------
+    p.setPen(QPen(highlight, 1, Qt::DashLine));
+    for (int64_t frame : preview_) {
+        const int x = XOfFrame(double(frame));
+        if (x >= 0 && x < w)
+            p.drawLine(x, RulerHeight, x, h - 5);
+    }
+
     // ---- play position ------------------------------------------------------------------
     if (playFrame_ >= 0 && app_.WavFileValid) {
         const int x = XOfFrame(double(playFrame_));
@@ -604,4 +612,10 @@ void WaveformStrip::focusOutEvent(QFocusEvent* event)
 {
     EndStepping();
     QWidget::focusOutEvent(event);
+}
+
+void WaveformStrip::ShowPreview(const std::vector<int64_t>& frames)
+{
+    preview_ = frames;
+    update();
 }

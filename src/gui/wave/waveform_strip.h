@@ -30,6 +30,9 @@ public:
     void ShowPlayPosition(int64_t frame, int32_t rate, bool playing) override;
     // The grid's or view's current cue (-1 none); zoomed in, the strip scrolls to it.
     void ShowCurrentCue(int index);
+    // Cues proposed but not made yet (file frames), drawn dashed; empty clears them.
+    void ShowPreview(const std::vector<int64_t>& frames);
+    const std::vector<int64_t>& Preview() const { return preview_; }
 
     // ---- what tests and benchmarks look at ----------------------------------------
     bool Scanning() const { return scanning_; }
@@ -99,4 +102,5 @@ private:
     double dragFrame_ = 0;
     bool stepping_ = false;
     std::vector<PeakPair> columns_;  // reused by every paint
+    std::vector<int64_t> preview_;
 };

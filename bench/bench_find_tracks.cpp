@@ -1,0 +1,122 @@
+// Finding tracks in a 1 GiB 16-bit stereo recording held in the page cache, against a
+// bare read of the same file in the same run (the goal: at most 1.3 times the read),
+// and the dialog's recount from the summary in memory (the goal: under 50 ms).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "audio_scan/track_finder.h"
+#include "bench_files.h"
+#include "riff/riff_file.h"
+
+namespace {
+constexpr int Rate = 44100;
+constexpr int64_t DataBytes = (int64_t(1) << 30) - 64;
+constexpr int64_t Frames = DataBytes / 4;
+
+// Tracks of about 4 minutes with 3 s pauses, music as a busy pattern with quiet dither
+// in the pauses: every page holds real bytes.
+const std::string& BigRecording()
+{
+    static const std::string path = [] {
+        namespace fs = std::filesystem;
+        const std::string p = (fs::temp_directory_path() / "smx_bench_tracks.wav").string();
+        if (fs::exists(p) && int64_t(fs::file_size(p)) == 44 + DataBytes)
+            return p;
+        std::string h = "RIFF";
+        PutU32(h, uint32_t(36 + DataBytes));
+        h += "WAVEfmt ";
+        PutU32(h, 16);
+        PutU16(h, 1);
+        PutU16(h, 2);
+        PutU32(h, Rate);
+        PutU32(h, Rate * 4);
+        PutU16(h, 4);
+        PutU16(h, 16);
+        h += "data";
+        PutU32(h, uint32_t(DataBytes));
+        std::FILE* f = std::fopen(p.c_str(), "wb");
+        std::fwrite(h.data(), 1, h.size(), f);
+        std::vector<int16_t> portion;
+        uint32_t noise = 1;
+        const int64_t cycle = int64_t(Rate) * 243;  // 240 s of music, 3 s of pause
+        for (int64_t i = 0; i < Frames; ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            const bool pause = i % cycle >= int64_t(Rate) * 240;
+            const int16_t v = pause ? int16_t(int(noise >> 28) - 8) : int16_t(noise >> 17) - 16384;
+            portion.push_back(v);
+            portion.push_back(int16_t(-v));
+            if (portion.size() == 1 << 20 || i + 1 == Frames) {
+                std::fwrite(portion.data(), 2, portion.size(), f);
+                portion.clear();
+            }
+        }
+        std::fclose(f);
+        return p;
+    }();
+    return path;
+}
+
+void BareRead(benchmark::State& state)
+{
+    const std::string& path = BigRecording();
+    std::vector<char> buffer(256 * 1024);
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        int64_t total = 0;
+        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+            total += n;
+        ::close(fd);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * (44 + DataBytes));
+}
+BENCHMARK(BareRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FindTracksFromFile(benchmark::State& state)
+{
+    const std::string& path = BigRecording();
+    size_t tracks = 0;
+    for (auto _ : state) {
+        auto file = LocalFiles().OpenRead(path);
+        tracks = FindTracksInFile(*file, {}).Tracks.size();
+    }
+    state.counters["tracks"] = double(tracks);
+    state.SetBytesProcessed(state.iterations() * (44 + DataBytes));
+}
+BENCHMARK(FindTracksFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The scan alone, which the waveform strip runs anyway: what detection adds is the rest.
+void ScanOnly(benchmark::State& state)
+{
+    const std::string& path = BigRecording();
+    for (auto _ : state) {
+        auto file = LocalFiles().OpenRead(path);
+        benchmark::DoNotOptimize(ScanPeaks(*file).Summary.Frames);
+    }
+    state.SetBytesProcessed(state.iterations() * (44 + DataBytes));
+}
+BENCHMARK(ScanOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a change of a field in the dialog costs.
+void RecountFromSummary(benchmark::State& state)
+{
+    auto file = LocalFiles().OpenRead(BigRecording());
+    const PeakSummary summary = ScanPeaks(*file).Summary;
+    TrackFindSettings settings;
+    size_t tracks = 0;
+    for (auto _ : state) {
+        settings.ShortestSilence = settings.ShortestSilence == 2.0 ? 2.5 : 2.0;
+        tracks = FindTracks(summary, settings).Tracks.size();
+    }
+    state.counters["tracks"] = double(tracks);
+}
+BENCHMARK(RecountFromSummary)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+BENCHMARK_MAIN();

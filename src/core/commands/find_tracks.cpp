@@ -1,0 +1,131 @@
+#include "commands/find_tracks.h"
+
+#include "app/app.h"
+#include "audio_scan/track_finder.h"
+#include "commands/editing.h"
+#include "edit/find_tracks.h"
+#include "riff/riff_file.h"
+
+namespace {
+void ShowError(App& app, const std::string& text)
+{
+    app.Ui.MessageBox(text, "Error", MbIcon::Error, MbButtons::Ok);
+}
+
+// Exact tracks of the selected file: from the summary the front end holds when it is
+// the complete one of this file, else from one scan; either way only the blocks
+// around each boundary are read again. False after a message (or a cancel).
+bool FindExactTracks(App& app, FileSystemPort& files, const TrackFindSettings& settings, const PeakSummary* summary,
+                     TrackFindResult& result)
+{
+    auto file = files.OpenRead(app.WavFileName);
+    if (!file) {
+        ShowError(app, "Can't open WAV file '" + app.WavFileName + "' for reading.");
+        return false;
+    }
+    const AudioData data = LocateAudioData(*file);
+    app.Ui.BusyCursor(true);
+    if (summary && summary->Complete && data.Ok && summary->Frames == data.Frames &&
+        summary->SampleRate == int32_t(data.Format.nSamplesPerSec) && summary->Channels == data.Format.nChannels)
+        result = FindTracks(*summary, settings, FileFrameReader(*file, data));
+    else
+        result = FindTracksInFile(*file, settings);
+    app.Ui.BusyCursor(false);
+    switch (result.Status) {
+    case ScanStatus::Ok: return true;
+    case ScanStatus::Cancelled: return false;
+    case ScanStatus::NotWav:
+        ShowError(app, "WAV file '" + app.WavFileName + "' holds no PCM or float audio to find tracks in.");
+        return false;
+    case ScanStatus::ReadError: break;
+    }
+    ShowError(app, "Can't read WAV file '" + app.WavFileName + "'.");
+    return false;
+}
+
+// The tracks' cues behind the list's, as one step; the list is marked edited.
+void AddTrackCues(App& app, const TrackFindResult& result, const FindTracksFields& fields, int32_t fileRate)
+{
+    ReplaceCueListUndoably(app, "Find tracks", [&] {
+        if (app.SampleRate == 0)
+            app.SampleRate = fileRate;
+        int32_t added = 0;
+        for (CUEARRAY& cue : TrackCues(result.Tracks, fileRate, app.SampleRate, fields)) {
+            if (!app.CheckCueCapacity(app.CueCount))
+                break;
+            app.EnsureCueSlots(app.CueCount + 1);
+            app.Cues[size_t(app.CueCount)] = std::move(cue);
+            // Finding twice adds nothing twice.
+            if (app.IsDuplicateCue(app.CueCount))
+                app.Cues[size_t(app.CueCount)] = CUEARRAY{};
+            else
+                ++app.CueCount, ++added;
+        }
+        if (added > 0) {
+            app.SetCueListEdited(true);
+            app.SortCueList();
+        }
+        app.SetStatusMessage(std::to_string(result.Tracks.size()) + " tracks have been found, " +
+                             std::to_string(added) + " Cues added");
+        app.RenderCueList(true);
+        return int(added);
+    });
+}
+
+void Find(App& app, FileSystemPort& files, const TrackFindSettings& settings, const FindTracksFields& fields,
+          const PeakSummary* summary)
+{
+    TrackFindResult result;
+    if (FindExactTracks(app, files, settings, summary, result))
+        AddTrackCues(app, result, fields, app.WavFileSampleRate);
+}
+}  // namespace
+
+void FindTracksInWav(App& app) { FindTracksInWav(app, LocalFiles()); }
+
+void FindTracksInWav(App& app, FileSystemPort& files)
+{
+    if (!app.WavFileValid)
+        return;
+    FindTracksDialogData data;
+    data.Fields = app.Config.FindTracks;
+    data.DecimalSeparator = app.DecimalSeparator;
+    if (!app.Ui.FindTracksDialog(data))
+        return;
+    app.Config.FindTracks = data.Fields;
+    const auto settings = ReadTrackFindSettings(data.Fields, app.DecimalSeparator);
+    if (!settings) {
+        ShowError(app, "Invalid number(s) entered in dialog.");
+        return;
+    }
+    Find(app, files, *settings, data.Fields, data.Summary);
+}
+
+void FindTracksSwitch(App& app, const std::string& value) { FindTracksSwitch(app, LocalFiles(), value); }
+
+void FindTracksSwitch(App& app, FileSystemPort& files, const std::string& value)
+{
+    const FindTracksFields& fields = app.Config.FindTracks;
+    auto settings = ReadTrackFindSettings(fields, app.DecimalSeparator);
+    if (!value.empty()) {
+        const FindTracksValue parsed = ParseFindTracksValue(value, settings.value_or(TrackFindSettings{}));
+        if (!parsed.Settings) {
+            ShowError(app, "--find-tracks: " + parsed.Error + ".");
+            app.CommandLineAborted = true;
+            return;
+        }
+        settings = parsed.Settings;
+    } else if (!settings) {
+        ShowError(app, "--find-tracks: the stored settings (FindTracks... in the settings file) are not valid "
+                       "numbers; give them as --find-tracks=THRESHOLD_DB,SILENCE_S,TRACK_S.");
+        app.CommandLineAborted = true;
+        return;
+    }
+    if (app.WavFileName.empty())
+        return;
+    if (!app.WavFileValid) {
+        ShowError(app, "WAV file '" + app.WavFileName + "' holds no PCM or float audio to find tracks in.");
+        return;
+    }
+    Find(app, files, *settings, fields, nullptr);
+}

@@ -1,0 +1,179 @@
+// Finding tracks through the document: the dialog's fields, the cues it adds as one step
+// beside the list's, the switch with its values checked, and writing the result.
+#include <gtest/gtest.h>
+
+#include "app/dispatch.h"
+#include "edit/edit_commands.h"
+#include "edit/find_tracks.h"
+#include "commands/find_tracks.h"
+#include "fakes.h"
+#include "riff/wav_cue_commands.h"
+#include "tracks_wav.h"
+
+namespace {
+
+constexpr int Rate = 8000;
+
+// Three tracks of 25 s: sound from 3 s, 31 s and 59 s on.
+struct Recording : TestApp {
+    std::string Wav = Path("side a.wav");
+    Recording()
+    {
+        EXPECT_TRUE(WriteTracksWav(Wav, Rate, 2, EvenTracks(3, 25, 3)));
+        OpenAudioFile(A, Wav);
+    }
+};
+
+TEST(FindTracksFields, NumbersWithEitherSeparatorAndTheirRanges)
+{
+    FindTracksFields f;
+    auto s = ReadTrackFindSettings(f, ',');
+    ASSERT_TRUE(s);
+    EXPECT_EQ(*s, (TrackFindSettings{-50, 2, 20, 0.5}));
+    f.LeadIn = "0,25";
+    EXPECT_EQ(ReadTrackFindSettings(f, ',')->LeadIn, 0.25);
+    EXPECT_FALSE(ReadTrackFindSettings(f, '.'));
+    const std::pair<std::string FindTracksFields::*, const char*> bad[] = {
+        {&FindTracksFields::Threshold, "-121"}, {&FindTracksFields::Threshold, "3"},
+        {&FindTracksFields::ShortestSilence, "0"}, {&FindTracksFields::ShortestTrack, ""},
+        {&FindTracksFields::LeadIn, "-1"}, {&FindTracksFields::Threshold, "-50 dB"},
+    };
+    for (const auto& [field, text] : bad) {
+        FindTracksFields g;
+        g.*field = text;
+        EXPECT_FALSE(ReadTrackFindSettings(g, '.')) << text;
+    }
+}
+
+TEST(FindTracksValue, ThreeNumbersOrTheReason)
+{
+    const TrackFindSettings base{-40, 1, 10, 0.25};
+    const FindTracksValue ok = ParseFindTracksValue("-60.5,2.5,30", base);
+    ASSERT_TRUE(ok.Settings);
+    EXPECT_EQ(*ok.Settings, (TrackFindSettings{-60.5, 2.5, 30, 0.25}));
+    struct Case {
+        const char* Value;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"-50,2", "expected three numbers"},       {"-50,2,20,1", "expected three numbers"},
+        {"", "expected three numbers"},            {"-130,2,20", "threshold"},
+        {"5,2,20", "threshold"},                   {"loud,2,20", "threshold"},
+        {"-50,0,20", "shortest silence"},          {"-50,inf,20", "shortest silence"},
+        {"-50,2,-20", "shortest track"},           {"-50,2,1e999", "shortest track"},
+    };
+    for (const Case& c : cases) {
+        const FindTracksValue r = ParseFindTracksValue(c.Value, base);
+        EXPECT_FALSE(r.Settings) << c.Value;
+        EXPECT_NE(r.Error.find(c.Reason), std::string::npos) << c.Value << ": " << r.Error;
+    }
+}
+
+TEST(FindTracksCommand, DialogAddsTheTracksBesideTheListAsOneStep)
+{
+    Recording t;
+    t.A.Cues = {MakeCue(100, 0, "kept", "", "rgn")};
+    t.A.CueCount = 1;
+    t.A.SampleRate = Rate;
+    int shown = 0;
+    t.Ui.OnFindTracksDialog = [&](FindTracksDialogData& d) {
+        if (shown++ == 0) {
+            EXPECT_TRUE(d.Fields == FindTracksFields{});  // the stored defaults
+        }
+        d.Fields.Ranges = true;
+        d.Fields.CueLabels = "Side A %02d";
+        d.Fields.CueType = "Index";
+        return true;
+    };
+    FindTracksInWav(t.A);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(t.A.CueCount, 4);
+    EXPECT_EQ(t.A.Cues[0].Label, "kept");
+    // Lead-in 0.5 s; each range ends where its sound does.
+    EXPECT_EQ(t.A.Cues[1], MakeCue(int32_t(2.5 * Rate), 25 * Rate + Rate / 2, "Side A 01", "", "indx"));
+    EXPECT_EQ(t.A.Cues[2], MakeCue(int32_t(30.5 * Rate), 25 * Rate + Rate / 2, "Side A 02", "", "indx"));
+    EXPECT_EQ(t.A.Cues[3], MakeCue(int32_t(58.5 * Rate), 25 * Rate + Rate / 2, "Side A 03", "", "indx"));
+    EXPECT_TRUE(t.A.CueListEdited);
+    EXPECT_EQ(t.Ui.LastStatus(), "3 tracks have been found, 3 Cues added");
+    EXPECT_TRUE(t.A.Config.FindTracks.Ranges);  // stored for the settings file
+    EXPECT_EQ(t.A.Config.FindTracks.CueLabels, "Side A %02d");
+
+    // Found again: nothing twice.
+    FindTracksInWav(t.A);
+    EXPECT_EQ(t.A.CueCount, 4);
+
+    UndoCueEdit(t.A);
+    ASSERT_EQ(t.A.CueCount, 1);
+    EXPECT_EQ(t.A.Cues[0].Label, "kept");
+    EXPECT_FALSE(t.A.CueListEdited);
+}
+
+TEST(FindTracksCommand, CancelBadNumbersAndNoFile)
+{
+    Recording t;
+    FindTracksInWav(t.A);  // cancelled
+    EXPECT_EQ(t.A.CueCount, 0);
+    EXPECT_TRUE(t.Ui.Boxes.empty());
+
+    t.Ui.OnFindTracksDialog = [](FindTracksDialogData& d) {
+        d.Fields.ShortestSilence = "two";
+        return true;
+    };
+    FindTracksInWav(t.A);
+    EXPECT_EQ(t.Ui.LastBox().Text, "Invalid number(s) entered in dialog.");
+    EXPECT_EQ(t.A.CueCount, 0);
+    EXPECT_FALSE(t.A.Editing.History.CanUndo());
+
+    TestApp none;
+    none.Ui.OnFindTracksDialog = [](FindTracksDialogData&) -> bool { ADD_FAILURE() << "no file, no dialog"; return true; };
+    FindTracksInWav(none.A);
+    EXPECT_FALSE(none.A.CurrentCommandStates().FindTracks);
+    EXPECT_TRUE(t.A.CurrentCommandStates().FindTracks);
+}
+
+TEST(FindTracksSwitch, FindsInPlaceAndWritesWithW)
+{
+    Recording t;
+    t.A.Config.FindTracks.CueLabels = "T%d";
+    ProcessCommandLine(t.A, {t.Wav, "--find-tracks=-50,2,20", "-w"});
+    EXPECT_TRUE(t.Ui.Boxes.empty()) << t.Ui.LastBox().Text;
+    ASSERT_EQ(t.A.CueCount, 3);
+    EXPECT_FALSE(t.A.CueListEdited);  // written
+
+    TestApp again;
+    OpenAudioFile(again.A, t.Wav);
+    ASSERT_EQ(ReadCueListFromWav(again.A, t.Wav), 3);
+    EXPECT_EQ(again.A.Cues[1].SampleOffset, int32_t(30.5 * Rate));
+    EXPECT_EQ(again.A.Cues[1].Label, "T2");
+    EXPECT_EQ(again.A.Cues[1].Type, "trak");
+
+    // Stored settings; a shortest track longer than every track keeps one.
+    TestApp stored;
+    stored.A.Config.FindTracks.ShortestTrack = "60";
+    ProcessCommandLine(stored.A, {t.Wav, "--FIND-TRACKS"});
+    ASSERT_EQ(stored.A.CueCount, 1);
+    EXPECT_EQ(stored.A.Cues[0].SampleOffset, int32_t(2.5 * Rate));
+}
+
+TEST(FindTracksSwitch, BadValueEndsTheCommandLine)
+{
+    Recording t;
+    ProcessCommandLine(t.A, {t.Wav, "--find-tracks=-50,2", "-w", "-x"});
+    EXPECT_EQ(t.Ui.LastBox().Caption, "Error");
+    EXPECT_EQ(t.Ui.LastBox().Text,
+              "--find-tracks: expected three numbers, THRESHOLD_DB,SILENCE_S,TRACK_S (for example -50,2,20), "
+              "not '-50,2'.");
+    EXPECT_TRUE(t.A.CommandLineAborted);
+    EXPECT_FALSE(t.A.CloseRequested);
+    EXPECT_EQ(t.A.CueCount, 0);
+
+    // Without a file it does nothing, as -r does; a file that is no WAV is an error.
+    TestApp none;
+    ProcessCommandLine(none.A, {"--find-tracks"});
+    EXPECT_TRUE(none.Ui.Boxes.empty());
+    WriteFile(none.Path("x.wav"), "not audio");
+    ProcessCommandLine(none.A, {none.Path("x.wav"), "--find-tracks"});
+    EXPECT_NE(none.Ui.LastBox().Text.find("holds no PCM or float audio"), std::string::npos);
+}
+
+}  // namespace
