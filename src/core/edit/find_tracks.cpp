@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "edit/edit_ops.h"
-#include "edit/gencues.h"
-#include "formats/number_text.h"
+#include "edit/generate_cues.h"
+#include "formats/number_parsing.h"
 
 namespace {
 std::optional<double> Number(const std::string& text, char decimalSeparator)

@@ -8,7 +8,7 @@
 
 #include "audio_scan/track_finder.h"
 #include "cues/cue_list.h"
-#include "settings/settings.h"
+#include "settings/settings_store.h"
 
 struct FindTracksDialogData {
     FindTracksFields Fields;  // in: the stored fields; out: as the user left them

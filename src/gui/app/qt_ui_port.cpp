@@ -196,8 +196,8 @@ bool QtUiPort::FindTracksDialog(FindTracksDialogData& data)
     static QPointer<TFormFindTracks> form;
     if (!form)
         form = new TFormFindTracks(Owner(form_));
-    WaveformStrip* strip = form_.Waveform();
-    const std::string path = form_.Document().WavFileName;
+    WaveformStrip* strip = form_->Waveform();
+    const std::string path = form_->Document().WavFileName;
     // Only the selected file's summary counts; the strip's may still be another's.
     form->Summary = [strip, path]() -> const PeakSummary* {
         return strip && strip->ScannedPath() == path && !strip->Summary().Empty() ? &strip->Summary() : nullptr;

@@ -2,12 +2,12 @@
 // beside the list's, the switch with its values checked, and writing the result.
 #include <gtest/gtest.h>
 
-#include "app/dispatch.h"
-#include "edit/edit_commands.h"
+#include "commands/dispatch.h"
+#include "commands/editing.h"
 #include "edit/find_tracks.h"
 #include "commands/find_tracks.h"
 #include "fakes.h"
-#include "riff/wav_cue_commands.h"
+#include "commands/wav_cues.h"
 #include "tracks_wav.h"
 
 namespace {
