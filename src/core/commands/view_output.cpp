@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "commands/command_helpers.h"
 #include "view/placeholders.h"
+#include "view/renderer.h"
 #include "view/rendered_view.h"
 #include "view/rtf_writer.h"
 #include "view/text_encoding.h"
@@ -109,7 +110,16 @@ std::string GridRowsText(const RenderedView& view, const std::vector<int>& rows)
 
 void CopyGridRows(App& app, const std::vector<int>& rows)
 {
-    const std::string text = GridRowsText(app.CurrentView(), rows);
+    const RenderedView& view = app.CurrentView();
+    std::string text;
+    if (!view.Rows.empty() || app.CueCount <= 0) {
+        text = GridRowsText(view, rows);
+    } else {
+        // Rendered for a front end without a grid: the rows are made for this copy only.
+        RenderInput in = RenderInputFor(app);
+        in.GridRows = true;
+        text = GridRowsText(RenderView(in), rows);
+    }
     if (text.empty()) return;
     app.Ui.SetClipboard(text, "");
     app.SetStatusMessage("Selected rows have been copied to clipboard");

@@ -142,6 +142,22 @@ TEST_F(OutputTest, CopyGridRowsGivesATableWithTitles)
     EXPECT_EQ(t.Ui.Statuses.size(), statuses);
 }
 
+// A front end without a view keeps no grid rows; a copy of rows makes them.
+TEST_F(OutputTest, CopyGridRowsWithoutAGridRendersThem)
+{
+    t.Ui.ViewShown = false;
+    t.A.SampleRate = 44100;
+    t.A.Cues.assign(2, CUEARRAY{});
+    t.A.Cues[0] = MakeCue(44100, 0, "Intro", "", "rgn");
+    t.A.Cues[1] = MakeCue(88200, 44100, "Solo", "Guitar", "trak");
+    t.A.CueCount = 2;
+    t.A.RenderCueList();
+    EXPECT_TRUE(t.A.CurrentView().Rows.empty());
+    CopyGridRows(t.A, {1});
+    EXPECT_EQ(t.Ui.ClipPlain, "#\tType\tBegin\tEnd\tLength\tLabel\tNote\n"
+                              "2\tTrack\t0:02.000\t0:03.000\t0:01.000\tSolo\tGuitar\n");
+}
+
 TEST(RtfWriter, EscapesAndStyle)
 {
     RtfStyle style;
