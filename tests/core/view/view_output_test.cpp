@@ -35,6 +35,24 @@ TEST_F(OutputTest, SaveChoosesPlainTextOnlyForTxt)
     EXPECT_FALSE(t.A.CommandLineAborted);
 }
 
+// Written in blocks: lines that end at, cross and pass a block's edge, and one longer
+// than a block, come out whole and in order.
+TEST_F(OutputTest, SaveWritesLongTextsWhole)
+{
+    std::string want;
+    t.A.View.Lines.clear();
+    for (int i = 0; i < 5000; ++i) {
+        std::string line = std::to_string(i) + std::string(size_t(i * 37 % 61), char('a' + i % 26));
+        if (i == 2500) line = std::string(200 * 1024, 'L') + "end";
+        if (i % 1000 == 999) line.clear();
+        want += line + "\r\n";
+        t.A.View.Lines.push_back(std::move(line));
+    }
+    ASSERT_TRUE(SaveText(t.A, t.Path("long.txt")));
+    EXPECT_EQ(ReadFile(t.Path("long.txt")), want);
+    EXPECT_EQ(ViewPlainText(t.A.View), want);
+}
+
 TEST_F(OutputTest, SaveReplacesAnExistingFile)
 {
     WriteFile(t.Path("old.txt"), std::string(500, 'x'));
