@@ -1,5 +1,5 @@
 // The whole batch command `song.wav -r -t list.txt` on a 2 GiB sparse WAV file with
-// 1 000, 10 000 and 100 000 cues (every third a point, labels, every fourth a note),
+// 1 000, 10 000 and 100 000 cues (every third a point, labels of 5 to 60 bytes, every third a note),
 // against a minimal parse of the same file's tail (two reads, no list rules, no view);
 // and the sort of an ordered and of a shuffled list.
 // Instruction counts (the file is made outside what is counted):
@@ -14,9 +14,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
+#include <string_view>
 
 #include "app/app.h"
+#include "bench_labels.h"
 #include "commands/dispatch.h"
 #include "commands/wav_cues.h"
 #include "null_ports.h"
@@ -36,8 +39,8 @@ std::vector<CUEARRAY> MakeCues(int n)
         CUEARRAY& c = cues[static_cast<size_t>(i)];
         c.SampleOffset = static_cast<int32_t>(int64_t{i} * (DataBytes / 4 - 1000000) / n);
         c.NumberOfSamples = i % 3 ? 10000 + i : 0;
-        c.Label = "label " + std::to_string(i);
-        if (i % 4 == 0) c.Description = "note " + std::to_string(i);
+        c.Label = BenchLabel(i);
+        c.Description = BenchNote(i);
         c.Type = "rgn";
     }
     return cues;
@@ -116,24 +119,33 @@ uint32_t U32(const char* p)
 
 struct Marker {
     uint32_t Id, Position, Length = 0;
-    std::string Label;
+    std::string_view Label;  // in the tail read
+};
+
+struct Tail {
+    std::unique_ptr<char[]> Bytes;  // not zeroed first: the read fills it
+    std::vector<Marker> Markers;
 };
 
 bool IdBefore(const Marker& a, const Marker& b) { return a.Id < b.Id; }
 
 Marker* FindMarker(std::vector<Marker>& markers, uint32_t id)
 {
+    // Writers number their points 1, 2, 3...: the place is known without a search.
+    if (id - 1 < markers.size() && markers[id - 1].Id == id)
+        return &markers[id - 1];
     const Marker key{id, 0, 0, {}};
     const auto it = std::lower_bound(markers.begin(), markers.end(), key, IdBefore);
     return it != markers.end() && it->Id == id ? &*it : nullptr;
 }
 
 // The least any reader does: the header in one read, everything behind the data in
-// a second, the cue points and their labels and lengths taken as they come.
+// a second, the cue points and their labels and lengths taken as they come (the labels
+// as views into the bytes read).
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
-std::vector<Marker> ParseTail(const std::string& path)
+Tail ParseTail(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     char head[44];
@@ -141,26 +153,30 @@ std::vector<Marker> ParseTail(const std::string& path)
     const uint64_t tailAt = 44 + uint64_t{U32(head + 40)};
     in.seekg(0, std::ios::end);
     const uint64_t size = static_cast<uint64_t>(in.tellg());
-    std::string tail(size - tailAt, '\0');
+    Tail result;
+    const std::string_view tail(new char[size - tailAt], size - tailAt);
+    result.Bytes.reset(const_cast<char*>(tail.data()));
     in.seekg(static_cast<std::streamoff>(tailAt));
-    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-    std::vector<Marker> markers;
+    in.read(result.Bytes.get(), static_cast<std::streamsize>(tail.size()));
+    std::vector<Marker>& markers = result.Markers;
     for (size_t at = 0; at + 8 <= tail.size();) {
         const char* chunk = tail.data() + at;
         const uint32_t bytes = U32(chunk + 4);
         if (std::memcmp(chunk, "cue ", 4) == 0) {
             const uint32_t count = U32(chunk + 8);
+            markers.reserve(count);
             for (uint32_t k = 0; k < count; ++k) {
                 const char* point = chunk + 12 + 24 * k;
                 markers.push_back({U32(point), U32(point + 20), 0, {}});
             }
-            std::sort(markers.begin(), markers.end(), IdBefore);
+            if (!std::is_sorted(markers.begin(), markers.end(), IdBefore))
+                std::sort(markers.begin(), markers.end(), IdBefore);
         } else if (std::memcmp(chunk, "LIST", 4) == 0 && std::memcmp(chunk + 8, "adtl", 4) == 0) {
             for (size_t sub = 12; sub + 8 <= bytes + 8;) {
                 const char* s = chunk + sub;
                 const uint32_t subBytes = U32(s + 4);
                 if (Marker* m = FindMarker(markers, U32(s + 8))) {
-                    if (std::memcmp(s, "labl", 4) == 0) m->Label.assign(s + 12, strnlen(s + 12, subBytes - 4));
+                    if (std::memcmp(s, "labl", 4) == 0) m->Label = std::string_view(s + 12, strnlen(s + 12, subBytes - 4));
                     else if (std::memcmp(s, "ltxt", 4) == 0) m->Length = U32(s + 12);
                 }
                 sub += 8 + subBytes + (subBytes & 1);
@@ -168,7 +184,7 @@ std::vector<Marker> ParseTail(const std::string& path)
         }
         at += 8 + bytes + (bytes & 1);
     }
-    return markers;
+    return result;
 }
 
 void BM_TailReference(benchmark::State& state)
@@ -176,9 +192,9 @@ void BM_TailReference(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     Folder folder(n);
     for (auto _ : state) {
-        const auto markers = ParseTail(folder.Wav);
-        if (static_cast<int>(markers.size()) != n) state.SkipWithError("wrong count");
-        benchmark::DoNotOptimize(markers.data());
+        const Tail tail = ParseTail(folder.Wav);
+        if (static_cast<int>(tail.Markers.size()) != n) state.SkipWithError("wrong count");
+        benchmark::DoNotOptimize(tail.Markers.data());
     }
     state.SetComplexityN(n);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "bench_labels.h"
 #include "riff/riff_file.h"
 
 struct NullUi : UiPort {
@@ -37,8 +38,8 @@ struct BenchDocument {
             // One a second, wrapped before 2^31 samples (about 13.5 hours) so that no sum overflows.
             c.SampleOffset = static_cast<int32_t>(int64_t{i} * 44100 % (int64_t{1} << 31));
             c.NumberOfSamples = i % 2 ? 22050 + i : 0;
-            c.Label = "Track " + std::to_string(i + 1);
-            c.Description = i % 3 ? "" : "Guitar solo";
+            c.Label = BenchLabel(i);
+            c.Description = BenchNote(i);
             c.Type = i % 2 ? "trak" : "rgn";
         }
         app.CueCount = n;

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "bench_labels.h"
 #include "riff/riff_file.h"
 #include "commands/import_export.h"
 #include "formats/cue_list_file.h"
@@ -32,9 +33,8 @@ std::vector<CUEARRAY> DistinctCues(int n)
     for (int i = 0; i < n; ++i) {
         cues[size_t(i)].SampleOffset = 441 * i;
         cues[size_t(i)].NumberOfSamples = i % 2 ? 22050 : 0;
-        cues[size_t(i)].Label = "Cue " + std::to_string(i + 1);
-        if (i % 3 == 0)
-            cues[size_t(i)].Description = "Guitar solo";
+        cues[size_t(i)].Label = BenchLabel(i);
+        cues[size_t(i)].Description = BenchNote(i);
         cues[size_t(i)].Type = "rgn";
     }
     return cues;
@@ -46,9 +46,9 @@ std::string CueSheetText(int n)
 {
     std::string sheet = "PERFORMER \"Band\"\nTITLE \"Album\"\nFILE \"song.wav\" WAVE\n";
     for (int i = 0; i < n; ++i) {
-        char lines[120];
-        std::snprintf(lines, sizeof lines, "  TRACK %02d AUDIO\n    TITLE \"Track %d\"\n    INDEX 01 %02d:%02d:%02d\n",
-                      i + 1, i + 1, i / 4500, i / 75 % 60, i % 75);
+        char lines[160];
+        std::snprintf(lines, sizeof lines, "  TRACK %02d AUDIO\n    TITLE \"%s\"\n    INDEX 01 %02d:%02d:%02d\n",
+                      i + 1, BenchLabel(i).c_str(), i / 4500, i / 75 % 60, i % 75);
         sheet += lines;
     }
     return sheet;

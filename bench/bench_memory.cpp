@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench_files.h"
+#include "bench_labels.h"
 
 extern char** environ;
 
@@ -31,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr uint32_t DataBytes = 2u << 30;
 
-// Cue points with a length and a label each, as an editor writes them.
+// Cue points with a length and a label each, every third a note, as an editor writes them.
 std::string CueTail(int n)
 {
     std::vector<CUEARRAY> cues(static_cast<size_t>(n));
@@ -39,7 +40,8 @@ std::string CueTail(int n)
         CUEARRAY& c = cues[size_t(i)];
         c.SampleOffset = int32_t(int64_t{i} * (DataBytes / 4 - 1000000) / n);
         c.NumberOfSamples = i % 3 ? 10000 + i : 0;
-        c.Label = "label " + std::to_string(i);
+        c.Label = BenchLabel(i);
+        c.Description = BenchNote(i);
         c.Type = "rgn";
     }
     return std::string(CueChunksOf(cues, 44100).View());

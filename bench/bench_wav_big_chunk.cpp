@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_labels.h"
 #include "riff/riff_file.h"
 #include "riff/wav_cue_writer.h"
 
@@ -51,8 +52,8 @@ void BM_WriteBehindBigChunk(benchmark::State& state)
     const std::string path = MakeFile();
     std::vector<CUEARRAY> a, b;
     for (int i = 0; i < 100; ++i) {
-        a.push_back(MakeCue(i * 100, 0, "Track " + std::to_string(i + 1)));
-        b.push_back(MakeCue(i * 100 + 1, 50, "Region " + std::to_string(i + 1)));
+        a.push_back(MakeCue(i * 100, 0, BenchLabel(i)));
+        b.push_back(MakeCue(i * 100 + 1, 50, BenchLabel(i + 100)));
     }
     int round = 0;
     for (auto _ : state) {

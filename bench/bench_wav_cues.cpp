@@ -15,6 +15,7 @@
 
 #include "app/app.h"
 #include "bench_files.h"
+#include "bench_labels.h"
 #include "commands/wav_cues.h"
 #include "null_ports.h"
 #include "riff/riff_file.h"
@@ -34,9 +35,8 @@ std::vector<CUEARRAY> MakeCues(int32_t count = CueTotal)
     for (int32_t i = 0; i < count; ++i) {
         cues[size_t(i)].SampleOffset = i * 4410;
         cues[size_t(i)].NumberOfSamples = 2205;
-        cues[size_t(i)].Label = "Marker " + std::to_string(i + 1);
-        if (i % 3 == 0)
-            cues[size_t(i)].Description = "Note for cue " + std::to_string(i + 1);
+        cues[size_t(i)].Label = BenchLabel(i);
+        cues[size_t(i)].Description = BenchNote(i);
         cues[size_t(i)].Type = "rgn";
     }
     return cues;
@@ -258,7 +258,7 @@ void BM_WriteBehindLargeChunk(benchmark::State& state)
     const uint64_t riff = head.size() - 8 + audio.size() + 8 + chunkBytes;
     head.replace(4, 4, le32(uint32_t(riff)));
     for (int i = 0; i < 4; ++i)
-        b.A.Cues[size_t(i)] = CUEARRAY{100 * (i + 1), 0, 0, "cue " + std::to_string(i), "", "rgn"};
+        b.A.Cues[size_t(i)] = CUEARRAY{100 * (i + 1), 0, 0, BenchLabel(i), "", "rgn"};
     b.A.CueCount = 2;
     b.A.SampleRate = 48000;
     for (auto _ : state) {

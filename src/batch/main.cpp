@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/program_path.h"
+#include "base/quick_exit.h"
 #include "batch/terminal_ui.h"
 #include "commands/dispatch.h"
 #include "riff/riff_file.h"
@@ -66,5 +67,8 @@ int main(int argc, char** argv)
     loop.ProcessPendingEvents();
     if (app.CloseRequested && !app.CommandLineAborted && app.CloseQuery())
         app.Close();
-    return (ui.ErrorShown || app.CommandLineAborted) ? 1 : 0;
+    const int status = (ui.ErrorShown || app.CommandLineAborted) ? 1 : 0;
+    // Settings are saved and every file written is closed by now.
+    ExitWithoutCleanupInRelease(status);
+    return status;
 }

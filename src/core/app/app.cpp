@@ -158,6 +158,7 @@ RenderInput RenderInputFor(const App& app)
     in.AudioFileName = app.AudioFileName;
     in.AlbumPerformer = app.AlbumPerformer;
     in.AlbumTitle = app.AlbumTitle;
+    in.GridRows = app.Ui.ShowsView();  // a front end without a view has no grid either
     return in;
 }
 

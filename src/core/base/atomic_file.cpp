@@ -12,8 +12,22 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+bool WriteAllOf(int fd, const ByteSource& next)
+{
+    for (std::string_view piece = next(); !piece.empty(); piece = next())
+        if (!WriteAll(fd, piece.data(), piece.size()))
+            return false;
+    return true;
+}
+}  // namespace
 
 WriteOutcome WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& reason)
+{
+    return WriteFileAtomically(path, WholeBytes(bytes), reason);
+}
+
+WriteOutcome WriteFileAtomically(const std::string& path, const ByteSource& next, std::string& reason)
 {
     std::error_code ec;
     fs::path target = path;
@@ -47,7 +61,7 @@ WriteOutcome WriteFileAtomically(const std::string& path, const std::string& byt
                 reason = std::strerror(errno);
                 return WriteOutcome::OpenFailed;
             }
-            bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+            bool ok = WriteAllOf(fd, next) && ::fsync(fd) == 0;
             int writeErr = errno;
             ok = ::close(fd) == 0 && ok;
             if (!ok)
@@ -63,7 +77,7 @@ WriteOutcome WriteFileAtomically(const std::string& path, const std::string& byt
         return mask;
     }();
     ::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~userMask));
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    bool ok = WriteAllOf(fd, next) && ::fsync(fd) == 0;
     int err = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -1,7 +1,9 @@
 #pragma once
 // Replacing a whole file so that a failure at any point (a full disk, a crash) leaves
 // either the old file or the new one, never a partial one.
+#include <functional>
 #include <string>
+#include <string_view>
 
 enum class WriteOutcome { Written, OpenFailed, WriteFailed };
 
@@ -11,3 +13,19 @@ enum class WriteOutcome { Written, OpenFailed, WriteFailed };
 // FIFO) are refused. Where the folder takes no new file, a writable target is written
 // in place. `reason` holds the system's words for a failure.
 WriteOutcome WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& reason);
+
+// The bytes of a file in pieces, in order: each call gives the next one, an empty one
+// at the end. Long texts are written without a copy of the whole in memory.
+using ByteSource = std::function<std::string_view()>;
+WriteOutcome WriteFileAtomically(const std::string& path, const ByteSource& next, std::string& reason);
+
+// All of `bytes` as one piece (they must outlive the source).
+inline ByteSource WholeBytes(const std::string& bytes)
+{
+    return [&bytes, given = false]() mutable -> std::string_view {
+        if (given)
+            return {};
+        given = true;
+        return bytes;
+    };
+}

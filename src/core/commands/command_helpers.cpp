@@ -119,10 +119,20 @@ WriteOutcome WriteWholeFile(const std::string& path, const std::string& bytes, s
     return WriteFileAtomically(path, bytes, reason);
 }
 
+WriteOutcome WriteWholeFile(const std::string& path, const ByteSource& next, std::string& reason)
+{
+    return WriteFileAtomically(path, next, reason);
+}
+
 bool WriteFileOrReport(App& app, const std::string& path, const std::string& bytes, const std::string& what)
 {
+    return WriteFileOrReport(app, path, WholeBytes(bytes), what);
+}
+
+bool WriteFileOrReport(App& app, const std::string& path, const ByteSource& next, const std::string& what)
+{
     std::string reason;
-    if (WriteWholeFile(path, bytes, reason) == WriteOutcome::Written)
+    if (WriteWholeFile(path, next, reason) == WriteOutcome::Written)
         return true;
     app.Ui.MessageBox("Can't write " + what + " '" + path + "':\n" + reason + ".", "Error", MbIcon::Error,
                       MbButtons::Ok);

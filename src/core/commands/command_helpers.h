@@ -24,10 +24,12 @@ std::optional<std::string> ReadFileAsking(App& app, const std::string& path, con
 
 // Writes the file anew; reason holds the system's words for a failure.
 WriteOutcome WriteWholeFile(const std::string& path, const std::string& bytes, std::string& reason);
+WriteOutcome WriteWholeFile(const std::string& path, const ByteSource& next, std::string& reason);
 
 // Writes the file or shows why it could not (what = "Cue List file", ...). A failed
 // export also ends the processing of the command line.
 bool WriteFileOrReport(App& app, const std::string& path, const std::string& bytes, const std::string& what);
+bool WriteFileOrReport(App& app, const std::string& path, const ByteSource& next, const std::string& what);
 
 // Runs a command that may replace the whole list as one undo step (a read, an import).
 int AsOneUndoStep(App& app, const std::string& what, const std::function<int()>& command);

@@ -2,11 +2,14 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "app/app.h"
 #include "base/paths.h"
 #include "commands/command_helpers.h"
 #include "view/placeholders.h"
+#include "view/renderer.h"
 #include "view/rendered_view.h"
 #include "view/rtf_writer.h"
 #include "view/text_encoding.h"
@@ -26,21 +29,44 @@ std::string JoinUtf8(const std::vector<std::string>& lines, bool breakAfterLast)
     return out;
 }
 
+// The plain text (every line ending in CR LF) in blocks of about 64 KiB, so that a long
+// list is written without a second copy of its whole text.
+class PlainTextBlocks {
+public:
+    explicit PlainTextBlocks(const std::vector<std::string>& lines) : lines_(lines), block_(64 * 1024, '\0') {}
+    std::string_view operator()()
+    {
+        size_t used = 0;
+        for (; next_ < lines_.size(); ++next_) {
+            const std::string& line = lines_[next_];
+            if (used + line.size() + 2 > block_.size()) {
+                if (used > 0) break;
+                block_.resize(line.size() + 2);  // a line longer than a block is one of its own
+            }
+            std::memcpy(block_.data() + used, line.data(), line.size());
+            used += line.size();
+            block_[used++] = '\r';
+            block_[used++] = '\n';
+        }
+        return {block_.data(), used};
+    }
+
+private:
+    const std::vector<std::string>& lines_;
+    size_t next_ = 0;
+    std::string block_;
+};
+
 }  // namespace
 
 std::string ViewPlainText(const RenderedView& view)
 {
-    // Sized once, then every line and its CR LF copied into place.
     size_t size = 0;
     for (const auto& line : view.Lines) size += line.size() + 2;
-    std::string out(size, '\0');
-    char* to = out.data();
-    for (const auto& line : view.Lines) {
-        std::memcpy(to, line.data(), line.size());
-        to += line.size();
-        *to++ = '\r';
-        *to++ = '\n';
-    }
+    std::string out;
+    out.reserve(size);
+    PlainTextBlocks blocks(view.Lines);
+    for (std::string_view block = blocks(); !block.empty(); block = blocks()) out += block;
     return out;
 }
 
@@ -61,9 +87,13 @@ bool SaveText(App& app, const std::string& givenPath)
     const std::string& path = *chosen;
     const bool plain = AsciiLower(ExtensionOf(path)) == ".txt";
     const RenderedView& view = app.CurrentView();
-    const std::string bytes = plain ? ViewPlainText(view) : ViewRichText(view, app.Config);
     // Reports a failure with an error box and ends the command line.
-    if (!WriteFileOrReport(app, path, bytes, "text file")) return false;
+    if (plain) {
+        PlainTextBlocks blocks(view.Lines);
+        if (!WriteFileOrReport(app, path, std::ref(blocks), "text file")) return false;
+    } else if (!WriteFileOrReport(app, path, ViewRichText(view, app.Config), "text file")) {
+        return false;
+    }
     app.SetStatusMessage("Text window has been saved to '" + FileNamePart(path) + "'");
     return true;
 }
@@ -110,7 +140,16 @@ std::string GridRowsText(const RenderedView& view, const std::vector<int>& rows)
 
 void CopyGridRows(App& app, const std::vector<int>& rows)
 {
-    const std::string text = GridRowsText(app.CurrentView(), rows);
+    const RenderedView& view = app.CurrentView();
+    std::string text;
+    if (!view.Rows.empty() || app.CueCount <= 0) {
+        text = GridRowsText(view, rows);
+    } else {
+        // Rendered for a front end without a grid: the rows are made for this copy only.
+        RenderInput in = RenderInputFor(app);
+        in.GridRows = true;
+        text = GridRowsText(RenderView(in), rows);
+    }
     if (text.empty()) return;
     app.Ui.SetClipboard(text, "");
     app.SetStatusMessage("Selected rows have been copied to clipboard");

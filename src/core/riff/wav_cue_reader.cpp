@@ -60,8 +60,10 @@ struct Bytes {
 // Replaces the text of a record without a temporary.
 inline void SetText(std::string& target, const char* text, size_t n)
 {
-    target.clear();
-    target.append(text, n);
+    if (n <= target.capacity())
+        target.assign(text, n);
+    else
+        target = std::string(text, n);  // at its size: growing the empty one would double it
 }
 
 // One pass over the sub-chunks of an adtl list (bytes behind its type) that gives each

@@ -72,6 +72,7 @@ struct CuePass {
     const bool FixedBreaks;  // the templates or the time texts themselves may break lines
     mutable std::string Line;                     // a buffer: its size is the room in use
     mutable std::string PointEnd, PointLength;    // reused from cue to cue
+    mutable GridRow Scratch;                      // the cells of a cue when no grid is kept
     explicit CuePass(const RenderInput& in)
         : In(in), TimeText(*in.Format, in.TimeSampleRate), Ranges(in.Format->FormatRanges, CueNames),
           Points(in.Format->FormatPoints, CueNames),
@@ -87,12 +88,15 @@ struct CuePass {
         Line.resize(256);
     }
 
-    // Appends the cue's view lines to lines and fills its grid row (the cells empty before).
-    void Render(int32_t i, std::vector<std::string>& lines, GridRow& row) const
+    // Appends the cue's view lines to lines and fills its grid row (the cells empty
+    // before); without a row, the texts the line needs are made in a scratch row.
+    void Render(int32_t i, std::vector<std::string>& lines, GridRow* row) const
     {
         const DISPLAYFORMAT& format = *In.Format;
         const CUEARRAY& cue = In.Cues[i];
-        auto& cells = row.Cells;
+        if (row == nullptr)
+            for (size_t k = 0; k < 5; ++k) Scratch.Cells[k].clear();
+        auto& cells = (row ? *row : Scratch).Cells;
         char number[16];
         const char* const digits = WriteDigitsBackward(number + sizeof number, static_cast<uint64_t>(i) + 1);
         cells[0].append(digits, static_cast<size_t>(number + sizeof number - digits));
@@ -125,8 +129,10 @@ struct CuePass {
                 TimeText.AppendSamples(length, cue.NumberOfSamples, In.SampleRate);
             }
         }
-        cells[5].append(cue.Label);
-        cells[6].append(cue.Description);
+        if (row != nullptr) {
+            cells[5].append(cue.Label);
+            cells[6].append(cue.Description);
+        }
         specials |= SpecialsOf(cue.Label) | SpecialsOf(cue.Description);
         const bool percent = (specials & HasPercent) != 0 || (In.SampleRate != 0 && TimeText.MayHoldPercent());
 
@@ -235,13 +241,13 @@ RenderedView RenderView(const RenderInput& in)
     // The header goes first and needs the totals, which a quick pass counts.
     std::vector<std::string> header, footer;
     RenderFrames(in, pass.TimeText, CountCues(in), header, footer);
-    view.Rows.reserve(static_cast<size_t>(count));
+    if (in.GridRows) view.Rows.reserve(static_cast<size_t>(count));
     view.CueFirstLine.reserve(static_cast<size_t>(count));
     view.Lines.reserve(header.size() + static_cast<size_t>(count) + footer.size());
     for (auto& line : header) view.Lines.push_back(std::move(line));
     for (int32_t i = 0; i < count; ++i) {
         view.CueFirstLine.push_back(static_cast<int>(view.Lines.size()));
-        pass.Render(i, view.Lines, view.Rows.emplace_back());
+        pass.Render(i, view.Lines, in.GridRows ? &view.Rows.emplace_back() : nullptr);
     }
     view.CueBlocksEnd = static_cast<int>(view.Lines.size());
     for (auto& line : footer) view.Lines.push_back(std::move(line));
@@ -257,7 +263,7 @@ std::optional<ViewPatch> RenderCueChange(RenderedView& view, const RenderInput& 
     const CuePass pass(in);
     std::vector<std::string> lines;
     GridRow row;
-    pass.Render(index, lines, row);
+    pass.Render(index, lines, &row);
     std::vector<std::string> header, footer;
     RenderFrames(in, pass.TimeText, CountCues(in), header, footer);
 

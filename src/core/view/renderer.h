@@ -17,6 +17,7 @@ struct RenderInput {
     std::string AudioFileName;
     std::string AlbumPerformer;
     std::string AlbumTitle;
+    bool GridRows = true;  // false: RenderedView::Rows stays empty (nothing shows a grid)
 };
 
 // The status panel's count: "3 Cues loaded".

@@ -134,3 +134,25 @@ TEST_F(RendererTest, SpecialsAnywhereInLongTexts)
                                            "[12345678|1234567%]"};
     EXPECT_EQ(RenderView(t.A).Lines, want);
 }
+
+// Without a grid the lines are the same, cue by cue, and no row is kept.
+TEST_F(RendererTest, WithoutGridRowsTheLinesAreTheSame)
+{
+    DISPLAYFORMAT& f = t.A.Config.Format;
+    const std::vector<CUEARRAY> cues = {Cue(44100, 0, "Intro", "", "rgn"),
+                                        Cue(2 * 44100, 110250, "A label longer than a short string", "Note", "trak"),
+                                        Cue(3 * 44100, 0, "Odd", "", "zzzz"), Cue(4 * 44100, 5, "50%nl", "x\ny", "rgn")};
+    SetCues(t.A, cues);
+    for (const std::string& points : {f.FormatPoints, std::string("%cue %type %begin-%end (%length) %label%sep%note")}) {
+        f.FormatPoints = points;
+        RenderInput in = RenderInputFor(t.A);
+        const RenderedView withRows = RenderView(in);
+        in.GridRows = false;
+        const RenderedView bare = RenderView(in);
+        EXPECT_EQ(bare.Lines, withRows.Lines) << points;
+        EXPECT_EQ(bare.CueFirstLine, withRows.CueFirstLine);
+        EXPECT_EQ(bare.CueBlocksEnd, withRows.CueBlocksEnd);
+        EXPECT_EQ(withRows.Rows.size(), cues.size());
+        EXPECT_TRUE(bare.Rows.empty());
+    }
+}

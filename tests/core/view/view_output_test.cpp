@@ -35,6 +35,24 @@ TEST_F(OutputTest, SaveChoosesPlainTextOnlyForTxt)
     EXPECT_FALSE(t.A.CommandLineAborted);
 }
 
+// Written in blocks: lines that end at, cross and pass a block's edge, and one longer
+// than a block, come out whole and in order.
+TEST_F(OutputTest, SaveWritesLongTextsWhole)
+{
+    std::string want;
+    t.A.View.Lines.clear();
+    for (int i = 0; i < 5000; ++i) {
+        std::string line = std::to_string(i) + std::string(size_t(i * 37 % 61), char('a' + i % 26));
+        if (i == 2500) line = std::string(200 * 1024, 'L') + "end";
+        if (i % 1000 == 999) line.clear();
+        want += line + "\r\n";
+        t.A.View.Lines.push_back(std::move(line));
+    }
+    ASSERT_TRUE(SaveText(t.A, t.Path("long.txt")));
+    EXPECT_EQ(ReadFile(t.Path("long.txt")), want);
+    EXPECT_EQ(ViewPlainText(t.A.View), want);
+}
+
 TEST_F(OutputTest, SaveReplacesAnExistingFile)
 {
     WriteFile(t.Path("old.txt"), std::string(500, 'x'));
@@ -152,6 +170,22 @@ TEST_F(OutputTest, CopyGridRowsGivesATableWithTitles)
     CopyGridRows(t.A, {0});
     EXPECT_EQ(t.Ui.ClipPlain, "");
     EXPECT_EQ(t.Ui.Statuses.size(), statuses);
+}
+
+// A front end without a view keeps no grid rows; a copy of rows makes them.
+TEST_F(OutputTest, CopyGridRowsWithoutAGridRendersThem)
+{
+    t.Ui.ViewShown = false;
+    t.A.SampleRate = 44100;
+    t.A.Cues.assign(2, CUEARRAY{});
+    t.A.Cues[0] = MakeCue(44100, 0, "Intro", "", "rgn");
+    t.A.Cues[1] = MakeCue(88200, 44100, "Solo", "Guitar", "trak");
+    t.A.CueCount = 2;
+    t.A.RenderCueList();
+    EXPECT_TRUE(t.A.CurrentView().Rows.empty());
+    CopyGridRows(t.A, {1});
+    EXPECT_EQ(t.Ui.ClipPlain, "#\tType\tBegin\tEnd\tLength\tLabel\tNote\n"
+                              "2\tTrack\t0:02.000\t0:03.000\t0:01.000\tSolo\tGuitar\n");
 }
 
 TEST(RtfWriter, EscapesAndStyle)
