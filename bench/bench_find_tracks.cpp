@@ -1,6 +1,8 @@
 // Finding tracks in a 1 GiB 16-bit stereo recording held in the page cache, against a
 // bare read of the same file in the same run (the goal: at most 1.3 times the read),
 // and the dialog's recount from the summary in memory (the goal: under 50 ms).
+#include <algorithm>
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,8 +18,12 @@
 
 namespace {
 constexpr int Rate = 44100;
-constexpr int64_t DataBytes = (int64_t(1) << 30) - 64;
-constexpr int64_t Frames = DataBytes / 4;
+// SMX_BENCH_PEAKS_MIB makes the file smaller (the CTest run uses a few MiB).
+const int64_t DataBytes = [] {
+    const char* mib = std::getenv("SMX_BENCH_PEAKS_MIB");
+    return ((mib ? std::max(std::atoll(mib), 1LL) : 1024LL) << 20) - 64;
+}();
+const int64_t Frames = DataBytes / 4;
 
 // Tracks of about 4 minutes with 3 s pauses, music as a busy pattern with quiet dither
 // in the pauses: every page holds real bytes.
@@ -25,7 +31,7 @@ const std::string& BigRecording()
 {
     static const std::string path = [] {
         namespace fs = std::filesystem;
-        const std::string p = (fs::temp_directory_path() / "smx_bench_tracks.wav").string();
+        const std::string p = (fs::temp_directory_path() / ("smx_bench_tracks_" + std::to_string(DataBytes) + ".wav")).string();
         if (fs::exists(p) && int64_t(fs::file_size(p)) == 44 + DataBytes)
             return p;
         std::string h = "RIFF";
