@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "bench_labels.h"
+#include "riff/riff_chunks.h"
 #include "riff/riff_file.h"
 #include "riff/wav_cue_writer.h"
 
 namespace {
 
-std::string U32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+std::string U32(uint32_t v) { return LeBytes(v, 4); }
 
 CUEARRAY MakeCue(int32_t begin, int32_t length, std::string label)
 {

@@ -8,6 +8,9 @@
 #include <system_error>
 #include <vector>
 
+#include "base/fnv.h"
+#include "riff/riff_chunks.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -17,20 +20,6 @@ constexpr uint32_t MaxChannels = 4096;
 constexpr uint32_t MaxLevels = 32;
 constexpr uint32_t MaxPathBytes = 64 * 1024;
 
-uint64_t Fnv1a(const char* p, size_t n, uint64_t h = 0xcbf29ce484222325ull)
-{
-    for (size_t i = 0; i < n; ++i) {
-        h ^= uint64_t(uint8_t(p[i]));
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
-
-void Put(std::string& out, uint64_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out += char(uint8_t(v >> (8 * i)));
-}
 
 // Reads fields front to back; any read past the end fails the whole decode.
 struct Reader {
@@ -55,12 +44,12 @@ struct Reader {
 std::string KeyBytes(const PeakCacheKey& key)
 {
     std::string k;
-    Put(k, key.Path.size(), 4);
+    AppendLe(k, key.Path.size(), 4);
     k += key.Path;
-    Put(k, key.Identity.Device, 8);
-    Put(k, key.Identity.Inode, 8);
-    Put(k, uint64_t(key.Size), 8);
-    Put(k, uint64_t(key.ModifiedNs), 8);
+    AppendLe(k, key.Identity.Device, 8);
+    AppendLe(k, key.Identity.Inode, 8);
+    AppendLe(k, uint64_t(key.Size), 8);
+    AppendLe(k, uint64_t(key.ModifiedNs), 8);
     return k;
 }
 
@@ -122,22 +111,22 @@ std::string DefaultPeakCacheFolder()
 std::string EncodePeakCache(const PeakCacheKey& key, const PeakSummary& summary)
 {
     std::string out(Magic, sizeof Magic);
-    Put(out, Version, 4);
+    AppendLe(out, Version, 4);
     const std::string k = KeyBytes(key);
     out += k;
-    Put(out, uint32_t(summary.Channels), 4);
-    Put(out, uint32_t(summary.SampleRate), 4);
-    Put(out, uint64_t(summary.Frames), 8);
-    Put(out, summary.Levels.size(), 4);
+    AppendLe(out, uint32_t(summary.Channels), 4);
+    AppendLe(out, uint32_t(summary.SampleRate), 4);
+    AppendLe(out, uint64_t(summary.Frames), 8);
+    AppendLe(out, summary.Levels.size(), 4);
     for (const PeakLevel& l : summary.Levels) {
-        Put(out, uint64_t(l.FramesPerBlock), 8);
-        Put(out, uint64_t(l.Blocks), 8);
+        AppendLe(out, uint64_t(l.FramesPerBlock), 8);
+        AppendLe(out, uint64_t(l.Blocks), 8);
         for (const PeakPair& p : l.Peaks) {
-            Put(out, uint16_t(p.Min), 2);
-            Put(out, uint16_t(p.Max), 2);
+            AppendLe(out, uint16_t(p.Min), 2);
+            AppendLe(out, uint16_t(p.Max), 2);
         }
     }
-    Put(out, Fnv1a(out.data(), out.size()), 8);
+    AppendLe(out, Fnv1a(out.data(), out.size()), 8);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "base/paths.h"
 
+#include "base/fnv.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -56,9 +58,7 @@ std::string WithSuffix(const std::string& path, const std::string& suffix, size_
     const std::string name = FileNamePart(path);
     if (name.size() + suffix.size() + reserve <= NameLimit)
         return path + suffix;
-    uint64_t hash = 0xCBF29CE484222325ull;
-    for (unsigned char c : name)
-        hash = (hash ^ c) * 0x100000001B3ull;
+    const uint64_t hash = Fnv1a(name.data(), name.size());
     static const char digits[] = "0123456789abcdef";
     std::string tag = "~";
     for (int i = 0; i < 8; ++i)

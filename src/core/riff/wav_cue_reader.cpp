@@ -412,3 +412,21 @@ WavReadResult ReadWavCues(RiffFile& fileRef, std::vector<CUEARRAY>& cues, int32_
     result.Count = options.DeleteDuplicates ? DropDuplicateCues(cues, start, count) : count;
     return result;
 }
+
+bool ReadLoopIds(RiffFile& file, const ChunkInfo& smpl, std::vector<std::pair<int64_t, uint32_t>>& loops)
+{
+    constexpr uint64_t Header = 36, Loop = 24, MaxLoops = 1u << 16;
+    loops.clear();
+    if (smpl.cksize < Header)
+        return true;
+    unsigned char head[Header];
+    if (!file.Seek(smpl.dwDataOffset) || !ReadExactly(file, head, sizeof head))
+        return false;
+    const uint64_t count = std::min<uint64_t>({LoadU32(head + 28), (smpl.cksize - Header) / Loop, MaxLoops});
+    std::vector<unsigned char> bytes(size_t(count * Loop));
+    if (count > 0 && !ReadExactly(file, bytes.data(), bytes.size()))
+        return false;
+    for (uint64_t i = 0; i < count; ++i)
+        loops.emplace_back(smpl.dwDataOffset + int64_t(Header + i * Loop), LoadU32(bytes.data() + i * Loop));
+    return true;
+}

@@ -73,3 +73,7 @@ WavReadResult ReadWavCues(RiffFile& file, std::vector<CUEARRAY>& cues, int32_t s
 
 // True for the identifier of an associated-data list ("LIST", or "list" as some recorders spell it).
 inline bool IsListId(uint32_t id) { return id == FourCC("LIST") || id == FourCC("list"); }
+
+// The cue identifiers that the sample loops of a "smpl" chunk name, with the offset of
+// each in the file: as many loops as the chunk holds, at most 65 536. False on a read error.
+bool ReadLoopIds(RiffFile& file, const ChunkInfo& smpl, std::vector<std::pair<int64_t, uint32_t>>& loops);

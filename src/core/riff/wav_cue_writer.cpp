@@ -337,26 +337,17 @@ size_t FirstRewrittenChunk(const TailPlan& tail)
 // The sample loops of a "smpl" chunk name cue identifiers (editors store regions so);
 // the write numbers the cues 1..n, so each loop that names a cue of the file is pointed
 // at its cue's new number, or at 0 when its cue is gone. Other identifiers are kept.
-constexpr uint64_t SmplHeader = 36, SmplLoop = 24, MaxLoops = 1u << 16;
-
 // The loop identifiers that change: their offsets and new bytes, added to `out`.
 bool RenumberLoops(RiffFile& file, const ChunkInfo& smpl, const std::function<uint32_t(uint32_t)>& newId,
                    std::vector<JournalField>& out)
 {
-    if (smpl.cksize < SmplHeader)
-        return true;
-    unsigned char head[SmplHeader];
-    if (!ReadAt(file, smpl.dwDataOffset, head, sizeof head))
+    std::vector<std::pair<int64_t, uint32_t>> loops;
+    if (!ReadLoopIds(file, smpl, loops))
         return false;
-    const uint64_t loops = std::min<uint64_t>({LoadU32(head + 28), (smpl.cksize - SmplHeader) / SmplLoop, MaxLoops});
-    std::string bytes(size_t(loops * SmplLoop), '\0');
-    if (loops > 0 && !ReadAt(file, smpl.dwDataOffset + int64_t(SmplHeader), bytes.data(), bytes.size()))
-        return false;
-    for (uint64_t i = 0; i < loops; ++i) {
-        const uint32_t old = LoadU32(reinterpret_cast<const unsigned char*>(bytes.data()) + i * SmplLoop);
+    for (auto [offset, old] : loops) {
         const uint32_t now = newId(old);
         if (now != old)
-            out.push_back({smpl.dwDataOffset + int64_t(SmplHeader + i * SmplLoop), U32Bytes(now)});
+            out.push_back({offset, U32Bytes(now)});
     }
     return true;
 }

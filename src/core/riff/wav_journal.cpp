@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/fnv.h"
 #include "base/paths.h"
 #include "riff/riff_chunks.h"
 #include "riff/wav_cue_reader.h"
@@ -27,13 +28,8 @@ constexpr uint32_t MaxFieldBytes = 16;
 constexpr size_t Trailer = 16;
 
 struct Checksum {
-    uint64_t H = 0xCBF29CE484222325ull;
-    void Add(const void* data, size_t n)
-    {
-        const unsigned char* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i)
-            H = (H ^ p[i]) * 0x100000001B3ull;
-    }
+    uint64_t H = FnvBasis;
+    void Add(const void* data, size_t n) { H = Fnv1a(data, n, H); }
 };
 
 // Reads a journal from its start, checksumming what it reads.
@@ -151,14 +147,11 @@ bool FieldsFitLayout(RiffFile& wav, const JournalPlan& plan)
                 break;
         }
     }
-    for (const ChunkInfo& smpl : layout.FrontSmplChunks) {
-        unsigned char count[4] = {};
-        if (smpl.cksize < 36 || !wav.Seek(smpl.dwDataOffset + 28) || !ReadExactly(wav, count, 4))
-            continue;
-        const uint64_t loops = std::min<uint64_t>(LoadU32(count), (smpl.cksize - 36) / 24);
-        for (uint64_t i = 0; i < loops && i < (1u << 16); ++i)
-            allowed.push_back({smpl.dwDataOffset + 36 + int64_t(i) * 24, 4});
-    }
+    std::vector<std::pair<int64_t, uint32_t>> loops;
+    for (const ChunkInfo& smpl : layout.FrontSmplChunks)
+        if (ReadLoopIds(wav, smpl, loops))
+            for (const auto& loop : loops)
+                allowed.push_back({loop.first, 4});
     for (const JournalField& f : plan.Fields) {
         if (f.Offset >= layout.DataEnd)
             continue;
