@@ -1,4 +1,5 @@
 // sonomarkrix-batch: the window program's command line for scripts, without a display.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +33,15 @@ const char* const Usage =
     "              seconds long (for example --find-tracks=-50,2,20); without values,\n"
     "              and for lead-in, labels and cue type, the Find tracks dialog's\n"
     "              stored settings. Add -w after it to write the cues into the file\n"
+    "  --split[=TEMPLATE]\n"
+    "              write each track of the selected WAV file's cue list into a file of\n"
+    "              its own beside it, named by TEMPLATE (default: the Split dialog's,\n"
+    "              first '%n - %t.wav'): %n track number, %t label, %A album title,\n"
+    "              %P album performer; .wav or .flac chooses the file type\n"
+    "  --join OUT.wav FILE... [SHEET.cue]\n"
+    "              join WAV files of one format into OUT.wav with a cue at each file's\n"
+    "              start (and a cue sheet of them when SHEET.cue is given)\n"
+    "  --overwrite let --split and --join replace existing files\n"
     "  -x          end; the settings are saved when autosave is on\n"
     "Each file argument makes its folder the working directory. Messages go to standard\n"
     "error as 'Caption: text', status lines to standard output; questions are answered No.\n"
@@ -42,8 +52,13 @@ const char* const Usage =
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    // --find-tracks is a switch of the command line, processed in its place.
-    if (!args.empty() && args[0].rfind("--", 0) == 0 && args[0] != "--find-tracks" && args[0].rfind("--find-tracks=", 0) != 0) {
+    // --find-tracks, --split, --join and --overwrite are switches of the command line,
+    // processed in their place.
+    auto isSwitch = [](const std::string& a) {
+        return a == "--find-tracks" || a.rfind("--find-tracks=", 0) == 0 || a == "--split" ||
+               a.rfind("--split=", 0) == 0 || a == "--join" || a == "--overwrite";
+    };
+    if (!args.empty() && args[0].rfind("--", 0) == 0 && !isSwitch(args[0])) {
         if (args[0] == "--help") {
             std::fputs(Usage, stdout);
             return 0;
@@ -56,6 +71,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
+#ifdef SIGXFSZ
+    // A file-size limit then fails the write with a message instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // The composition root: the terminal's ports, the machine's files, no audio output.
     TerminalUi ui;
     TerminalShell shell(ui);

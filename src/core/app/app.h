@@ -110,6 +110,10 @@ public:
     // Set by an operation whose failure must end the processing of the command line.
     bool CommandLineAborted = false;
     bool CloseRequested = false;
+    // "--overwrite": a split or join may replace existing files without asking.
+    bool OverwriteFiles = false;
+    // A split or join is being carried out (one at a time).
+    bool JobRunning = false;
 
     // Start-up after the front end exists: settings, cue array, command states.
     // The executable's folder decides the settings path unless one is given.

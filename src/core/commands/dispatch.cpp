@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "app/app.h"
 #include "commands/command_helpers.h"
@@ -10,6 +11,7 @@
 #include "commands/view_output.h"
 #include "commands/wav_cues.h"
 #include "commands/find_tracks.h"
+#include "commands/split_files.h"
 #include "view/audio_file_text.h"
 
 void OpenAudioFile(App& app, const std::string& path)
@@ -70,10 +72,25 @@ namespace {
 void RunCommandLine(App& app, const std::vector<std::string>& args)
 {
     bool formatNamePending = false, textFilePending = false, exportNext = false;
+    // "--join" takes the names behind it up to the next switch.
+    std::optional<std::vector<std::string>> joinArgs;
     app.CommandLineAborted = false;
-    for (const std::string& arg : args) {
+    for (size_t i = 0; i <= args.size(); ++i) {
+        if (joinArgs && (i == args.size() || args[i].starts_with("-"))) {
+            JoinSwitch(app, *joinArgs);
+            joinArgs.reset();
+            if (app.CommandLineAborted) {
+                app.CloseRequested = false;
+                return;
+            }
+        }
+        if (i == args.size())
+            break;
+        const std::string& arg = args[i];
         try {
-            if (formatNamePending) {
+            if (joinArgs) {
+                joinArgs->push_back(arg);
+            } else if (formatNamePending) {
                 app.SelectPresetByName(arg);
                 formatNamePending = false;
             } else if (textFilePending) {
@@ -99,6 +116,12 @@ void RunCommandLine(App& app, const std::vector<std::string>& args)
                 } else if (sw == "-e") {
                     if (app.CueCount > 0)
                         exportNext = true;
+                } else if (sw == "--split" || sw.starts_with("--split=")) {
+                    SplitSwitch(app, sw == "--split" ? "" : arg.substr(sw.find('=') + 1));
+                } else if (sw == "--join") {
+                    joinArgs.emplace();
+                } else if (sw == "--overwrite") {
+                    app.OverwriteFiles = true;
                 } else if (sw == "--find-tracks" || sw.starts_with("--find-tracks=")) {
                     FindTracksSwitch(app, sw == "--find-tracks" ? "" : arg.substr(sw.find('=') + 1));
                 } else if (sw == "-q") {
