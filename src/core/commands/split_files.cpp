@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "audio_scan/peaks.h"
 #include "audio_scan/track_finder.h"
+#include "base/atomic_file.h"
 #include "base/paths.h"
 #include "commands/command_helpers.h"
 #include "formats/cue_sheet_export.h"
@@ -102,8 +103,10 @@ std::string FailureText(const SplitResult& r, const std::string& what)
         break;
     case SplitStatus::Refused: text = "Can't write " + Quoted(r.Path) + ": " + r.Reason + "."; break;
     }
-    if (r.Written > 0)
-        text += " " + std::to_string(r.Written) + " " + what + " written before it are complete.";
+    if (r.Written == 1)
+        text += " The " + what + " written before it is complete.";
+    else if (r.Written > 1)
+        text += " The " + std::to_string(r.Written) + " " + what + "s written before it are complete.";
     return text;
 }
 
@@ -140,7 +143,7 @@ void RunSplitJob(App& app, FileSystemPort& files, SplitJob job, bool wait)
                                      " track files are complete, the one being written was removed");
                 return;
             }
-            ShowError(app, FailureText(*result, "track files"));
+            ShowError(app, FailureText(*result, "track file"));
             app.CommandLineAborted = true;
         },
         wait);
@@ -167,6 +170,8 @@ void Split(App& app, FileSystemPort& files, SplitInput& in, const SplitOptions& 
     job.Album = app.AlbumTitle;
     job.Performer = app.AlbumPerformer;
     in.File.reset();  // the worker opens its own
+    // What a killed split left there goes first, so that it never counts as a track file.
+    RemoveAbandonedTemporaries(job.Folder);
     if (!MayReplace(app, ExistingTrackFiles(files, job), job.Replace)) {
         app.CommandLineAborted = true;
         return;
@@ -224,9 +229,16 @@ void SplitSwitch(App& app, FileSystemPort& files, const std::string& value)
         return;
     }
     SplitFields fields = app.Config.Split;
-    if (!value.empty())
-        fields.Template = value;
-    Split(app, files, in, SplitOptionsFrom(fields, FolderPart(app.WavFileName)), true);
+    std::string folder = FolderPart(app.WavFileName);
+    if (!value.empty()) {
+        // A folder in front of the name template is where the files go (from the WAV
+        // file's folder when relative).
+        fields.Template = FileNamePart(value);
+        const std::string given = FolderPart(value);
+        if (!given.empty() || value.starts_with("/"))
+            folder = value.starts_with("/") ? (given.empty() ? "/" : given) : folder + "/" + given;
+    }
+    Split(app, files, in, SplitOptionsFrom(fields, folder), true);
 }
 
 namespace {
@@ -274,7 +286,7 @@ void Join(App& app, FileSystemPort& files, JoinJob job, const std::string& sheet
                 return;
             }
             if (result->Status != SplitStatus::Ok) {
-                ShowError(app, FailureText(*result, "files"));
+                ShowError(app, FailureText(*result, "file"));
                 app.CommandLineAborted = true;
                 return;
             }
