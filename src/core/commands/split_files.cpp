@@ -121,6 +121,7 @@ void RunSplitJob(App& app, FileSystemPort& files, SplitJob job, bool wait)
     const std::string folder = job.Folder;
     const std::string title = "Splitting " + FileNamePart(job.Source);
     app.JobRunning = true;
+    app.RefreshCommandState();
     app.Ui.RunJob(
         title,
         [&files, job = std::move(job), result](JobContext& context) {
@@ -270,6 +271,7 @@ void Join(App& app, FileSystemPort& files, JoinJob job, const std::string& sheet
     const std::string title = "Joining into " + FileNamePart(output);
     const size_t count = job.Inputs.size();
     app.JobRunning = true;
+    app.RefreshCommandState();
     app.Ui.RunJob(
         title,
         [&files, job = std::move(job), result](JobContext& context) {

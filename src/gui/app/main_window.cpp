@@ -190,6 +190,7 @@ void TForm1::BuildMenus()
     menuSaveAudacityLabels_ =
         AddAction(exportMenu, "MenuSaveAudacityLabels", "&Audacity Labels (.txt)...", QKeySequence("Ctrl+E"));
     connect(menuSaveAudacityLabels_, &QAction::triggered, this, run([&app] { ExportAudacityLabels(app, ""); }));
+    BuildSplitMenus(file);
     file->addSeparator();
     QAction* menuSaveText = AddAction(file, "MenuSaveTextFile", "Save &text window...", QKeySequence("Ctrl+T"));
     connect(menuSaveText, &QAction::triggered, this, run([&app] { SaveText(app, ""); }));
@@ -428,6 +429,7 @@ void TForm1::ApplyCommandStates(const CommandStates& s)
     menuOffset_->setEnabled(s.Offset);
     menuGenCues_->setEnabled(s.GenCues);
     menuFindTracks_->setEnabled(s.FindTracks);
+    ApplySplitStates(s);
     menuUndo_->setEnabled(s.Undo);
     menuUndo_->setText(s.Undo ? "&Undo " + StoredToQString(s.UndoWhat) : QString("&Undo"));
     menuRedo_->setEnabled(s.Redo);

@@ -89,6 +89,9 @@ public:
 private:
     void BuildPreferenceMenus(QMenu* prefs);
     void BuildExtAppMenus(QMenu* edit);
+    // File > Split into track files and Join files, and their enabled states.
+    void BuildSplitMenus(QMenu* file);
+    void ApplySplitStates(const CommandStates& s);
     void BuildExtAppButton();
     QMenu* menuDisplayFormat_ = nullptr;
     QAction* menuDefineDisplayFormat_ = nullptr;
@@ -124,4 +127,5 @@ private:
     CuePlayerControls* player_ = nullptr;
     WaveformStrip* waveform_ = nullptr;
     QAction* menuShowWaveform_ = nullptr;
+    QAction *menuSplit_ = nullptr, *menuJoin_ = nullptr;
 };

@@ -175,6 +175,7 @@ void EditPage::BuildPanel()
     ButtonDuplicateCue = Button(this, "ButtonDuplicateCue", "Dup", "Duplicate selected cue (Ins)");
     ButtonDeleteCue = Button(this, "ButtonDeleteCue", "Del", "Delete selected cue (Del)");
     ButtonFindTracks = Button(this, "ButtonFindTracks", "Tracks...", "Find the tracks at the pauses of the recording");
+    ButtonSplit = Button(this, "ButtonSplit", "Split...", "Write each track into a file of its own");
 
     // Screen readers name a field after its label; the time fields' labels are buttons.
     EditCueBegin->setAccessibleName("Begin");
@@ -211,6 +212,7 @@ void EditPage::BuildPanel()
     panel->addLayout(buttons, 2, 6, 1, 3);
     // A row of its own, so the page needs no wider window than before.
     panel->addWidget(ButtonFindTracks, 3, 6, 1, 3);
+    panel->addWidget(ButtonSplit, 4, 6, 1, 3);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -317,6 +319,7 @@ void EditPage::ConnectCommands()
     connect(PopupMenuStringGrid_DuplicateCue, &QAction::triggered, this, &EditPage::duplicateCueRequested);
     connect(ButtonDeleteCue, &QPushButton::clicked, this, &EditPage::deleteCueRequested);
     connect(ButtonFindTracks, &QPushButton::clicked, this, &EditPage::findTracksRequested);
+    connect(ButtonSplit, &QPushButton::clicked, this, &EditPage::splitRequested);
     connect(PopupMenuStringGrid_DeleteCue, &QAction::triggered, this, &EditPage::deleteCueRequested);
 
     connect(UpDownCueBegin, &UpDownPair::clicked, this, [this](bool up) {
@@ -534,6 +537,7 @@ void EditPage::SetEnabledStates()
     ButtonDuplicateCue->setEnabled(s.DuplicateCue);
     ButtonDeleteCue->setEnabled(s.DeleteCue);
     ButtonFindTracks->setEnabled(s.FindTracks);
+    ButtonSplit->setEnabled(s.Split);
     PopupMenuStringGrid_PlayCueNormal->setEnabled(s.PlayGridCue);
     PopupMenuStringGrid_PlayCueExtended->setEnabled(s.PlayGridCue);
     PopupMenuStringGrid_SetCueBegin->setEnabled(ButtonSetCueBegin->isEnabled());
