@@ -150,6 +150,7 @@ WriteOutcome StreamingFileWriter::Open(const std::string& path, bool mayReplace,
     ::fchmod(fd, 0666 & ~userMask);
     fd_ = fd;
     position_ = 0;
+    unflushed_ = 0;
     mayReplace_ = mayReplace;
     target_ = path;
     temp_ = temp;
@@ -166,6 +167,16 @@ bool StreamingFileWriter::Write(const void* bytes, size_t count)
         return false;
     }
     position_ += int64_t(count);
+    unflushed_ += int64_t(count);
+#ifdef SYNC_FILE_RANGE_WRITE
+    // The disk starts on what is written as it comes, so the sync at the end waits for
+    // little more than the last of it (the writer goes on meanwhile).
+    constexpr int64_t FlushEvery = 8 << 20;
+    if (unflushed_ >= FlushEvery) {
+        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+        unflushed_ = 0;
+    }
+#endif
     return true;
 }
 

@@ -60,6 +60,7 @@ public:
 private:
     int fd_ = -1;
     int64_t position_ = 0;
+    int64_t unflushed_ = 0;  // bytes written since the disk was last asked to take them
     bool mayReplace_ = false;
     std::string target_;
     std::string temp_;

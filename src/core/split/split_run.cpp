@@ -6,6 +6,7 @@
 #include "base/paths.h"
 #include "ports/file_system.h"
 #include "riff/wav_cue_reader.h"
+#include "split/deferred_commit.h"
 #include "split/track_writer.h"
 
 namespace {
@@ -46,6 +47,20 @@ SplitResult Failed(SplitStatus status, const std::string& path, const std::strin
     done.Path = path;
     done.Reason = reason;
     return done;
+}
+
+// A track writer's failure as the split's (its partial file goes with its writer).
+SplitResult TrackFailed(const TrackWriteResult& r, const std::string& path, const std::string& source,
+                        const SplitResult& done)
+{
+    switch (r.Status) {
+    case TrackWriteStatus::Cancelled: return Failed(SplitStatus::Cancelled, path, {}, done);
+    case TrackWriteStatus::ReadError: return Failed(SplitStatus::ReadError, source, {}, done);
+    case TrackWriteStatus::Refused: return Failed(SplitStatus::Refused, path, r.Detail, done);
+    case TrackWriteStatus::Ok:
+    case TrackWriteStatus::WriteError: break;
+    }
+    return Failed(SplitStatus::WriteError, path, r.Detail, done);
 }
 
 // The outcome of one file's writer, the partial file removed unless it is complete.
@@ -124,13 +139,14 @@ SplitResult RunSplit(FileSystemPort& files, const SplitJob& job, const SplitCont
     for (const SplitTrack& t : tracks)
         progress.Total += t.Frames();
     const std::string date = RecordingDate(src.Audio);
+    PendingCommit previous;
+    // A failure of the file before, found while this one was begun, is the one to tell.
+    const auto previousFailed = [&] {
+        return Failed(SplitStatus::WriteError, previous.Path(), previous.Reason(), result);
+    };
     for (const SplitTrack& t : tracks) {
         const std::string path = TrackPath(job, t);
-        StreamingFileWriter writer;
-        std::string reason;
-        if (writer.Open(path, job.Replace, reason) != WriteOutcome::Written)
-            return Failed(SplitStatus::CannotCreate, path, reason, result);
-        DoorSink sink(writer);
+        DeferredSink sink(previous, path, job.Replace);
         progress.FileFrames = t.Frames();
         const int64_t before = progress.Done;
         CopyControl copy{control.Cancel, [&](int64_t done) {
@@ -145,12 +161,27 @@ SplitResult RunSplit(FileSystemPort& files, const SplitJob& job, const SplitCont
                 ? WriteFlacTrack(*src.File, src.Audio, t.Begin, t.Frames(), tags, job.FlacLevel, sink, copy)
                 : WriteWavTrack(*src.File, src.Audio, t.Begin, t.Frames(),
                                 TrackWavMetadata(src.Audio, t.Begin, tags, t.Cues), sink, copy);
-        if (!Finish(writer, r, path, job.Source, result))
-            return result;
+        const bool flushed = r.Status == TrackWriteStatus::Ok && sink.Flush();
+        // The file before is complete or has failed by now, whatever became of this one.
+        const bool previousOk = previous.Wait();
+        if (previous.Committed())
+            ++result.Written, result.WrittenPaths.push_back(previous.Path());
+        if (!previousOk)
+            return previousFailed();
+        if (sink.Failed() == DeferredSink::Failure::Open)
+            return Failed(SplitStatus::CannotCreate, path, sink.Reason(), result);
+        if (sink.Failed() == DeferredSink::Failure::Write)
+            return Failed(SplitStatus::WriteError, path, sink.Reason(), result);
+        if (!flushed)
+            return TrackFailed(r, path, job.Source, result);
+        previous.Start(sink.Release(), path);
         progress.Done = before + t.Frames();
         ++progress.File;
     }
-    return result;
+    const bool lastOk = previous.Wait();
+    if (previous.Committed())
+        ++result.Written, result.WrittenPaths.push_back(previous.Path());
+    return lastOk ? result : previousFailed();
 }
 
 namespace {
