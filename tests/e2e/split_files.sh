@@ -78,23 +78,25 @@ expect_eq "float WAV" "$(pcm "$WORK/deep/f 03.wav")" "$(pcm "$WORK/deep/f32.wav"
 # removes it.
 mkdir "$WORK/kill"
 noise_wav "$WORK/kill/long.wav" 2646000  # 60 s
-printf '0\t0\tA\n15\t15\tB\n30\t30\tC\n45\t45\tD\n' >"$WORK/kill/points.txt"
-if command -v strace >/dev/null && strace -f -o /dev/null -e inject=write:signal=SIGKILL:when=12 \
+# Eight tracks of 7.5 s: each file takes one write at least (more when it is not held in
+# memory while the one before is synced), so the sixth write comes before the last file.
+for k in 0 1 2 3 4 5 6 7; do printf '%s\t%s\tT%s\n' "$((k * 15 / 2)).$((k * 15 % 2 * 5))" "$((k * 15 / 2)).$((k * 15 % 2 * 5))" "$k"; done >"$WORK/kill/points.txt"
+if command -v strace >/dev/null && strace -f -o /dev/null -e inject=write:signal=SIGKILL:when=6 \
     "$BATCH" "$WORK/kill/long.wav" "$WORK/kill/points.txt" --split=%n.wav -x >/dev/null 2>&1; then
   fail "the kill did not happen"
 else
-  made="$(ls "$WORK/kill" | grep -c '^0[1-4]\.wav$')"
+  made="$(ls "$WORK/kill" | grep -c '^0[1-8]\.wav$')"
   expect_eq "at most one temporary" "$(( $(parts "$WORK/kill") <= 1 ))" 1
-  [ "$made" -lt 4 ] && ok || fail "the kill came too late ($made files)"
+  [ "$made" -lt 8 ] && ok || fail "the kill came too late ($made files)"
   for f in "$WORK/kill"/0*.wav; do
     [ -e "$f" ] || continue
     n="${f##*/0}"; n="${n%.wav}"
-    expect_eq "whole file $f" "$(pcm "$f")" "$(pcm "$WORK/kill/long.wav" $(( (n - 1) * 661500 )) 661500)"
+    expect_eq "whole file $f" "$(pcm "$f")" "$(pcm "$WORK/kill/long.wav" $(( (n - 1) * 330750 )) 330750)"
   done
   run_batch "$WORK/kill/long.wav" "$WORK/kill/points.txt" --overwrite --split=%n.wav -x
   expect_eq "after the kill" "$RC" 0
   expect_eq "temporary removed" "$(parts "$WORK/kill")" 0
-  expect_eq "all files" "$(ls "$WORK/kill" | grep -c '^0[1-4]\.wav$')" 4
+  expect_eq "all files" "$(ls "$WORK/kill" | grep -c '^0[1-8]\.wav$')" 8
 fi
 
 # A full disk (a file-size limit of 500 KiB): a clear message, the partial file removed.
