@@ -50,7 +50,7 @@ bool DeferredSink::Write(const void* bytes, size_t count)
 {
     if (failed_ != Failure::None)
         return false;
-    if (!open_ && (!before_.Busy() || buffer_.size() + count > MaxBuffered) && !OpenNow())
+    if (!open_ && (!before_.Busy() || buffer_.size() + count > maxBuffered_) && !OpenNow())
         return false;
     if (!open_ && size_t(pos_) == buffer_.size()) {
         buffer_.append(static_cast<const char*>(bytes), count);

@@ -31,12 +31,14 @@ private:
 };
 
 // A sink that keeps what is written in memory while the file before is still being put
-// in place (at most MaxBuffered bytes, then it waits), and writes to its own temporary
+// in place (at most the bytes it is given, then it waits), and writes to its own temporary
 // file from then on.
 class DeferredSink : public ByteSink {
 public:
-    DeferredSink(PendingCommit& before, std::string path, bool mayReplace)
-        : before_(before), path_(std::move(path)), mayReplace_(mayReplace)
+    // `maxBuffered` 0: nothing is held, the file waits for the one before at once (what
+    // suits a plain copy, which the disk bounds anyway).
+    DeferredSink(PendingCommit& before, std::string path, bool mayReplace, size_t maxBuffered)
+        : before_(before), path_(std::move(path)), mayReplace_(mayReplace), maxBuffered_(maxBuffered)
     {
     }
     bool Write(const void* bytes, size_t count) override;
@@ -52,13 +54,13 @@ public:
     Failure Failed() const { return failed_; }
     const std::string& Reason() const { return reason_; }
 
-    static constexpr size_t MaxBuffered = 64 << 20;
 
 private:
     bool OpenNow();
     PendingCommit& before_;
     std::string path_;
     bool mayReplace_;
+    size_t maxBuffered_;
     std::unique_ptr<StreamingFileWriter> writer_ = std::make_unique<StreamingFileWriter>();
     bool open_ = false;
     std::string buffer_;

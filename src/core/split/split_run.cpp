@@ -146,7 +146,10 @@ SplitResult RunSplit(FileSystemPort& files, const SplitJob& job, const SplitCont
     };
     for (const SplitTrack& t : tracks) {
         const std::string path = TrackPath(job, t);
-        DeferredSink sink(previous, path, job.Replace);
+        // An encoder's output is held while the file before is synced; a copy would only
+        // queue behind it at the disk.
+        constexpr size_t HeldWhileEncoding = 64 << 20;
+        DeferredSink sink(previous, path, job.Replace, job.Plan.Type == TrackFileType::Flac ? HeldWhileEncoding : 0);
         progress.FileFrames = t.Frames();
         const int64_t before = progress.Done;
         CopyControl copy{control.Cancel, [&](int64_t done) {
