@@ -70,7 +70,7 @@ TFormSplit::TFormSplit(QWidget* parent) : QDialog(parent)
     ButtonBrowse->setAccessibleName("Browse for the folder");
 
     auto* gaps = new QGroupBox("Audio between cue ranges", this);
-    RadioButtonSkipGaps = Named(new QRadioButton("&Skip it", gaps), "RadioButtonSkipGaps");
+    RadioButtonSkipGaps = Named(new QRadioButton("S&kip it", gaps), "RadioButtonSkipGaps");
     RadioButtonGapFiles = Named(new QRadioButton("Keep each gap as a file of its &own", gaps), "RadioButtonGapFiles");
     RadioButtonJoinGaps = Named(new QRadioButton("&Join each gap to the track before it", gaps), "RadioButtonJoinGaps");
     auto* gapLayout = new QVBoxLayout(gaps);
@@ -203,7 +203,7 @@ TFormJoin::TFormJoin(QWidget* parent) : QDialog(parent)
     layout->addLayout(grid);
     layout->addWidget(CheckBoxCueSheet);
     layout->addWidget(LabelProblem);
-    layout->addWidget(OkCancel(this, "&Join", ButtonOK, ButtonCancel));
+    layout->addWidget(OkCancel(this, "J&oin", ButtonOK, ButtonCancel));
 
     connect(ButtonAdd, &QPushButton::clicked, this, [this] {
         const QStringList files = QFileDialog::getOpenFileNames(this, "Files to join", {}, "WAV Files (*.wav);;All Files (*)");
