@@ -15,6 +15,8 @@
 #     defined only there, and the header of a format's own file pair (the one declaring
 #     its row) is included elsewhere only by commands/import_export.cpp; the rest reach
 #     the formats through format_table.h and exchange_format.h.
+# 10. The waveform strip (gui/wave/) draws what it is handed: of audio_scan/ it includes
+#     only the summary's type (audio_scan/peak_summary.h); the scan is the document's.
 set -u
 src="${SMX_SOURCE:-$(cd "$(dirname "$0")/../.." && pwd)}/src"
 cd "$src" || exit 1
@@ -86,6 +88,10 @@ violations() {
           fi
           ;;
         gui/common/*) case "$inc" in gui/common/*) ;; gui/*) echo "8: $file includes $inc" ;; esac ;;
+        gui/wave/*)
+          case "$inc" in audio_scan/peak_summary.h) ;; audio_scan/*) echo "10: $file includes $inc" ;; esac
+          case "$inc" in gui/common/*|gui/wave/*) ;; gui/*) echo "8: $file includes $inc" ;; esac
+          ;;
         gui/app/*) ;;
         gui/*)
           own="${file#gui/}"; own="gui/${own%%/*}/"

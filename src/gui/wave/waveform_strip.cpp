@@ -11,12 +11,10 @@
 #include <exception>
 
 #include "app/app.h"
-#include "audio_scan/peak_cache.h"
 #include "commands/editing.h"
 #include "gui/common/qt_text.h"
 #include "gui/common/stored_qcolor.h"
 #include "commands/playback.h"
-#include "riff/riff_file.h"
 #include "view/time_text.h"
 
 namespace {
@@ -24,7 +22,6 @@ constexpr int RulerHeight = 18;
 constexpr int StripHeight = 120;
 constexpr int GrabPixels = 4;        // how near a marker a press takes it
 constexpr int DragStartPixels = 3;   // a press that moves less is a click
-constexpr int QuickPlaces = 1024;    // the first look: this many places over the file
 constexpr double MaxPixelsPerFrame = 16;
 
 int Luma(const QColor& c) { return (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000; }
@@ -56,116 +53,31 @@ WaveformStrip::WaveformStrip(App& app, QWidget* parent) : QWidget(parent), app_(
                "Wheel: zoom, Shift+wheel: scroll; Left/Right: move the cue's begin, Shift: its end.");
 }
 
-WaveformStrip::~WaveformStrip() { StopScan(); }
+WaveformStrip::~WaveformStrip() = default;
 
-void WaveformStrip::StopScan()
+void WaveformStrip::ShowAudioFile(const std::string&, bool)
 {
-    if (cancel_)
-        cancel_->store(true);
-    if (worker_.joinable())
-        worker_.join();
-    cancel_.reset();
-    scanning_ = false;
-}
-
-void WaveformStrip::ShowAudioFile(const std::string& path, bool valid)
-{
-    StopScan();
-    ++generation_;
-    wantedPath_ = valid ? path : std::string();
-    summary_ = {};
-    shownPath_.clear();
     playFrame_ = -1;
-    permille_ = 0;
     first_ = 0;
-    if (!valid) {
-        update();
-        return;
-    }
-    scanning_ = true;
-    cancel_ = std::make_shared<std::atomic<bool>>(false);
-    const int generation = generation_;
-    auto cancel = cancel_;
-    const std::string folder = DefaultPeakCacheFolder();
-    // The worker only reads the file and posts results; `this` outlives it (joined above
-    // and in the destructor), and posted results die with the widget.
-    worker_ = std::thread([this, path, generation, cancel, folder] {
-        FileSystemPort& files = LocalFiles();
-        auto post = [this, generation](std::shared_ptr<PeakSummary> s, bool final) {
-            QMetaObject::invokeMethod(this, [this, s, generation, final] { Accept(s, generation, final); },
-                                      Qt::QueuedConnection);
-        };
-        PeakCacheKey key;
-        const bool keyed = MakePeakCacheKey(files, path, key);
-        const PeakCache cache(folder);
-        if (keyed)
-            if (auto hit = cache.Load(key)) {
-                post(std::make_shared<PeakSummary>(std::move(*hit)), true);
-                return;
-            }
-        auto file = files.OpenRead(path);
-        if (!file) {
-            post(nullptr, true);
-            return;
-        }
-        ScanControl control;
-        control.Cancel = cancel.get();
-        ScanResult quick = QuickPeaks(*file, QuickPlaces, control);
-        if (quick.Status == ScanStatus::Cancelled)
-            return;
-        if (quick.Status == ScanStatus::Ok)
-            post(std::make_shared<PeakSummary>(std::move(quick.Summary)), false);
-        int last = -1;
-        control.Progress = [this, generation, &last](int64_t done, int64_t total) {
-            const int permille = total > 0 ? int(done * 1000 / total) : 1000;
-            if (permille == last)
-                return;
-            last = permille;
-            QMetaObject::invokeMethod(this, [this, generation, permille] { Progress(generation, permille); },
-                                      Qt::QueuedConnection);
-        };
-        ScanResult full = ScanPeaks(*file, control);
-        if (full.Status == ScanStatus::Cancelled)
-            return;
-        if (full.Status == ScanStatus::NotWav) {
-            post(nullptr, true);
-            return;
-        }
-        auto summary = std::make_shared<PeakSummary>(std::move(full.Summary));
-        // Kept only when the file is still the one that was read.
-        PeakCacheKey after;
-        if (full.Status == ScanStatus::Ok && keyed && MakePeakCacheKey(files, path, after) && after == key)
-            cache.Store(key, *summary);
-        post(summary, true);
-    });
     update();
 }
 
-void WaveformStrip::Accept(std::shared_ptr<PeakSummary> summary, int generation, bool final)
+void WaveformStrip::ShowSummary(bool newFile)
 {
-    if (generation != generation_)
-        return;  // an earlier file's
-    if (final) {
-        scanning_ = false;
-        if (worker_.joinable())
-            worker_.join();
-    }
-    const bool first = shownPath_ != wantedPath_ || summary_.Frames != (summary ? summary->Frames : 0);
-    summary_ = summary ? std::move(*summary) : PeakSummary{};
-    shownPath_ = wantedPath_;
-    if (first)
+    if (newFile)
         FitWholeFile();
     emit summaryChanged();
     update();
 }
 
-void WaveformStrip::Progress(int generation, int permille)
+void WaveformStrip::ShowScanProgress(int)
 {
-    if (generation != generation_ || !scanning_)
-        return;
-    permille_ = permille;
     update(0, height() - 4, width(), 4);
 }
+
+const PeakSummary& WaveformStrip::Summary() const { return app_.Peaks.Summary(); }
+bool WaveformStrip::Scanning() const { return app_.Peaks.Scanning(); }
+const std::string& WaveformStrip::ScannedPath() const { return app_.Peaks.Path(); }
 
 void WaveformStrip::ShowCueList() { update(); }
 
@@ -207,7 +119,7 @@ void WaveformStrip::ShowCurrentCue(int index)
 
 double WaveformStrip::FileFrames() const
 {
-    return double(summary_.Empty() ? app_.WavFileSamples : summary_.Frames);
+    return double(Summary().Empty() ? app_.WavFileSamples : Summary().Frames);
 }
 
 double WaveformStrip::CueFrame(int64_t listSamples) const
@@ -298,16 +210,16 @@ void WaveformStrip::paintEvent(QPaintEvent*)
     p.setPen(ink);
     p.drawLine(0, RulerHeight - 1, w, RulerHeight - 1);
 
-    const int lanes = std::max(summary_.Lanes(), 1);
+    const int lanes = std::max(Summary().Lanes(), 1);
     const int laneHeight = (h - RulerHeight - 4) / lanes;
 
     // ---- peaks, one vertical line per column ----------------------------------------
-    if (!summary_.Empty()) {
+    if (!Summary().Empty()) {
         QColor wave = ink;
-        wave.setAlpha(summary_.Complete ? 255 : 140);
+        wave.setAlpha(Summary().Complete ? 255 : 140);
         p.setPen(wave);
-        for (int lane = 0; lane < summary_.Lanes(); ++lane) {
-            ColumnPeaks(summary_, lane, first_, fpp_, w, columns_);
+        for (int lane = 0; lane < Summary().Lanes(); ++lane) {
+            ColumnPeaks(Summary(), lane, first_, fpp_, w, columns_);
             const int top = RulerHeight + lane * laneHeight;
             const double mid = top + laneHeight / 2.0, scale = (laneHeight / 2.0 - 1) / 32768.0;
             QColor axis = ink;
@@ -425,9 +337,9 @@ void WaveformStrip::paintEvent(QPaintEvent*)
     }
 
     // ---- scan progress --------------------------------------------------------------------
-    if (scanning_) {
+    if (Scanning()) {
         p.fillRect(QRect(0, h - 4, w, 4), pal.color(QPalette::Mid));
-        p.fillRect(QRect(0, h - 4, w * permille_ / 1000, 4), highlight);
+        p.fillRect(QRect(0, h - 4, w * app_.Peaks.Permille() / 1000, 4), highlight);
     }
     if (hasFocus()) {
         p.setPen(QPen(highlight, 1, Qt::DotLine));
