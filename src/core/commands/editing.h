@@ -24,7 +24,6 @@ void StepCueEnd(App& app, int32_t index, bool up);
 void EndCueStepping(App& app);
 void ShowCueTimes(App& app, int32_t index);
 
-enum class CueField { Type, Label, Note };
 // Stores a field left after typing (the type as its code) and marks the list edited.
 void SetCueField(App& app, int32_t index, CueField field, const std::string& text);
 

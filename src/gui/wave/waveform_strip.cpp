@@ -200,127 +200,21 @@ void WaveformStrip::resizeEvent(QResizeEvent* event)
 void WaveformStrip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const Settings& config = app_.Config;
     const QPalette& pal = palette();
-    const QColor background = StoredToQColor(config.BackgroundColor, pal);
-    const QColor ink = Readable(StoredToQColor(config.FontColor, pal), background, pal);
-    const QColor highlight = pal.color(QPalette::Highlight);
+    StripColors colors;
+    colors.Background = StoredToQColor(app_.Config.BackgroundColor, pal);
+    colors.Ink = Readable(StoredToQColor(app_.Config.FontColor, pal), colors.Background, pal);
+    colors.Highlight = pal.color(QPalette::Highlight);
     const int w = width(), h = height();
-    p.fillRect(rect(), background);
-    p.setPen(ink);
+    p.fillRect(rect(), colors.Background);
+    p.setPen(colors.Ink);
     p.drawLine(0, RulerHeight - 1, w, RulerHeight - 1);
-
-    const int lanes = std::max(Summary().Lanes(), 1);
-    const int laneHeight = (h - RulerHeight - 4) / lanes;
-
-    // ---- peaks, one vertical line per column ----------------------------------------
-    if (!Summary().Empty()) {
-        QColor wave = ink;
-        wave.setAlpha(Summary().Complete ? 255 : 140);
-        p.setPen(wave);
-        for (int lane = 0; lane < Summary().Lanes(); ++lane) {
-            ColumnPeaks(Summary(), lane, first_, fpp_, w, columns_);
-            const int top = RulerHeight + lane * laneHeight;
-            const double mid = top + laneHeight / 2.0, scale = (laneHeight / 2.0 - 1) / 32768.0;
-            QColor axis = ink;
-            axis.setAlpha(60);
-            p.setPen(axis);
-            p.drawLine(0, int(mid), w, int(mid));
-            p.setPen(wave);
-            for (int x = 0; x < w; ++x) {
-                const PeakPair& c = columns_[size_t(x)];
-                if (c.Empty())
-                    continue;
-                p.drawLine(x, int(std::lround(mid - c.Max * scale)), x, int(std::lround(mid - c.Min * scale)));
-            }
-        }
-    }
-
-    // ---- time ruler in the display format --------------------------------------------
-    const int32_t rate = app_.WavFileSampleRate;
-    if (rate > 0) {
-        const TimeTextFormatter format(config.Format, rate);
-        const QFontMetrics fm(font());
-        const int labelWidth = fm.horizontalAdvance(QString::fromStdString(format(FileFrames() / rate))) + 16;
-        const double secondsPerPixel = fpp_ / rate;
-        double step = TickSteps[std::size(TickSteps) - 1];
-        for (double s : TickSteps)
-            if (s / secondsPerPixel >= labelWidth) {
-                step = s;
-                break;
-            }
-        const double firstSecond = std::ceil(first_ / rate / step) * step;
-        for (double t = firstSecond; t * rate <= FileFrames() && (t * rate - first_) / fpp_ < w; t += step) {
-            const int x = XOfFrame(t * rate);
-            p.drawLine(x, RulerHeight - 5, x, RulerHeight - 1);
-            p.drawText(x + 2, RulerHeight - 5, QString::fromStdString(format(t)));
-        }
-    }
-
-    // ---- cues: ranges shaded, markers as lines with their number -------------------
-    std::vector<uint8_t> used(size_t(w), 0);  // one narrow marker per column is enough
-    const QFontMetrics fm(font());
-    int labelsEnd = -1;
-    auto drawCue = [&](int i, bool isCurrent) {
-        const CUEARRAY& cue = app_.Cues[size_t(i)];
-        double begin = CueFrame(CueFrames(cue.SampleOffset));
-        double end = CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples));
-        const bool isPoint = cue.NumberOfSamples == 0;
-        if (dragging_ && drag_.Cue == i) {
-            if (drag_.Boundary == CueBoundary::End)
-                end = std::max(dragFrame_, begin);
-            else if (isPoint)
-                begin = end = dragFrame_;
-            else
-                begin = std::min(dragFrame_, end);
-        }
-        const int xb = XOfFrame(begin), xe = XOfFrame(end);
-        if (xe < 0 || xb >= w)
-            return;
-        // Many cues on one column (a long list seen whole): the first one drawn stands for all.
-        if (!isCurrent && xb >= 0 && xe - xb < 2 && used[size_t(xb)])
-            return;
-        const QColor line = isCurrent ? highlight : ink;
-        if (!isPoint && xe > xb) {
-            QColor shade = isCurrent ? highlight : ink;
-            shade.setAlpha(isCurrent ? 90 : 35);
-            p.fillRect(QRect(QPoint(std::max(xb, 0), RulerHeight), QPoint(std::min(xe, w - 1), h - 5)), shade);
-            if (xe < w) {
-                p.setPen(line);
-                p.drawLine(xe, RulerHeight, xe, h - 5);
-            }
-        }
-        if (xb < 0)
-            return;
-        if (!isCurrent && used[size_t(xb)])
-            return;
-        used[size_t(xb)] = 1;
-        p.setPen(QPen(line, isCurrent ? 2 : 1));
-        p.drawLine(xb, RulerHeight, xb, h - 5);
-        // The number, and the label where it fits before the next one.
-        if (xb <= labelsEnd && !isCurrent)
-            return;
-        QString text = QString::number(i + 1);
-        const QString label = StoredToQString(cue.Label);
-        if (!label.isEmpty())
-            text += " " + label;
-        text = fm.elidedText(text, Qt::ElideRight, std::max(w - xb - 4, fm.horizontalAdvance("99")));
-        const QRect box(xb + 2, RulerHeight + 1, fm.horizontalAdvance(text) + 4, fm.height());
-        QColor boxColor = background;
-        boxColor.setAlpha(200);
-        p.fillRect(box, boxColor);
-        p.setPen(line);
-        p.drawText(box.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
-        labelsEnd = std::max(labelsEnd, box.right());
-    };
-    for (int i = 0; i < app_.CueCount; ++i)
-        if (i != current_)
-            drawCue(i, false);
-    if (current_ >= 0 && current_ < app_.CueCount)
-        drawCue(current_, true);
+    DrawPeaks(p, colors);
+    DrawRuler(p);
+    DrawCues(p, colors);
 
     // ---- proposed cues ----------------------------------------------------------------
-    p.setPen(QPen(highlight, 1, Qt::DashLine));
+    p.setPen(QPen(colors.Highlight, 1, Qt::DashLine));
     for (int64_t frame : preview_) {
         const int x = XOfFrame(double(frame));
         if (x >= 0 && x < w)
@@ -339,12 +233,134 @@ void WaveformStrip::paintEvent(QPaintEvent*)
     // ---- scan progress --------------------------------------------------------------------
     if (Scanning()) {
         p.fillRect(QRect(0, h - 4, w, 4), pal.color(QPalette::Mid));
-        p.fillRect(QRect(0, h - 4, w * app_.Peaks.Permille() / 1000, 4), highlight);
+        p.fillRect(QRect(0, h - 4, w * app_.Peaks.Permille() / 1000, 4), colors.Highlight);
     }
     if (hasFocus()) {
-        p.setPen(QPen(highlight, 1, Qt::DotLine));
+        p.setPen(QPen(colors.Highlight, 1, Qt::DotLine));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+}
+
+// Peaks, one vertical line per column.
+void WaveformStrip::DrawPeaks(QPainter& p, const StripColors& colors)
+{
+    const PeakSummary& summary = Summary();
+    if (summary.Empty())
+        return;
+    const int w = width();
+    const int laneHeight = (height() - RulerHeight - 4) / std::max(summary.Lanes(), 1);
+    QColor wave = colors.Ink;
+    wave.setAlpha(summary.Complete ? 255 : 140);
+    p.setPen(wave);
+    for (int lane = 0; lane < summary.Lanes(); ++lane) {
+        ColumnPeaks(summary, lane, first_, fpp_, w, columns_);
+        const int top = RulerHeight + lane * laneHeight;
+        const double mid = top + laneHeight / 2.0, scale = (laneHeight / 2.0 - 1) / 32768.0;
+        QColor axis = colors.Ink;
+        axis.setAlpha(60);
+        p.setPen(axis);
+        p.drawLine(0, int(mid), w, int(mid));
+        p.setPen(wave);
+        for (int x = 0; x < w; ++x) {
+            const PeakPair& c = columns_[size_t(x)];
+            if (c.Empty())
+                continue;
+            p.drawLine(x, int(std::lround(mid - c.Max * scale)), x, int(std::lround(mid - c.Min * scale)));
+        }
+    }
+}
+
+// The time ruler in the display format.
+void WaveformStrip::DrawRuler(QPainter& p)
+{
+    const int32_t rate = app_.WavFileSampleRate;
+    if (rate <= 0)
+        return;
+    const TimeTextFormatter format(app_.Config.Format, rate);
+    const QFontMetrics fm(font());
+    const int labelWidth = fm.horizontalAdvance(QString::fromStdString(format(FileFrames() / rate))) + 16;
+    const double secondsPerPixel = fpp_ / rate;
+    double step = TickSteps[std::size(TickSteps) - 1];
+    for (double s : TickSteps)
+        if (s / secondsPerPixel >= labelWidth) {
+            step = s;
+            break;
+        }
+    const double firstSecond = std::ceil(first_ / rate / step) * step;
+    for (double t = firstSecond; t * rate <= FileFrames() && (t * rate - first_) / fpp_ < width(); t += step) {
+        const int x = XOfFrame(t * rate);
+        p.drawLine(x, RulerHeight - 5, x, RulerHeight - 1);
+        p.drawText(x + 2, RulerHeight - 5, QString::fromStdString(format(t)));
+    }
+}
+
+// Cues: ranges shaded, markers as lines with their number; the current one last, on top.
+void WaveformStrip::DrawCues(QPainter& p, const StripColors& colors)
+{
+    CueDrawing drawing;
+    drawing.Used.assign(size_t(width()), 0);
+    for (int i = 0; i < app_.CueCount; ++i)
+        if (i != current_)
+            DrawCue(p, colors, i, false, drawing);
+    if (current_ >= 0 && current_ < app_.CueCount)
+        DrawCue(p, colors, current_, true, drawing);
+}
+
+void WaveformStrip::DrawCue(QPainter& p, const StripColors& colors, int i, bool isCurrent, CueDrawing& drawing)
+{
+    const int w = width(), h = height();
+    const CUEARRAY& cue = app_.Cues[size_t(i)];
+    double begin = CueFrame(CueFrames(cue.SampleOffset));
+    double end = CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples));
+    const bool isPoint = cue.NumberOfSamples == 0;
+    if (dragging_ && drag_.Cue == i) {
+        if (drag_.Boundary == CueBoundary::End)
+            end = std::max(dragFrame_, begin);
+        else if (isPoint)
+            begin = end = dragFrame_;
+        else
+            begin = std::min(dragFrame_, end);
+    }
+    const int xb = XOfFrame(begin), xe = XOfFrame(end);
+    if (xe < 0 || xb >= w)
+        return;
+    std::vector<uint8_t>& used = drawing.Used;
+    // Many cues on one column (a long list seen whole): the first one drawn stands for all.
+    if (!isCurrent && xb >= 0 && xe - xb < 2 && used[size_t(xb)])
+        return;
+    const QColor line = isCurrent ? colors.Highlight : colors.Ink;
+    if (!isPoint && xe > xb) {
+        QColor shade = line;
+        shade.setAlpha(isCurrent ? 90 : 35);
+        p.fillRect(QRect(QPoint(std::max(xb, 0), RulerHeight), QPoint(std::min(xe, w - 1), h - 5)), shade);
+        if (xe < w) {
+            p.setPen(line);
+            p.drawLine(xe, RulerHeight, xe, h - 5);
+        }
+    }
+    if (xb < 0)
+        return;
+    if (!isCurrent && used[size_t(xb)])
+        return;
+    used[size_t(xb)] = 1;
+    p.setPen(QPen(line, isCurrent ? 2 : 1));
+    p.drawLine(xb, RulerHeight, xb, h - 5);
+    // The number, and the label where it fits before the next one.
+    if (xb <= drawing.LabelsEnd && !isCurrent)
+        return;
+    const QFontMetrics fm(font());
+    QString text = QString::number(i + 1);
+    const QString label = StoredToQString(cue.Label);
+    if (!label.isEmpty())
+        text += " " + label;
+    text = fm.elidedText(text, Qt::ElideRight, std::max(w - xb - 4, fm.horizontalAdvance("99")));
+    const QRect box(xb + 2, RulerHeight + 1, fm.horizontalAdvance(text) + 4, fm.height());
+    QColor boxColor = colors.Background;
+    boxColor.setAlpha(200);
+    p.fillRect(box, boxColor);
+    p.setPen(line);
+    p.drawText(box.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    drawing.LabelsEnd = std::max(drawing.LabelsEnd, box.right());
 }
 
 WaveformStrip::Hit WaveformStrip::HitAt(const QPointF& pos) const

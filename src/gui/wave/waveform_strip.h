@@ -2,6 +2,7 @@
 // The waveform strip: the selected file's peaks with the cues on them and the play
 // position. The peaks are the document's (App::Peaks, scanned on the core's worker);
 // the strip draws and zooms over that summary only.
+#include <QColor>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "ports/waveform_panel.h"
 
 class App;
+class QPainter;
 
 class WaveformStrip : public QWidget, public WaveformPanel {
     Q_OBJECT
@@ -75,6 +77,17 @@ private:
     double CueFrame(int64_t listSamples) const;
     int32_t ListSamplesAt(double frame) const;
     Hit HitAt(const QPointF& p) const;
+    struct StripColors {
+        QColor Background, Ink, Highlight;
+    };
+    struct CueDrawing {
+        std::vector<uint8_t> Used;  // columns with a narrow marker: one is enough
+        int LabelsEnd = -1;         // where the labels drawn so far end
+    };
+    void DrawPeaks(QPainter& p, const StripColors& colors);
+    void DrawRuler(QPainter& p);
+    void DrawCues(QPainter& p, const StripColors& colors);
+    void DrawCue(QPainter& p, const StripColors& colors, int index, bool isCurrent, CueDrawing& drawing);
     void Command(const std::function<void()>& command);
     void EndStepping();
 
