@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "commands/command_helpers.h"
 #include "edit/edit_ops.h"
 
 class App;
@@ -33,10 +34,6 @@ void AddOffsetToCues(App& app);
 void UndoCueEdit(App& app);
 void RedoCueEdit(App& app);
 
-// Runs a command that may replace the whole list (a read, an import, a drop) so that
-// the replacement is one step; returns the command's result. The reads and imports
-// call it themselves; one called inside another joins the outer step.
-int ReplaceCueListUndoably(App& app, const std::string& what, const std::function<int()>& command);
 // Runs commands whose changes of the list make no step: the list the start-up command
 // line leaves is where the history begins.
 void WithoutUndoSteps(App& app, const std::function<void()>& commands);
