@@ -32,6 +32,22 @@ expect_eq "track 3 audio" "$(pcm "$WORK/03 - Outro.wav")" "$(pcm "$SRC" 308700 1
 run_batch "$WORK/02 - Song_ Two.wav" -r -e "$WORK/t2.smx" -x
 expect_eq "shifted cues" "$(tr -d '\r' <"$WORK/t2.smx" | grep '^SampleOffset=' | cut -d= -f2 | tr '\n' ' ')" "0 22050 "
 
+# A progress line only where standard error is a terminal.
+expect_eq "no progress line off a terminal" "$(printf %s "$ERR" | grep -c 'in all')" 0
+if command -v script >/dev/null; then
+  mkdir "$WORK/tty"
+  shown="$(script -qefc "'$BATCH' '$SRC' '$WORK/labels.txt' '--split=$WORK/tty/%n.wav' -x" /dev/null </dev/null 2>&1)"
+  expect_contains "progress line on a terminal" "$shown" "Splitting side.wav: file 3 of 3 (100%), 100% in all"
+fi
+
+# The window program's switch does the same and waits for it.
+if have_gui; then
+  mkdir "$WORK/gui" && cp "$SRC" "$WORK/labels.txt" "$WORK/gui/"
+  run_gui "$WORK/gui/side.wav" "$WORK/gui/labels.txt" --split -x
+  expect_eq "window --split status" "$RC" 0
+  expect_eq "window --split audio" "$(pcm "$WORK/gui/03 - Outro.wav")" "$(pcm "$SRC" 308700 110250)"
+fi
+
 # Existing files are refused without --overwrite, replaced with it.
 stamp="$(stat -c %Y.%i "$WORK/01 - Intro.wav")"
 run_batch "$SRC" "$WORK/labels.txt" --split -x

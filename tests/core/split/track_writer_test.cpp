@@ -129,6 +129,15 @@ TEST(WavTrack, Rf64PastFourGibibytes)
     EXPECT_EQ(LoadU64(h + 20), big.Header.size() - 8 + data);
     const WavLayout small = LayOutWav(fmt, {}, 1000, 48000);
     EXPECT_EQ(small.Header.substr(0, 4), "RIFF");
+    // The program's own header reader takes the 64-bit sizes from the ds64 chunk.
+    MemoryFileSystem files;
+    files.Put("big.wav", big.Header + SampleBytes(600));
+    auto file = files.OpenRead("big.wav");
+    const WavHeader read = LocateWavHeader(*file, file->Length());
+    ASSERT_TRUE(read.Ok());
+    EXPECT_TRUE(read.Is64);
+    EXPECT_EQ(read.Data.cksize, data);
+    EXPECT_EQ(read.Data.dwDataOffset, int64_t(big.Header.size()));
 }
 
 TEST(WavTrack, CancelAndFullDiskStopTheCopy)
