@@ -153,6 +153,27 @@ TEST(RunSplit, TrackFilesHoldTheSourceAndNothingIsReplaced)
     EXPECT_EQ(reports.back().Total, 9000);
 }
 
+TEST(RunSplit, FlacFilesHeldWhileTheOneBeforeIsSyncedStopAtATakenName)
+{
+    TempFolder dir;
+    const std::string source = dir / "side.wav";
+    Put(source, Riff(FmtChunk(1, 2, 8000, 16) + Chunk("data", SampleBytes(4 * 90000))));
+    SplitJob job = JobFor(dir, source, {Point(0, "A"), Point(30000, "B"), Point(60000, "C")}, 90000, "%t.flac");
+    Put(dir / "C.flac", "mine");
+    SplitResult r = RunSplit(LocalFiles(), job);
+    EXPECT_EQ(r.Status, SplitStatus::CannotCreate);
+    EXPECT_EQ(r.Path, dir / "C.flac");
+    EXPECT_EQ(r.Written, 2);
+    EXPECT_EQ(Get(dir / "C.flac"), "mine");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"A.flac", "B.flac", "C.flac", "side.wav"}));
+    EXPECT_EQ(Get(dir / "A.flac").substr(0, 4), "fLaC");
+    job.Replace = true;
+    r = RunSplit(LocalFiles(), job);
+    EXPECT_EQ(r.Status, SplitStatus::Ok) << r.Reason;
+    EXPECT_EQ(r.Written, 3);
+    EXPECT_EQ(Get(dir / "C.flac").substr(0, 4), "fLaC");
+}
+
 TEST(RunSplit, CancelLeavesOnlyWholeFiles)
 {
     TempFolder dir;
