@@ -1,0 +1,134 @@
+#include "formats/clock_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+#include "formats/number_parsing.h"
+
+int64_t RoundedUnits(int64_t samples, int32_t rate, int64_t perSecond)
+{
+    if (rate <= 0 || samples <= 0)
+        return 0;
+    // samples < 2^32 and perSecond <= 1000 keep this within 64 bits.
+    return (samples * perSecond * 2 + rate) / (int64_t(rate) * 2);
+}
+
+int64_t RoundedSpan(int64_t begin, int64_t end, int32_t rate, int64_t perSecond)
+{
+    return RoundedUnits(end, rate, perSecond) - RoundedUnits(begin, rate, perSecond);
+}
+
+std::optional<int32_t> UnitsToSamples(int64_t units, int32_t rate, int64_t perSecond)
+{
+    if (units < 0 || rate <= 0 || perSecond <= 0 || units > std::numeric_limits<int64_t>::max() / (2 * int64_t(rate)))
+        return std::nullopt;
+    const int64_t samples = (units * rate * 2 + perSecond) / (perSecond * 2);
+    if (samples > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return static_cast<int32_t>(samples);
+}
+
+std::optional<int32_t> SecondsToSamples(long double seconds, int32_t rate)
+{
+    const long double r = std::floor(seconds * rate + 0.5L);
+    if (!(r >= 0) || r > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return static_cast<int32_t>(r);
+}
+
+namespace {
+template <typename... Numbers>
+std::string Format(const char* pattern, Numbers... n)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, static_cast<long long>(n)...);
+    return text;
+}
+}  // namespace
+
+std::string FullClock(int64_t samples, int32_t rate)
+{
+    const int64_t ms = RoundedUnits(samples, rate, 1000);
+    return Format("%02lld:%02lld:%02lld.%03lld", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
+}
+
+std::string MinutesClock(int64_t samples, int32_t rate) { return MinutesClockOfMs(RoundedUnits(samples, rate, 1000)); }
+
+std::string MinutesClockOfMs(int64_t ms)
+{
+    if (ms < 3600000)
+        return Format("%lld:%02lld.%03lld", ms / 60000, ms / 1000 % 60, ms % 1000);
+    return Format("%lld:%02lld:%02lld.%03lld", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
+}
+
+std::string SecondsClock(int64_t samples, int32_t rate)
+{
+    const int64_t s = RoundedUnits(samples, rate, 1);
+    if (s < 3600)
+        return Format("%lld:%02lld", s / 60, s % 60);
+    return Format("%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+}
+
+namespace {
+// Splits at ':'; every part but the last must be digits only.
+bool ClockParts(std::string_view text, std::vector<std::string>& parts)
+{
+    parts.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t colon = text.find(':', start);
+        parts.emplace_back(text.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
+        if (colon == std::string_view::npos)
+            break;
+        start = colon + 1;
+    }
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+        if (parts[i].empty() || parts[i].find_first_not_of("0123456789") != std::string::npos || parts[i].size() > 9)
+            return false;
+    return !parts.back().empty();
+}
+
+std::string_view Trimmed(std::string_view t)
+{
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r'))
+        t.remove_suffix(1);
+    return t;
+}
+}  // namespace
+
+std::optional<long double> ParseClock(std::string_view text)
+{
+    std::vector<std::string> parts;
+    text = Trimmed(text);
+    if (!ClockParts(text, parts) || parts.size() > 3)
+        return std::nullopt;
+    std::string& last = parts.back();
+    if (last.find_first_not_of("0123456789.,") != std::string::npos || last.front() == '.' || last.front() == ',')
+        return std::nullopt;
+    std::optional<long double> seconds = TextToNumber(last, last.find(',') != std::string::npos ? ',' : '.');
+    if (!seconds || *seconds < 0)
+        return std::nullopt;
+    long double total = *seconds, scale = 60;
+    for (size_t i = parts.size() - 1; i-- > 0; scale *= 60)
+        total += std::stold(parts[i]) * scale;
+    return total;
+}
+
+std::optional<long double> ParseFrameClock(std::string_view text, long double fps)
+{
+    std::vector<std::string> parts;
+    text = Trimmed(text);
+    if (!(fps > 0) || !ClockParts(text, parts) || parts.size() != 4 ||
+        parts[3].find_first_not_of("0123456789") != std::string::npos || parts[3].size() > 9)
+        return std::nullopt;
+    const long double nominal = std::round(fps);
+    const long double frame = std::stold(parts[3]);
+    if (frame >= nominal)
+        return std::nullopt;
+    const long double labelled = (std::stold(parts[0]) * 60 + std::stold(parts[1])) * 60 + std::stold(parts[2]);
+    return (labelled * nominal + frame) / fps;
+}

@@ -1,0 +1,141 @@
+#include "formats/marker_import.h"
+
+#include "base/text_encoding.h"
+#include "formats/text_lines.h"
+
+MarkerImport& MarkerImport::Fail(int line, std::string what)
+{
+    ErrorLine = line;
+    Error = std::move(what);
+    Cues.clear();
+    return *this;
+}
+
+bool MarkerImport::Room(int32_t maxCues)
+{
+    if (static_cast<int64_t>(Cues.size()) < maxCues)
+        return true;
+    CapacityReached = true;
+    return false;
+}
+
+std::string ImportedText(const std::string& bytes, bool windows1252Fallback)
+{
+    std::string text = WithoutUtf8Bom(bytes);
+    if (windows1252Fallback && !IsValidUtf8(text))
+        return Windows1252ToUtf8(text);
+    return text;
+}
+
+namespace {
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view s, char delimiter)
+{
+    // A tab that delimits is no blank to trim.
+    auto blank = [delimiter](char c) { return IsBlank(c) && c != delimiter; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+}  // namespace
+
+std::vector<std::string> SplitFields(std::string_view line, char delimiter, bool quotes)
+{
+    std::vector<std::string> fields;
+    size_t i = 0;
+    for (;;) {
+        std::string field;
+        while (i < line.size() && IsBlank(line[i]) && line[i] != delimiter && quotes)
+            ++i;
+        if (quotes && i < line.size() && line[i] == '"') {
+            for (++i; i < line.size(); ++i) {
+                if (line[i] == '"') {
+                    if (i + 1 < line.size() && line[i + 1] == '"') {
+                        field += '"';
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += line[i];
+            }
+            const size_t next = line.find(delimiter, i);
+            i = next == std::string_view::npos ? line.size() : next;
+        } else {
+            const size_t next = line.find(delimiter, i);
+            const size_t stop = next == std::string_view::npos ? line.size() : next;
+            field = std::string(TrimBlanks(line.substr(i, stop - i), delimiter));
+            i = stop;
+        }
+        fields.push_back(std::move(field));
+        if (i >= line.size())
+            break;
+        ++i;  // the delimiter
+        if (i == line.size()) {
+            fields.emplace_back();
+            break;
+        }
+    }
+    return fields;
+}
+
+std::string HeaderName(std::string_view field)
+{
+    std::string out(TrimmedControls(field));
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+CsvKind DetectCsvKind(const std::string& bytes)
+{
+    std::string_view text(bytes);
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    std::string header;
+    ForEachLine(text, [&header](std::string_view line) {
+        if (header.empty())
+            header = HeaderName(line);
+    });
+    if (header.find("duration") != std::string::npos || header.find("time format") != std::string::npos ||
+        header.find('\t') != std::string::npos)
+        return CsvKind::MarkerList;
+    if (header.starts_with("#") || header.find("start") != std::string::npos)
+        return CsvKind::RegionList;
+    return CsvKind::Unknown;
+}
+
+MarkerImport ReadRecordLines(const std::string& text, int32_t maxCues, const HeaderLineReader& header,
+                             const RecordLineReader& record)
+{
+    MarkerImport r;
+    bool headerRead = false;
+    ForEachNumberedLine(text, [&](int number, std::string_view line) {
+        if (TrimmedControls(line).empty())
+            return true;
+        if (!headerRead) {
+            headerRead = true;
+            std::string error = header(line);
+            if (!error.empty())
+                r.Fail(number, std::move(error));
+            return error.empty();
+        }
+        if (!r.Room(maxCues))
+            return false;
+        CUEARRAY cue;
+        if (std::string error = record(line, cue); !error.empty()) {
+            r.Fail(number, std::move(error));
+            return false;
+        }
+        r.Cues.push_back(std::move(cue));
+        return true;
+    });
+    if (!headerRead)
+        r.Fail(0, "the file is empty");
+    return r;
+}
