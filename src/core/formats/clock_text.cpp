@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <vector>
 
 #include "formats/number_parsing.h"
 
@@ -72,22 +71,37 @@ std::string SecondsClock(int64_t samples, int32_t rate)
 }
 
 namespace {
-// Splits at ':'; every part but the last must be digits only.
-bool ClockParts(std::string_view text, std::vector<std::string>& parts)
+// Up to four parts split at ':'; every part but the last must be digits only.
+struct ClockPieces {
+    std::string_view Part[4];
+    size_t Count = 0;
+};
+
+bool ClockParts(std::string_view text, ClockPieces& pieces)
 {
-    parts.clear();
-    size_t start = 0;
+    pieces.Count = 0;
     for (;;) {
-        const size_t colon = text.find(':', start);
-        parts.emplace_back(text.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
+        if (pieces.Count == 4)
+            return false;
+        const size_t colon = text.find(':');
+        pieces.Part[pieces.Count++] = text.substr(0, colon);
         if (colon == std::string_view::npos)
             break;
-        start = colon + 1;
+        text.remove_prefix(colon + 1);
     }
-    for (size_t i = 0; i + 1 < parts.size(); ++i)
-        if (parts[i].empty() || parts[i].find_first_not_of("0123456789") != std::string::npos || parts[i].size() > 9)
+    for (size_t i = 0; i + 1 < pieces.Count; ++i)
+        if (pieces.Part[i].empty() || pieces.Part[i].find_first_not_of("0123456789") != std::string_view::npos ||
+            pieces.Part[i].size() > 9)
             return false;
-    return !parts.back().empty();
+    return !pieces.Part[pieces.Count - 1].empty();
+}
+
+long double Whole(std::string_view digits)
+{
+    long double v = 0;
+    for (char c : digits)
+        v = v * 10 + (c - '0');
+    return v;
 }
 
 std::string_view Trimmed(std::string_view t)
@@ -102,33 +116,31 @@ std::string_view Trimmed(std::string_view t)
 
 std::optional<long double> ParseClock(std::string_view text)
 {
-    std::vector<std::string> parts;
-    text = Trimmed(text);
-    if (!ClockParts(text, parts) || parts.size() > 3)
+    ClockPieces p;
+    if (!ClockParts(Trimmed(text), p) || p.Count > 3)
         return std::nullopt;
-    std::string& last = parts.back();
-    if (last.find_first_not_of("0123456789.,") != std::string::npos || last.front() == '.' || last.front() == ',')
+    const std::string_view last = p.Part[p.Count - 1];
+    if (last.find_first_not_of("0123456789.,") != std::string_view::npos || last.front() == '.' || last.front() == ',')
         return std::nullopt;
-    std::optional<long double> seconds = TextToNumber(last, last.find(',') != std::string::npos ? ',' : '.');
+    std::optional<long double> seconds = TextToNumber(std::string(last), last.find(',') != std::string_view::npos ? ',' : '.');
     if (!seconds || *seconds < 0)
         return std::nullopt;
     long double total = *seconds, scale = 60;
-    for (size_t i = parts.size() - 1; i-- > 0; scale *= 60)
-        total += std::stold(parts[i]) * scale;
+    for (size_t i = p.Count - 1; i-- > 0; scale *= 60)
+        total += Whole(p.Part[i]) * scale;
     return total;
 }
 
 std::optional<long double> ParseFrameClock(std::string_view text, long double fps)
 {
-    std::vector<std::string> parts;
-    text = Trimmed(text);
-    if (!(fps > 0) || !ClockParts(text, parts) || parts.size() != 4 ||
-        parts[3].find_first_not_of("0123456789") != std::string::npos || parts[3].size() > 9)
+    ClockPieces p;
+    if (!(fps > 0) || !ClockParts(Trimmed(text), p) || p.Count != 4 ||
+        p.Part[3].find_first_not_of("0123456789") != std::string_view::npos || p.Part[3].size() > 9)
         return std::nullopt;
     const long double nominal = std::round(fps);
-    const long double frame = std::stold(parts[3]);
+    const long double frame = Whole(p.Part[3]);
     if (frame >= nominal)
         return std::nullopt;
-    const long double labelled = (std::stold(parts[0]) * 60 + std::stold(parts[1])) * 60 + std::stold(parts[2]);
+    const long double labelled = (Whole(p.Part[0]) * 60 + Whole(p.Part[1])) * 60 + Whole(p.Part[2]);
     return (labelled * nominal + frame) / fps;
 }

@@ -83,6 +83,12 @@ std::vector<std::string> SplitFields(std::string_view line, char delimiter, bool
     return fields;
 }
 
+const std::string& FieldAt(const std::vector<std::string>& fields, int index)
+{
+    static const std::string none;
+    return index >= 0 && static_cast<size_t>(index) < fields.size() ? fields[size_t(index)] : none;
+}
+
 std::string HeaderName(std::string_view field)
 {
     std::string out(TrimmedControls(field));

@@ -31,6 +31,9 @@ std::string ImportedText(const std::string& bytes, bool windows1252Fallback);
 // delimiter and "" for a quote; fields are trimmed of blanks outside quotes.
 std::vector<std::string> SplitFields(std::string_view line, char delimiter, bool quotes);
 
+// The field at a column index, "" when the line has none there (or the column is -1).
+const std::string& FieldAt(const std::vector<std::string>& fields, int index);
+
 // Lower-case ASCII copy with the blanks at both ends removed.
 std::string HeaderName(std::string_view field);
 

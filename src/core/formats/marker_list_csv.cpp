@@ -78,7 +78,7 @@ std::string TypeCode(const std::string& type, bool& keepInNote)
 // One marker line into `cue`; "" or what is wrong with it.
 std::string ReadMarker(const Columns& col, const std::vector<std::string>& f, int32_t rate, CUEARRAY& cue)
 {
-    auto at = [&f](int i) -> std::string { return i >= 0 && static_cast<size_t>(i) < f.size() ? f[size_t(i)] : ""; };
+    auto at = [&f](int i) -> const std::string& { return FieldAt(f, i); };
     const std::string format = at(col.Format);
     std::string error;
     const auto start = ReadTime(at(col.Start), format, error);

@@ -74,7 +74,7 @@ std::optional<int32_t> ReadTime(const std::string& text, int32_t rate, std::stri
 
 std::string ReadRow(const Columns& col, const std::vector<std::string>& f, int32_t rate, CUEARRAY& cue)
 {
-    auto at = [&f](int i) -> std::string { return i >= 0 && static_cast<size_t>(i) < f.size() ? f[size_t(i)] : ""; };
+    auto at = [&f](int i) -> const std::string& { return FieldAt(f, i); };
     std::string error;
     const auto start = ReadTime(at(col.Start), rate, error);
     if (!start)
