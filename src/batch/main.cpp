@@ -1,4 +1,5 @@
 // sonomarkrix-batch: the window program's command line for scripts, without a display.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "app/app.h"
 #include "app/program_path.h"
 #include "base/quick_exit.h"
+#include "base/standard_stream.h"
 #include "batch/terminal_ui.h"
 #include "commands/dispatch.h"
 #include "riff/riff_file.h"
@@ -34,7 +36,9 @@ const char* const Usage =
     "              stored settings. Add -w after it to write the cues into the file\n"
     "  -x          end; the settings are saved when autosave is on\n"
     "Each file argument makes its folder the working directory. Messages go to standard\n"
-    "error as 'Caption: text', status lines to standard output; questions are answered No.\n"
+    "error as 'Caption: text', status lines to standard output (to standard error when\n"
+    "a FILE is '-': standard input or output, as JSON; '-.cue' and the like name another\n"
+    "format); questions are answered No.\n"
     "Exit status: 0 no error, 1 an error was reported, 2 usage error.\n"
     "The settings file is the window program's (SONOMARKRIX_INI names another).\n";
 }
@@ -58,6 +62,7 @@ int main(int argc, char** argv)
 
     // The composition root: the terminal's ports, the machine's files, no audio output.
     TerminalUi ui;
+    ui.StatusToStandardError = std::any_of(args.begin(), args.end(), IsStandardStreamName);
     TerminalShell shell(ui);
     TerminalLoop loop;
     NullWaveOut noAudio;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "base/standard_stream.h"
 #include "commands/command_helpers.h"
 #include "commands/editing.h"
 #include "commands/import_export.h"
@@ -38,9 +39,27 @@ void OpenAudioFile(App& app, const std::string& path)
     app.RenderCueList(false);
 }
 
+namespace {
+// "-" and "-.cue": the format by the name's ending, the folder left as it is.
+void OpenStandardStream(App& app, const std::string& path, bool exportMode)
+{
+    const std::string ext = AsciiLower(StandardStreamExtension(path));
+    if (ext == ".smx")
+        exportMode ? ExportCueListFile(app, path) : ImportCueListFile(app, path);
+    else if (ext == ".cue")
+        exportMode ? ExportCueSheet(app, path) : ImportCueSheet(app, path);
+    else if (ext == ".txt")
+        exportMode ? ExportAudacityLabels(app, path) : ImportAudacityLabels(app, path);
+}
+}  // namespace
+
 void OpenFileByExtension(App& app, const std::string& path, bool exportMode)
 {
     namespace fs = std::filesystem;
+    if (IsStandardStreamName(path)) {
+        OpenStandardStream(app, path, exportMode);
+        return;
+    }
     std::string full = path;
     std::error_code ec;
     // Made absolute before the working directory changes, so "sub/song.wav" is found
