@@ -31,8 +31,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 [ "$programs_only" -eq 1 ] && exit 0
-# npm peer for the interoperability tests, kept inside the project tree.
+# npm peers for the interoperability tests (wavefile, ajv), kept inside the project tree.
 root="$(cd "$(dirname "$0")/.." && pwd)"
-if [ ! -d "$root/tests/e2e/node_modules/wavefile" ]; then
-  (cd "$root/tests/e2e" && npm install --no-audit --no-fund --silent) || echo "warning: npm install of wavefile failed; its interoperability tests will be skipped" >&2
+if [ ! -d "$root/tests/e2e/node_modules/wavefile" ] || [ ! -d "$root/tests/e2e/node_modules/ajv" ]; then
+  (cd "$root/tests/e2e" && npm install --no-audit --no-fund --silent) || echo "warning: npm install of the test peers failed; their interoperability tests will be skipped" >&2
 fi
