@@ -103,9 +103,14 @@ if ! have ffmpeg || ! have ffprobe; then
 fi
 ffmpeg -v error -i song.wav -i ch.ffmeta -map_metadata 1 -map_chapters 1 -c:a aac out.m4a
 expect_eq "ffmpeg takes the ffmetadata chapters" "$?" 0
+# MP4 chapters have starts only (each ends where the next begins); ffprobe reads the
+# ffmetadata file itself with its ends.
 expect_eq "ffprobe shows them at their times" \
-  "$(ffprobe -v error -show_chapters -of csv=p=0 -show_entries chapter=start_time,end_time:chapter_tags=title out.m4a)" \
-  "$(printf '0.000000,10.000000,Intro\n10.000000,20.000000,Verse été\n20.000000,23.000000,Solo\n25.000000,30.000000,Outro')"
+  "$(ffprobe -v error -show_chapters -of csv=p=0 -show_entries chapter=start_time:chapter_tags=title out.m4a)" \
+  "$(printf '0.000000,Intro\n10.000000,Verse été\n20.000000,Solo\n25.000000,Outro')"
+expect_eq "ffprobe reads the ffmetadata ends" \
+  "$(ffprobe -v error -f ffmetadata -show_chapters -of csv=p=0 -show_entries chapter=start,end,start_time,end_time:chapter_tags=title ch.ffmeta)" \
+  "$(printf '0,0.000000,480000,10.000000,Intro\n480000,10.000000,960000,20.000000,Verse été\n960000,20.000000,1104000,23.000000,Solo\n1200000,25.000000,1440000,30.000000,Outro')"
 
 # ---- chapters into MP3 files made by ffmpeg and lame ---------------------------------
 id3_size() {  # bytes of the ID3v2 tag at the file's start (0 without one)

@@ -47,3 +47,19 @@ std::string ChapterWarningText(unsigned warnings)
         add("chapters without length were left out");
     return text.empty() ? text : "Warning: " + text;
 }
+
+ChapterSource ChapterSourceOf(const ExportInput& in)
+{
+    int64_t audioEnd = in.AudioSamples;
+    if (in.AudioSampleRate > 0 && in.SampleRate > 0 && in.AudioSampleRate != in.SampleRate)
+        audioEnd = static_cast<int64_t>(static_cast<long double>(in.AudioSamples) * in.SampleRate / in.AudioSampleRate);
+    return MakeChapterSource(*in.Cues, in.CueCount, in.SampleRate, audioEnd, in.AlbumTitle, in.AlbumPerformer);
+}
+
+std::string WriteChapterText(const ExportInput& in, ChapterText (*dump)(const ChapterSource&))
+{
+    ChapterText text = dump(ChapterSourceOf(in));
+    if (text.Warnings != ChapterWarningNone && in.Warn)
+        in.Warn(ChapterWarningText(text.Warnings));
+    return std::move(text.Text);
+}

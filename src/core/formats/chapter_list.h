@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cues/cue_list.h"
+#include "formats/exchange_format.h"
 
 struct Chapter {
     int64_t Begin = 0;  // samples
@@ -40,3 +41,8 @@ struct ChapterText {
 
 // The status bar text for the warnings ("" for none).
 std::string ChapterWarningText(unsigned warnings);
+
+// The chapters of what an export gets (the audio's end at the list's rate).
+ChapterSource ChapterSourceOf(const ExportInput& in);
+// A chapter row's Write: the text, its warnings handed to the status bar.
+std::string WriteChapterText(const ExportInput& in, ChapterText (*dump)(const ChapterSource&));

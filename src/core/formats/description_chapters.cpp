@@ -17,3 +17,19 @@ ChapterText DumpDescriptionChapters(const ChapterSource& source)
     }
     return r;
 }
+
+namespace {
+std::string WriteRow(const ExportInput& in) { return WriteChapterText(in, DumpDescriptionChapters); }
+}  // namespace
+
+const ExchangeFormat DescriptionChaptersFormat{
+    .Name = "Video site description",
+    .Extensions = {".description.txt"},
+    .Filter = "Video description chapters (*.description.txt)|*.description.txt|Text files (*.txt)|*.txt|All files (*.*)|*.*",
+    .Direction = FormatDirection::Export,
+    .ExportTitle = "Export Video Site Description...",
+    .ExportWhat = "Video site description file",
+    .MenuCaption = "Video Site &Description (.description.txt)...",
+    .ExportAction = "MenuSaveDescription",
+    .Write = WriteRow,
+};

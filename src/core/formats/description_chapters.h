@@ -4,3 +4,6 @@
 #include "formats/chapter_list.h"
 
 ChapterText DumpDescriptionChapters(const ChapterSource& source);
+
+// The row of the format table (export only).
+extern const ExchangeFormat DescriptionChaptersFormat;

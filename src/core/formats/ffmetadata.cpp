@@ -31,3 +31,19 @@ ChapterText DumpFfmetadata(const ChapterSource& source)
     }
     return r;
 }
+
+namespace {
+std::string WriteRow(const ExportInput& in) { return WriteChapterText(in, DumpFfmetadata); }
+}  // namespace
+
+const ExchangeFormat FfmetadataFormat{
+    .Name = "ffmetadata",
+    .Extensions = {".ffmeta"},
+    .Filter = "ffmetadata chapters (*.ffmeta;*.txt)|*.ffmeta;*.txt|All files (*.*)|*.*",
+    .Direction = FormatDirection::Export,
+    .ExportTitle = "Export ffmetadata Chapters...",
+    .ExportWhat = "ffmetadata file",
+    .MenuCaption = "&ffmetadata Chapters (.ffmeta)...",
+    .ExportAction = "MenuSaveFfmetadata",
+    .Write = WriteRow,
+};

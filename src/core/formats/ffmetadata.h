@@ -4,3 +4,6 @@
 
 // TIMEBASE 1/<rate> keeps every chapter sample-exact.
 ChapterText DumpFfmetadata(const ChapterSource& source);
+
+// The row of the format table (export only).
+extern const ExchangeFormat FfmetadataFormat;

@@ -315,3 +315,35 @@ JsonCuesContent ParseJsonCues(const std::string& bytes, int32_t maxCues)
         r.Import.Fail(0, error);
     return r;
 }
+
+namespace {
+ParsedCues ParseRow(const std::string& bytes, const ImportInput& in)
+{
+    JsonCuesContent content = ParseJsonCues(bytes, in.MaxCues);
+    ParsedCues parsed = ParsedFromMarkers(std::move(content.Import), "the JSON file", content.List.Rate);
+    parsed.AlbumTitle = std::move(content.List.AlbumTitle);
+    parsed.AlbumPerformer = std::move(content.List.AlbumPerformer);
+    return parsed;
+}
+
+std::string WriteRow(const ExportInput& in)
+{
+    return DumpJsonCues(*in.Cues, in.CueCount, {in.SampleRate, in.AlbumTitle, in.AlbumPerformer});
+}
+}  // namespace
+
+const ExchangeFormat JsonCuesFormat{
+    .Name = "JSON",
+    .Extensions = {".json"},
+    .Filter = "JSON cue lists (*.json)|*.json|All files (*.*)|*.*",
+    .Direction = FormatDirection::Both,
+    .ImportTitle = "Import JSON...",
+    .ExportTitle = "Export JSON...",
+    .ImportWhat = "JSON file",
+    .ExportWhat = "JSON file",
+    .MenuCaption = "&JSON for Scripts (.json)...",
+    .ImportAction = "MenuLoadJson",
+    .ExportAction = "MenuSaveJson",
+    .Parse = ParseRow,
+    .Write = WriteRow,
+};

@@ -24,3 +24,6 @@ struct JsonCuesContent {
 };
 
 JsonCuesContent ParseJsonCues(const std::string& bytes, int32_t maxCues);
+
+// The row of the format table.
+extern const ExchangeFormat JsonCuesFormat;

@@ -19,6 +19,24 @@ bool MarkerImport::Room(int32_t maxCues)
     return false;
 }
 
+int32_t ImportRate(const ImportInput& in) { return in.AudioSampleRate > 0 ? in.AudioSampleRate : 44100; }
+
+ParsedCues ParsedFromMarkers(MarkerImport&& read, const std::string& what, int32_t rate)
+{
+    ParsedCues parsed;
+    if (read.Failed()) {
+        parsed.Outcome = ParseOutcome::Rejected;
+        parsed.ErrorLine = read.ErrorLine;
+        parsed.Error = (read.ErrorLine > 0 ? "Error in line " + std::to_string(read.ErrorLine) + " of " : "Error in ") +
+                       what + ": " + read.Error + ".";
+        return parsed;
+    }
+    parsed.CapacityReached = read.CapacityReached;
+    parsed.SampleRate = rate;
+    parsed.Cues = std::move(read.Cues);
+    return parsed;
+}
+
 std::string ImportedText(const std::string& bytes, bool windows1252Fallback)
 {
     std::string text = WithoutUtf8Bom(bytes);

@@ -9,6 +9,7 @@
 
 #include "base/line_walk.h"
 #include "cues/cue_list.h"
+#include "formats/exchange_format.h"
 
 struct MarkerImport {
     std::vector<CUEARRAY> Cues;  // empty whenever ErrorLine or Error is set
@@ -22,6 +23,13 @@ struct MarkerImport {
     // False (and CapacityReached) when no further cue fits maxCues.
     bool Room(int32_t maxCues);
 };
+
+// The rate the formats in seconds place their cues at: the selected audio's, else 44100.
+int32_t ImportRate(const ImportInput& in);
+
+// A row's result: the cues, or "Error in line 3 of <what>: <what is wrong>." with the
+// list left as it was.
+ParsedCues ParsedFromMarkers(MarkerImport&& read, const std::string& what, int32_t rate);
 
 // Without a UTF-8 byte order mark; bytes that are not UTF-8 as a whole read as
 // Windows-1252 when the format allows it, else left as they are.

@@ -5,6 +5,7 @@
 #include "base/text_encoding.h"
 #include "formats/clock_text.h"
 #include "formats/number_parsing.h"
+#include "formats/region_csv.h"
 
 namespace {
 std::string Field(const std::string& text)
@@ -138,3 +139,41 @@ MarkerImport ParseMarkerListCsv(const std::string& bytes, int32_t rate, int32_t 
     };
     return ReadRecordLines(ImportedText(bytes, true), maxCues, header, record);
 }
+
+MarkerImport ParseAnyCsv(const std::string& bytes, int32_t rate, int32_t maxCues)
+{
+    switch (DetectCsvKind(bytes)) {
+    case CsvKind::MarkerList: return ParseMarkerListCsv(bytes, rate, maxCues);
+    case CsvKind::RegionList: return ParseRegionCsv(bytes, rate, maxCues);
+    case CsvKind::Unknown: break;
+    }
+    MarkerImport r;
+    r.Fail(1, "the first line is neither a marker list's nor a region list's header");
+    return r;
+}
+
+ParsedCues ParseCsvRow(const std::string& bytes, const ImportInput& in)
+{
+    const int32_t rate = ImportRate(in);
+    return ParsedFromMarkers(ParseAnyCsv(bytes, rate, in.MaxCues), "the marker list", rate);
+}
+
+namespace {
+std::string WriteRow(const ExportInput& in) { return DumpMarkerListCsv(*in.Cues, in.CueCount, in.SampleRate); }
+}  // namespace
+
+const ExchangeFormat MarkerListCsvFormat{
+    .Name = "Marker list",
+    .Extensions = {".csv"},
+    .Filter = "Marker lists (*.csv)|*.csv|All files (*.*)|*.*",
+    .Direction = FormatDirection::Both,
+    .ImportTitle = "Import Marker List...",
+    .ExportTitle = "Export Marker List...",
+    .ImportWhat = "Marker list",
+    .ExportWhat = "Marker list",
+    .MenuCaption = "&Marker List (.csv)...",
+    .ImportAction = "MenuLoadMarkerList",
+    .ExportAction = "MenuSaveMarkerList",
+    .Parse = ParseCsvRow,
+    .Write = WriteRow,
+};

@@ -14,3 +14,11 @@ std::string DumpMarkerListCsv(const std::vector<CUEARRAY>& cues, int32_t count, 
 // Positions are placed at `rate`. Cue -> Basic, Track and CD Track -> Track; any other
 // type is Basic with the original kept in the note.
 MarkerImport ParseMarkerListCsv(const std::string& bytes, int32_t rate, int32_t maxCues);
+
+// Either list, told apart by the first line (DetectCsvKind).
+MarkerImport ParseAnyCsv(const std::string& bytes, int32_t rate, int32_t maxCues);
+// The Parse of both CSV rows.
+ParsedCues ParseCsvRow(const std::string& bytes, const ImportInput& in);
+
+// The row of the format table: imports either list, exports the marker list.
+extern const ExchangeFormat MarkerListCsvFormat;

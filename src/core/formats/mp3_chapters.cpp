@@ -177,3 +177,36 @@ Mp3ChaptersRead ReadMp3Chapters(const std::string& mp3, int32_t rate, int32_t ma
     }
     return r;
 }
+
+namespace {
+ParsedCues ParseRow(const std::string& bytes, const ImportInput& in)
+{
+    Mp3ChaptersRead read = ReadMp3Chapters(bytes, in.AudioSampleRate, in.MaxCues);
+    return ParsedFromMarkers(std::move(read.Import), "the MP3 file", read.Rate);
+}
+
+std::string WriteRow(const ExportInput& in)
+{
+    Mp3ChaptersWrite w = WriteMp3Chapters(in.Existing ? *in.Existing : std::string(), ChapterSourceOf(in));
+    if (!w.Error.empty() && in.Refusal)
+        *in.Refusal = w.Error;
+    return std::move(w.Bytes);
+}
+}  // namespace
+
+const ExchangeFormat Mp3ChaptersFormat{
+    .Name = "Chapters in an MP3 file",
+    .Extensions = {".mp3"},
+    .Filter = "MP3 files (*.mp3)|*.mp3|All files (*.*)|*.*",
+    .Direction = FormatDirection::Both,
+    .ImportTitle = "Import MP3 Chapters...",
+    .ExportTitle = "Export Chapters into MP3 File...",
+    .ImportWhat = "MP3 file",
+    .ExportWhat = "MP3 file",
+    .MenuCaption = "Chapters in an MP&3 File (.mp3)...",
+    .ImportAction = "MenuLoadMp3Chapters",
+    .ExportAction = "MenuSaveMp3Chapters",
+    .Parse = ParseRow,
+    .Write = WriteRow,
+    .WritesIntoExisting = true,
+};

@@ -30,3 +30,6 @@ struct Mp3ChaptersRead {
 // ends where the next begins, or the last one at the audio's end, is a point.
 // rate 0: the MP3's own sample rate.
 Mp3ChaptersRead ReadMp3Chapters(const std::string& mp3, int32_t rate, int32_t maxCues);
+
+// The row of the format table: the export writes into the existing file.
+extern const ExchangeFormat Mp3ChaptersFormat;

@@ -11,3 +11,19 @@ ChapterText DumpMp4Chaps(const ChapterSource& source)
         r.Text += FullClock(c.Begin, source.Rate) + " " + c.Title + "\n";
     return r;
 }
+
+namespace {
+std::string WriteRow(const ExportInput& in) { return WriteChapterText(in, DumpMp4Chaps); }
+}  // namespace
+
+const ExchangeFormat Mp4ChapsFormat{
+    .Name = "mp4chaps text",
+    .Extensions = {".mp4chaps"},
+    .Filter = "mp4chaps text (*.mp4chaps;*.txt)|*.mp4chaps;*.txt|All files (*.*)|*.*",
+    .Direction = FormatDirection::Export,
+    .ExportTitle = "Export mp4chaps Text...",
+    .ExportWhat = "mp4chaps text file",
+    .MenuCaption = "mp&4chaps Text (.mp4chaps)...",
+    .ExportAction = "MenuSaveMp4Chaps",
+    .Write = WriteRow,
+};

@@ -3,3 +3,6 @@
 #include "formats/chapter_list.h"
 
 ChapterText DumpMp4Chaps(const ChapterSource& source);
+
+// The row of the format table (export only).
+extern const ExchangeFormat Mp4ChapsFormat;

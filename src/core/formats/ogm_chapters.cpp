@@ -16,3 +16,19 @@ ChapterText DumpOgmChapters(const ChapterSource& source)
     }
     return r;
 }
+
+namespace {
+std::string WriteRow(const ExportInput& in) { return WriteChapterText(in, DumpOgmChapters); }
+}  // namespace
+
+const ExchangeFormat OgmChaptersFormat{
+    .Name = "Vorbis/OGM chapter comments",
+    .Extensions = {".ogmchaps"},
+    .Filter = "Vorbis/OGM chapters (*.ogmchaps;*.txt)|*.ogmchaps;*.txt|All files (*.*)|*.*",
+    .Direction = FormatDirection::Export,
+    .ExportTitle = "Export Vorbis/OGM Chapters...",
+    .ExportWhat = "Vorbis/OGM chapter comments file",
+    .MenuCaption = "&Vorbis/OGM Chapters (.ogmchaps)...",
+    .ExportAction = "MenuSaveOgmChapters",
+    .Write = WriteRow,
+};

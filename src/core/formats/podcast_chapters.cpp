@@ -30,3 +30,19 @@ ChapterText DumpPodcastChapters(const ChapterSource& source)
     r.Text = doc.dump(2) + "\n";
     return r;
 }
+
+namespace {
+std::string WriteRow(const ExportInput& in) { return WriteChapterText(in, DumpPodcastChapters); }
+}  // namespace
+
+const ExchangeFormat PodcastChaptersFormat{
+    .Name = "Podcasting 2.0 chapters",
+    .Extensions = {".chapters.json"},
+    .Filter = "Podcasting 2.0 chapters (*.chapters.json)|*.chapters.json|JSON files (*.json)|*.json|All files (*.*)|*.*",
+    .Direction = FormatDirection::Export,
+    .ExportTitle = "Export Podcasting 2.0 Chapters...",
+    .ExportWhat = "Podcasting 2.0 chapters file",
+    .MenuCaption = "&Podcasting 2.0 Chapters (.chapters.json)...",
+    .ExportAction = "MenuSavePodcastChapters",
+    .Write = WriteRow,
+};

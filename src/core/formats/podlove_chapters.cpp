@@ -33,3 +33,19 @@ ChapterText DumpPodloveChapters(const ChapterSource& source)
     r.Text += "</psc:chapters>\n";
     return r;
 }
+
+namespace {
+std::string WriteRow(const ExportInput& in) { return WriteChapterText(in, DumpPodloveChapters); }
+}  // namespace
+
+const ExchangeFormat PodloveChaptersFormat{
+    .Name = "Podlove Simple Chapters",
+    .Extensions = {".psc"},
+    .Filter = "Podlove Simple Chapters (*.psc)|*.psc|XML files (*.xml)|*.xml|All files (*.*)|*.*",
+    .Direction = FormatDirection::Export,
+    .ExportTitle = "Export Podlove Simple Chapters...",
+    .ExportWhat = "Podlove Simple Chapters file",
+    .MenuCaption = "P&odlove Simple Chapters (.psc)...",
+    .ExportAction = "MenuSavePodlove",
+    .Write = WriteRow,
+};

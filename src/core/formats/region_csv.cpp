@@ -6,6 +6,7 @@
 
 #include "base/text_encoding.h"
 #include "formats/clock_text.h"
+#include "formats/marker_list_csv.h"
 
 namespace {
 std::string Quoted(const std::string& text)
@@ -134,3 +135,22 @@ MarkerImport ParseRegionCsv(const std::string& bytes, int32_t rate, int32_t maxC
     };
     return ReadRecordLines(ImportedText(bytes, true), maxCues, header, record);
 }
+
+namespace {
+std::string WriteRow(const ExportInput& in) { return DumpRegionCsv(*in.Cues, in.CueCount, in.SampleRate); }
+}  // namespace
+
+const ExchangeFormat RegionCsvFormat{
+    .Name = "DAW region/marker list",
+    .Extensions = {".regions.csv"},
+    .Filter = "Region lists (*.regions.csv)|*.regions.csv|CSV files (*.csv)|*.csv|All files (*.*)|*.*",
+    .Direction = FormatDirection::Both,
+    .ImportTitle = "Import Region List...",
+    .ExportTitle = "Export Region List...",
+    .ImportWhat = "Region list",
+    .ExportWhat = "Region list",
+    .MenuCaption = "&Region List (.regions.csv)...",
+    .ExportAction = "MenuSaveRegionList",
+    .Parse = ParseCsvRow,
+    .Write = WriteRow,
+};

@@ -18,3 +18,6 @@ std::string DumpRegionCsv(const std::vector<CUEARRAY>& cues, int32_t count, int3
 // Comma, semicolon or tab as delimiter, quoted names, ids with or without a letter,
 // a header of Name,Start only. Measures.beats times are refused: they need the tempo map.
 MarkerImport ParseRegionCsv(const std::string& bytes, int32_t rate, int32_t maxCues);
+
+// The row of the format table (the marker list's menu item imports both kinds).
+extern const ExchangeFormat RegionCsvFormat;

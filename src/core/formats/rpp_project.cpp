@@ -98,3 +98,23 @@ MarkerImport ParseRppProject(const std::string& bytes, int32_t rate, int32_t max
         r.Fail(open.begin()->second.Line, "the region has no end");
     return r;
 }
+
+namespace {
+ParsedCues ParseRow(const std::string& bytes, const ImportInput& in)
+{
+    const int32_t rate = ImportRate(in);
+    return ParsedFromMarkers(ParseRppProject(bytes, rate, in.MaxCues), "the project file", rate);
+}
+}  // namespace
+
+const ExchangeFormat RppProjectFormat{
+    .Name = "DAW project file",
+    .Extensions = {".rpp"},
+    .Filter = "Project files (*.rpp)|*.rpp|All files (*.*)|*.*",
+    .Direction = FormatDirection::Import,
+    .ImportTitle = "Import Project Markers...",
+    .ImportWhat = "Project file",
+    .MenuCaption = "DAW &Project Markers (.rpp)...",
+    .ImportAction = "MenuLoadProjectMarkers",
+    .Parse = ParseRow,
+};

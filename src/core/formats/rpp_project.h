@@ -9,3 +9,6 @@
 // the next MARKER line of the same idx. MARKER lines inside a <SOURCE block belong to
 // a take and are skipped.
 MarkerImport ParseRppProject(const std::string& bytes, int32_t rate, int32_t maxCues);
+
+// The row of the format table (import only).
+extern const ExchangeFormat RppProjectFormat;

@@ -38,3 +38,19 @@ ChapterText DumpWebVttChapters(const ChapterSource& source)
     }
     return r;
 }
+
+namespace {
+std::string WriteRow(const ExportInput& in) { return WriteChapterText(in, DumpWebVttChapters); }
+}  // namespace
+
+const ExchangeFormat WebVttChaptersFormat{
+    .Name = "WebVTT chapters",
+    .Extensions = {".vtt"},
+    .Filter = "WebVTT chapters (*.vtt)|*.vtt|All files (*.*)|*.*",
+    .Direction = FormatDirection::Export,
+    .ExportTitle = "Export WebVTT Chapters...",
+    .ExportWhat = "WebVTT chapters file",
+    .MenuCaption = "&WebVTT Chapters (.vtt)...",
+    .ExportAction = "MenuSaveWebVtt",
+    .Write = WriteRow,
+};

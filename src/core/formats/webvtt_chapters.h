@@ -4,3 +4,6 @@
 
 // Chapters that round to no length are left out (a cue must end after it starts).
 ChapterText DumpWebVttChapters(const ChapterSource& source);
+
+// The row of the format table (export only).
+extern const ExchangeFormat WebVttChaptersFormat;
