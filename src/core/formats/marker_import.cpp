@@ -145,9 +145,10 @@ MarkerImport ReadRecordLines(const std::string& text, int32_t maxCues, const Hea
         if (!headerRead) {
             headerRead = true;
             std::string error = header(line);
-            if (!error.empty())
-                r.Fail(number, std::move(error));
-            return error.empty();
+            if (error.empty())
+                return true;
+            r.Fail(number, std::move(error));
+            return false;
         }
         if (!r.Room(maxCues))
             return false;

@@ -202,3 +202,14 @@ TEST(RppProject, ReadsProjectMarkersAndRegionsButNoTakeMarkers)
     EXPECT_EQ(ParseRppProject("<REAPER_PROJECT\n  MARKER 1 5 \"x\" 1\n>\n", 1000, 100).ErrorLine, 2);
 }
 }  // namespace
+
+namespace {
+TEST(MarkerListCsv, AHeaderWithoutNameOrStartReadsNoLineAfterIt)
+{
+    for (const char* header : {"Neme\tStart\tDuration\n", "Name\tBegin\tDuration\n"}) {
+        MarkerImport r = ParseMarkerListCsv(std::string(header) + "A\t0:01.000\t0:00.500\n", 1000, 10);
+        EXPECT_EQ(r.ErrorLine, 1) << header;
+        EXPECT_TRUE(r.Cues.empty()) << header;
+    }
+}
+}  // namespace
