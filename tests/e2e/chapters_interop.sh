@@ -42,6 +42,12 @@ expect_same_file "JSON round trip" back.smx list.smx
 run_batch out.json -e back.json
 expect_same_file "JSON written again" back.json out.json
 
+# "-" with standard input on a terminal (an empty list's "-e -" imports it): no wait.
+if have script; then
+  tty_out="$(SONOMARKRIX_INI="$SONOMARKRIX_INI" timeout 20 script -qec "'$BATCH' - -x" /dev/null 2>&1)"
+  expect_contains "a terminal is not read" "$tty_out" "Can't open JSON file '-' for reading."
+fi
+
 # ---- marker list CSV and region CSV ------------------------------------------------
 run_batch song.wav -r -e markers.csv -e regions.regions.csv
 expect_eq "CSV exports rc" "$RC" 0

@@ -21,6 +21,10 @@ std::string StandardStreamExtension(const std::string& path)
 
 std::optional<std::string> ReadStandardInput()
 {
+    // A terminal would wait for a person typing a file: "-e -" with an empty list
+    // imports "-", and nothing may hang on that.
+    if (::isatty(STDIN_FILENO))
+        return std::nullopt;
     std::string bytes;
     char buffer[65536];
     for (;;) {

@@ -11,7 +11,8 @@ bool IsStandardStreamName(const std::string& path);
 // The extension that names the stream's format: ".cue" of "-.cue", ".json" of "-".
 std::string StandardStreamExtension(const std::string& path);
 
-// Everything standard input holds, to its end; nothing on a read error.
+// Everything standard input holds, to its end; nothing on a read error or when it is
+// a terminal.
 std::optional<std::string> ReadStandardInput();
 
 // The bytes written to standard output and flushed; reason holds the system's words.
