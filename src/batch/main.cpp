@@ -23,8 +23,7 @@ std::string Usage()
            SwitchUsage() +
            "Each file argument makes its folder the working directory. Messages go to standard\n"
            "error as 'Caption: text', status lines to standard output (to standard error when\n"
-           "a FILE is '-': standard input or output, as JSON; '-.cue' and the like name another\n"
-           "format); questions are answered No.\n"
+           "an argument is '-' or '-.EXT'); questions are answered No.\n"
            "Exit status: 0 no error, 1 an error was reported, 2 usage error.\n"
            "The settings file is the window program's (SONOMARKRIX_INI names another).\n";
 }

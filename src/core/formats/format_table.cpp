@@ -80,11 +80,11 @@ const ExchangeFormat* ChooseByContent(const std::vector<const ExchangeFormat*>& 
     return nullptr;
 }
 
-std::string ExtensionList(FormatDirection direction)
+std::string ExtensionList(FormatDirection direction, bool onlyThisWay)
 {
     std::vector<std::string> exts;
     for (const ExchangeFormat* row : ExchangeFormats())
-        if (int(row->Direction) & int(direction))
+        if (onlyThisWay ? row->Direction == direction : (int(row->Direction) & int(direction)) != 0)
             for (const std::string& ext : row->Extensions)
                 exts.push_back(ext);
     std::string text;
