@@ -20,6 +20,7 @@ ChapterSource MakeChapterSource(const std::vector<CUEARRAY>& cues, int32_t count
         Chapter ch;
         ch.Begin = c.SampleOffset;
         ch.Title = OneLineText(StoredTextAsUtf8(c.Label));
+        ch.Note = StoredTextAsUtf8(c.Description);
         ch.IsRange = c.NumberOfSamples > 0;
         if (ch.IsRange) {
             ch.End = ch.Begin + c.NumberOfSamples;

@@ -12,6 +12,7 @@ struct Chapter {
     int64_t Begin = 0;  // samples
     int64_t End = 0;    // samples, >= Begin
     std::string Title;  // UTF-8, one line
+    std::string Note;   // UTF-8, for the formats with a place for it
     bool IsRange = false;
 };
 

@@ -43,6 +43,13 @@ bool IsMp3(TagLib::MPEG::File& file)
            file.firstFrameOffset() >= 0;
 }
 
+TagLib::ID3v2::Frame* TextFrame(const char* id, const std::string& utf8)
+{
+    auto* frame = new TagLib::ID3v2::TextIdentificationFrame(id, TagLib::String::UTF8);
+    frame->setText(TagLib::String(utf8, TagLib::String::UTF8));
+    return frame;
+}
+
 bool Fits(const std::string& bytes) { return bytes.size() < std::numeric_limits<unsigned>::max(); }
 }  // namespace
 
@@ -73,10 +80,11 @@ Mp3ChaptersWrite WriteMp3Chapters(const std::string& mp3, const ChapterSource& s
     for (size_t i = 0; i < source.Chapters.size(); ++i) {
         const Chapter& c = source.Chapters[i];
         const TagLib::ByteVector id(("chp" + std::to_string(i)).c_str());
-        auto* title = new TagLib::ID3v2::TextIdentificationFrame("TIT2", TagLib::String::UTF8);
-        title->setText(TagLib::String(c.Title, TagLib::String::UTF8));
         TagLib::ID3v2::FrameList embedded;
-        embedded.append(title);
+        embedded.append(TextFrame("TIT2", c.Title));
+        // The note as the chapter's description.
+        if (!c.Note.empty())
+            embedded.append(TextFrame("TIT3", c.Note));
         tag->addFrame(new ChapterFrame(id, Milliseconds(c.Begin, source.Rate), Milliseconds(c.End, source.Rate),
                                        NoOffset, NoOffset, embedded));
         children.append(id);
@@ -95,10 +103,10 @@ Mp3ChaptersWrite WriteMp3Chapters(const std::string& mp3, const ChapterSource& s
 }
 
 namespace {
-std::string TitleOf(const ChapterFrame& frame)
+std::string TextOf(const ChapterFrame& frame, const char* id)
 {
     const auto& map = frame.embeddedFrameListMap();
-    auto it = map.find("TIT2");
+    auto it = map.find(id);
     if (it == map.end() || it->second.isEmpty())
         return "";
     return it->second.front()->toString().to8Bit(true);
@@ -171,7 +179,8 @@ Mp3ChaptersRead ReadMp3Chapters(const std::string& mp3, int32_t rate, int32_t ma
         CUEARRAY cue;
         cue.SampleOffset = *begin;
         cue.NumberOfSamples = point ? 0 : *end - *begin;
-        cue.Label = TitleOf(c);
+        cue.Label = TextOf(c, "TIT2");
+        cue.Description = TextOf(c, "TIT3");
         cue.Type = "rgn";
         r.Import.Cues.push_back(std::move(cue));
     }

@@ -49,7 +49,8 @@ TEST(Mp3Chapters, WritesChaptersKeepingTheOtherTagsAndEveryAudioByte)
 {
     const std::string audio = Frames(400);  // about 10.4 s
     const std::string mp3 = Id3v23() + audio + Id3v1();
-    const std::vector<CUEARRAY> cues = {Cue(0, 0, "Intro"), Cue(44100 * 2, 44100, "Caf\xE9"), Cue(44100 * 6, 0, "Last")};
+    std::vector<CUEARRAY> cues = {Cue(0, 0, "Intro"), Cue(44100 * 2, 44100, "Caf\xE9"), Cue(44100 * 6, 0, "Last")};
+    cues[2].Description = "the note";
     const Mp3ChaptersWrite w = WriteMp3Chapters(mp3, MakeChapterSource(cues, 3, 44100, int64_t(400) * 1152, "", ""));
     ASSERT_EQ(w.Error, "");
     ASSERT_GT(w.Bytes.size(), mp3.size());
@@ -61,7 +62,9 @@ TEST(Mp3Chapters, WritesChaptersKeepingTheOtherTagsAndEveryAudioByte)
     const Mp3ChaptersRead r = ReadMp3Chapters(w.Bytes, 0, 1000);
     ASSERT_FALSE(r.Import.Failed()) << r.Import.Error;
     EXPECT_EQ(r.Rate, 44100);
-    EXPECT_EQ(r.Import.Cues, (std::vector<CUEARRAY>{Cue(0, 0, "Intro"), Cue(88200, 44100, "Caf\xC3\xA9"), Cue(264600, 0, "Last")}));
+    std::vector<CUEARRAY> want = {Cue(0, 0, "Intro"), Cue(88200, 44100, "Caf\xC3\xA9"), Cue(264600, 0, "Last")};
+    want[2].Description = "the note";
+    EXPECT_EQ(r.Import.Cues, want);
 
     // Written again, the old chapters are replaced, not added to.
     const Mp3ChaptersWrite again = WriteMp3Chapters(w.Bytes, MakeChapterSource({Cue(4410, 0, "Only")}, 1, 44100, 0, "", ""));
