@@ -133,14 +133,26 @@ std::optional<long double> ParseClock(std::string_view text)
 
 std::optional<long double> ParseFrameClock(std::string_view text, long double fps)
 {
+    // "HH:MM:SS;FF" is drop-frame timecode: two labels (four at 59.94) skipped each minute
+    // but every tenth.
+    std::string clock(Trimmed(text));
+    const size_t semicolon = clock.rfind(';');
+    const bool drop = semicolon != std::string::npos && semicolon == clock.find(';');
+    if (drop)
+        clock[semicolon] = ':';
     ClockPieces p;
-    if (!(fps > 0) || !ClockParts(Trimmed(text), p) || p.Count != 4 ||
+    if (!(fps > 0) || !ClockParts(clock, p) || p.Count != 4 ||
         p.Part[3].find_first_not_of("0123456789") != std::string_view::npos || p.Part[3].size() > 9)
         return std::nullopt;
     const long double nominal = std::round(fps);
+    // 23.976, 29.97 and 59.94 stand for the NTSC rates 24, 30 and 60 times 1000/1001.
+    if (fps != nominal && std::fabs(fps - nominal * 1000 / 1001) < 0.005L)
+        fps = nominal * 1000 / 1001;
     const long double frame = Whole(p.Part[3]);
-    if (frame >= nominal)
+    if (frame >= nominal || (drop && nominal != 30 && nominal != 60))
         return std::nullopt;
-    const long double labelled = (Whole(p.Part[0]) * 60 + Whole(p.Part[1])) * 60 + Whole(p.Part[2]);
-    return (labelled * nominal + frame) / fps;
+    const long double minutes = Whole(p.Part[0]) * 60 + Whole(p.Part[1]);
+    const long double labelled = minutes * 60 + Whole(p.Part[2]);
+    const long double skipped = drop ? nominal / 15 * (minutes - std::floor(minutes / 10)) : 0;
+    return (labelled * nominal + frame - skipped) / fps;
 }

@@ -26,6 +26,6 @@ std::string SecondsClock(int64_t samples, int32_t rate);
 // "84.5", "1:24.5", "0:01:24.500" (and a comma as the decimal point): the seconds, or
 // nothing for anything else.
 std::optional<long double> ParseClock(std::string_view text);
-// "HH:MM:SS:FF" at fps frames a second (29.97 counts 30 labels a second); nothing
-// for anything else.
+// "HH:MM:SS:FF" at fps frames a second (29.97 counts 30 labels a second), and
+// "HH:MM:SS;FF" as drop-frame timecode at 29.97 or 59.94; nothing for anything else.
 std::optional<long double> ParseFrameClock(std::string_view text, long double fps);

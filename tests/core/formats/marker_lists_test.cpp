@@ -42,10 +42,16 @@ TEST(ClockText, WritesMinutesUnpaddedAndRoundsToTheUnit)
     EXPECT_EQ(FullClock(23, 44100), "00:00:00.001");   // 0.5215 ms
     EXPECT_EQ(SecondsClock(int64_t(3725) * 44100 + 22050, 44100), "1:02:06");
     EXPECT_EQ(SecondsClock(int64_t(245) * 44100, 44100), "4:05");
-    // 29.97 counts 30 labels a second: one labelled hour is 3603.6 real seconds.
-    EXPECT_NEAR(static_cast<double>(*ParseFrameClock("01:00:00:00", 29.97L)), 3603.6036, 1e-3);
+    // 29.97 is 30000/1001 and counts 30 labels a second: one labelled hour is 3603.6 s.
+    EXPECT_NEAR(static_cast<double>(*ParseFrameClock("01:00:00:00", 29.97L)), 3603.6, 1e-9);
+    EXPECT_NEAR(static_cast<double>(*ParseFrameClock("00:00:01:00", 23.976L)), 1.001, 1e-9);
     EXPECT_NEAR(static_cast<double>(*ParseFrameClock("00:00:01:74", 75)), 1 + 74 / 75.0, 1e-9);
     EXPECT_FALSE(ParseFrameClock("00:00:01:75", 75));
+    // Drop-frame: a labelled hour is an hour; 00:01:00;02 is the 1800th frame.
+    EXPECT_NEAR(static_cast<double>(*ParseFrameClock("01:00:00;00", 29.97L)), 107892 * 1.001 / 30, 1e-9);
+    EXPECT_NEAR(static_cast<double>(*ParseFrameClock("00:01:00;02", 29.97L)), 1800 * 1.001 / 30, 1e-9);
+    EXPECT_NEAR(static_cast<double>(*ParseFrameClock("00:10:00;00", 59.94L)), 35964 * 1.001 / 60, 1e-9);
+    EXPECT_FALSE(ParseFrameClock("00:00:01;00", 25));
 }
 
 TEST(MarkerListCsv, ReadsTheTabFormWithBomAndEveryTimeFormat)
