@@ -71,6 +71,7 @@ Mp3ChaptersWrite WriteMp3Chapters(const std::string& mp3, const ChapterSource& s
         r.Error = "The file is no MP3 file.";
         return r;
     }
+    const unsigned audioMs = static_cast<unsigned>(std::max(0, file.audioProperties()->lengthInMilliseconds()));
     const bool hadTag = file.hasID3v2Tag();
     TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
     const auto version = hadTag && tag->header()->majorVersion() == 3 ? TagLib::ID3v2::v3 : TagLib::ID3v2::v4;
@@ -85,8 +86,12 @@ Mp3ChaptersWrite WriteMp3Chapters(const std::string& mp3, const ChapterSource& s
         // The note as the chapter's description.
         if (!c.Note.empty())
             embedded.append(TextFrame("TIT3", c.Note));
-        tag->addFrame(new ChapterFrame(id, Milliseconds(c.Begin, source.Rate), Milliseconds(c.End, source.Rate),
-                                       NoOffset, NoOffset, embedded));
+        const unsigned beginMs = Milliseconds(c.Begin, source.Rate);
+        unsigned endMs = Milliseconds(c.End, source.Rate);
+        // A last point without known audio ends at the MP3's own end.
+        if (!c.IsRange && c.End == c.Begin && audioMs > beginMs)
+            endMs = audioMs;
+        tag->addFrame(new ChapterFrame(id, beginMs, endMs, NoOffset, NoOffset, embedded));
         children.append(id);
     }
     auto* toc = new TableOfContentsFrame("toc", children);

@@ -71,6 +71,12 @@ TEST(Mp3Chapters, WritesChaptersKeepingTheOtherTagsAndEveryAudioByte)
     ASSERT_EQ(again.Error, "");
     const Mp3ChaptersRead one = ReadMp3Chapters(again.Bytes, 48000, 1000);
     EXPECT_EQ(one.Import.Cues, (std::vector<CUEARRAY>{Cue(4800, 0, "Only")}));
+    // Without the audio's length the last point ends at the MP3's own end (400 frames).
+    const size_t chap = again.Bytes.find("CHAP");
+    ASSERT_NE(chap, std::string::npos);
+    const auto at = [&](size_t i) { return static_cast<unsigned char>(again.Bytes[i]); };
+    const size_t end = chap + 10 + 5 + 4;  // header, "chp0\0", start
+    EXPECT_NEAR(double(at(end) << 24 | at(end + 1) << 16 | at(end + 2) << 8 | at(end + 3)), 400 * 1152 * 1000.0 / 44100, 30);
     EXPECT_TRUE(again.Bytes.ends_with(audio + Id3v1()));
 }
 
