@@ -86,7 +86,11 @@ std::string ReadRow(const Columns& col, const std::vector<std::string>& f, int32
         end = ReadTime(at(col.End), rate, error);
     } else if (!at(col.Length).empty()) {
         const auto length = ReadTime(at(col.Length), rate, error);
-        end = length ? std::optional<int32_t>(int64_t(*start) + *length <= INT32_MAX ? *start + *length : -1) : length;
+        if (!length)
+            return error;
+        if (int64_t(*start) + *length > INT32_MAX)
+            return "the region ends past the last sample position";
+        end = *start + *length;
     } else if (id.starts_with("r")) {
         return "the region has no end";
     }

@@ -166,6 +166,9 @@ TEST(RegionCsv, RefusesMeasuresAndBeatsNamingTheLine)
     EXPECT_TRUE(r.Cues.empty());
     EXPECT_EQ(ParseRegionCsv("#,Name,Start,End\nR1,a,0:05.000,0:04.000\n", 44100, 10).ErrorLine, 2);
     EXPECT_EQ(ParseRegionCsv("#,Name,Start\nR1,a,0:05.000\n", 44100, 10).ErrorLine, 2);
+    const MarkerImport late = ParseRegionCsv("#,Name,Start,End,Length\nR1,a,13:00:00.000,,13:00:00.000\n", 44100, 10);
+    EXPECT_EQ(late.ErrorLine, 2);
+    EXPECT_NE(late.Error.find("past the last sample"), std::string::npos) << late.Error;
 }
 
 TEST(RegionCsv, RoundTripsAndLeavesTheColourEmpty)
