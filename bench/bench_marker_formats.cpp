@@ -5,8 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
+#include "app/app.h"
 #include "bench_labels.h"
+#include "commands/dispatch.h"
+#include "null_ports.h"
+#include "riff/riff_file.h"
 #include "formats/chapter_list.h"
 #include "formats/cue_list_file.h"
 #include "formats/description_chapters.h"
@@ -115,8 +121,41 @@ void BM_ExportChapters(benchmark::State& state, ChapterText (*dump)(const Chapte
     state.SetComplexityN(n);
 }
 
+// The whole import command on a file (read, parse, sort, the list taken), as a user
+// runs it: the .smx import beside the others.
+void BM_ImportCommand(benchmark::State& state, const char* ext)
+{
+    const int n = int(state.range(0));
+    const std::vector<CUEARRAY> cues = Cues(n);
+    const std::string e = ext;
+    const std::string text = e == ".smx"   ? DumpCueListFile("1.8.5", "", Rate, cues, n)
+                           : e == ".json" ? DumpJsonCues(cues, n, {Rate, "Album", "Band"})
+                           : e == ".csv"  ? DumpMarkerListCsv(cues, n, Rate)
+                                          : DumpRegionCsv(cues, n, Rate);
+    const auto path = std::filesystem::temp_directory_path() / ("smx_bench_markers" + e);
+    std::ofstream(path, std::ios::binary) << text;
+    QuietUi ui;
+    NoShell shell;
+    NoLoop loop;
+    NullWaveOut noAudio;
+    App app({ui, shell, loop, LocalFiles(), noAudio});
+    app.MaxCues = n;
+    for (auto _ : state) {
+        app.CueListEdited = false;
+        OpenFileByExtension(app, path.string(), false);
+        if (app.CueCount != n)
+            state.SkipWithError("wrong count");
+    }
+    std::filesystem::remove(path);
+    state.SetComplexityN(n);
+}
+
 #define SMX_RANGE RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity()
 BENCHMARK(BM_ImportSmx)->SMX_RANGE;
+BENCHMARK_CAPTURE(BM_ImportCommand, Smx, ".smx")->SMX_RANGE;
+BENCHMARK_CAPTURE(BM_ImportCommand, Json, ".json")->SMX_RANGE;
+BENCHMARK_CAPTURE(BM_ImportCommand, MarkerListCsv, ".csv")->SMX_RANGE;
+BENCHMARK_CAPTURE(BM_ImportCommand, RegionCsv, ".regions.csv")->SMX_RANGE;
 BENCHMARK_CAPTURE(BM_ImportList, MarkerListCsv, DumpMarkerListCsv, ParseMarkerListCsv)->SMX_RANGE;
 BENCHMARK_CAPTURE(BM_ExportList, MarkerListCsv, DumpMarkerListCsv)->SMX_RANGE;
 BENCHMARK_CAPTURE(BM_ImportList, RegionCsv, DumpRegionCsv, ParseRegionCsv)->SMX_RANGE;
