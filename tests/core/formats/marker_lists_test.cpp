@@ -63,7 +63,9 @@ TEST(MarkerListCsv, ReadsTheTabFormWithBomAndEveryTimeFormat)
         "Track 2\t1:08:02.786\t0:00.000\tdecimal\tCD Track\t\r\n"
         "Frames\t00:00:02:25\t00:00:00:00\t75 fps\tTrack\t\r\n"
         "Clip\t0:30.000\t0:01.000\tdecimal\tSubclip\tkept\r\n"
-        "Timer\t0:40.000\t0:00.000\tdecimal\tCart Timer\t\r\n";
+        "Timer\t0:40.000\t0:00.000\tdecimal\tCart Timer\t\r\n"
+        "Joined\t0:50.000\t0:00.000\tdecimal\tCDTrack\t\r\n"
+        "Timer2\t0:55.000\t0:00.000\tdecimal\tCartTimer\tcue\r\n";
     MarkerImport r = ParseMarkerListCsv(file, 48000, 1000);
     ASSERT_FALSE(r.Failed()) << r.ErrorLine << ": " << r.Error;
     const std::vector<CUEARRAY> want = {
@@ -73,6 +75,8 @@ TEST(MarkerListCsv, ReadsTheTabFormWithBomAndEveryTimeFormat)
         Cue(2 * 48000 + 16000, 0, "Frames", "", "trak"),
         Cue(30 * 48000, 48000, "Clip", "kept (Subclip)"),
         Cue(40 * 48000, 0, "Timer", "Cart Timer"),
+        Cue(50 * 48000, 0, "Joined", "", "trak"),
+        Cue(55 * 48000, 0, "Timer2", "cue (CartTimer)"),
     };
     EXPECT_EQ(r.Cues, want);
 }
