@@ -43,7 +43,7 @@ App::App(const AppPorts& ports)
     BaseTitle = "Sonomarkrix " + VersionText;
     Collation = UserLocale();
     DecimalSeparator = std::use_facet<std::numpunct<char>>(Collation).decimal_point();
-    View = WelcomeView();
+    Rendered = WelcomeView();
     PlayerHost = MakePlayerHost(*this);
     Player.Bind(*PlayerHost);
     Peaks.OnSummary = [this](bool newFile) {
@@ -83,7 +83,7 @@ void App::Start(const std::string& settingsPath)
     CueCount = 0;
     SetCueListEdited(false);
     ShowView(false);
-    Ui.CueCountPanel(View.StatusPanel);
+    Ui.CueCountPanel(Rendered.StatusPanel);
     RefreshCommandState();
 }
 
@@ -184,26 +184,26 @@ void App::RenderCueList(bool keepGridPosition)
         RefreshCommandState();
         return;
     }
-    View = RenderView(RenderInputFor(*this));
+    Rendered = RenderView(RenderInputFor(*this));
     Deferral.Stale = false;
-    Ui.CueCountPanel(View.StatusPanel);
+    Ui.CueCountPanel(Rendered.StatusPanel);
     ShowView(keepGridPosition);
     RefreshCommandState();
 }
 
 void App::ShowView(bool keepGridPosition)
 {
-    ViewWindow().ShowView(View);
-    EditWindow().ShowRows(View, keepGridPosition);
+    ViewWindow().ShowView(Rendered);
+    EditWindow().ShowRows(Rendered, keepGridPosition);
 }
 
 const RenderedView& App::CurrentView()
 {
     if (Deferral.Stale) {
-        View = RenderView(RenderInputFor(*this));
+        Rendered = RenderView(RenderInputFor(*this));
         Deferral.Stale = false;
     }
-    return View;
+    return Rendered;
 }
 
 void App::DeferViewUpdates() { ++Deferral.Depth; }
@@ -224,7 +224,7 @@ void App::ShowDeferredView()
     const bool keep = Deferral.KeepGridPosition;
     Deferral.KeepGridPosition = false;
     CurrentView();
-    Ui.CueCountPanel(View.StatusPanel);
+    Ui.CueCountPanel(Rendered.StatusPanel);
     ShowView(keep);
     RefreshCommandState();
 }

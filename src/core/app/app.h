@@ -99,7 +99,7 @@ public:
     std::locale Collation;       // the user's locale, classic when it cannot be had
 
     // ---- view ----------------------------------------------------------------------
-    RenderedView View;           // the welcome text until the first rendering
+    RenderedView Rendered;       // the view's text and the grid's rows; the welcome text until the first rendering
     ViewDeferral Deferral;       // what of the rendering and showing is put off
     std::string LastEnteredPrefix;
     bool LastEnteredPrefixSet = false;  // taken from the settings once per run
@@ -109,7 +109,7 @@ public:
 
     // ---- cue player ------------------------------------------------------------------
     CueEngine Player;                  // playback: Player.Playing, Player.PlayCueIndex ...
-    PlayerDisplay PlayerView;          // panel, stepper, track bar, PositionForEdit, RateForEdit
+    PlayerDisplay PlayerReadout;          // panel, stepper, track bar, PositionForEdit, RateForEdit
     std::unique_ptr<CueEngineHost> PlayerHost;  // what the engine asks of this document
     WaveformPanel* Waveform = nullptr;  // the waveform strip; nothing shown when null
     // The selected file's peaks: scanned while something shows them (the strip), read by
@@ -151,9 +151,9 @@ public:
 
     // Rendering and command states.
     void RenderCueList(bool keepGridPosition = false);
-    // The view window and the grid show App::View.
+    // The view window and the grid show App::Rendered.
     void ShowView(bool keepGridPosition);
-    // View, rendered first when that was put off.
+    // Rendered, made first when that was put off.
     const RenderedView& CurrentView();
     // Between these two, RenderCueList only marks the view stale and keeps the count
     // panel and the command states right; readers get a fresh view from CurrentView().

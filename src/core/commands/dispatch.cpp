@@ -30,7 +30,7 @@ void OpenAudioFile(App& app, const std::string& path)
                                                            app.WavFileChannels, app.WavFileFloat,
                                                            app.WavFileSamples}));
     app.AudioFileName = app.WavFileName;
-    app.PlayerView.ChosenFrame = -1;
+    app.PlayerReadout.ChosenFrame = -1;
     if (app.Waveform) {
         // Only what is shown is scanned: the batch program has no strip.
         app.Peaks.Start(app.WavFileValid ? app.WavFileName : std::string(), DefaultPeakCacheFolder());

@@ -72,7 +72,7 @@ int32_t PositionForEdit(App& app, int32_t rate)
 {
     if (app.SampleRate == 0)
         app.SampleRate = 44100;
-    return PositionAtRate(std::max<int64_t>(app.PlayerView.PositionForEdit, 0), rate, app.SampleRate);
+    return PositionAtRate(std::max<int64_t>(app.PlayerReadout.PositionForEdit, 0), rate, app.SampleRate);
 }
 
 // One cue about to change: the step keeps only that cue as it was.
@@ -134,7 +134,7 @@ void SetCueBoundary(App& app, int32_t index, CueBoundary boundary)
 {
     if (!HasCue(app, index))
         return;
-    const int32_t rate = app.PlayerView.RateForEdit;
+    const int32_t rate = app.PlayerReadout.RateForEdit;
     if (rate == -1)
         return;
     const bool isBegin = boundary == CueBoundary::Begin;
@@ -176,7 +176,7 @@ void AddCueAtPosition(App& app)
 {
     if (!app.CheckCueCapacity(app.CueCount))
         return;
-    int32_t rate = app.PlayerView.RateForEdit;
+    int32_t rate = app.PlayerReadout.RateForEdit;
     if (rate == -1)
         rate = 44100;
     UndoStep step = StepBefore(app, UndoStep::Kind::InsertCue, "Add cue", 0);

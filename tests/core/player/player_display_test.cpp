@@ -151,7 +151,7 @@ struct CommandsFixture : ::testing::Test {
     {
         A.Player.SetDevice(Device);
         A.Player.SetFiles(Files);
-        A.PlayerView.Panel = &PanelView;
+        A.PlayerReadout.Panel = &PanelView;
         std::string data(20000 * 4, '\1');
         Files.Put("/song.wav", Riff(FmtChunk(1, 2, 1000, 16) + Chunk("data", data)));
         A.WavFileName = "/song.wav";
@@ -175,39 +175,39 @@ TEST_F(CommandsFixture, NoFileAndNoCuesShowDashesWithTheStepperAtZero)
     A.WavFileName.clear();
     A.RefreshCommandState();
     EXPECT_EQ(PanelView.Text, "----   ----:----.--");
-    EXPECT_EQ(A.PlayerView.StepperPosition, 0);
+    EXPECT_EQ(A.PlayerReadout.StepperPosition, 0);
     EXPECT_FALSE(T.Ui.States.Stepper);
     EXPECT_FALSE(T.Ui.States.Play);
-    EXPECT_EQ(A.PlayerView.PositionForEdit, -1);
-    EXPECT_EQ(A.PlayerView.RateForEdit, -1);
+    EXPECT_EQ(A.PlayerReadout.PositionForEdit, -1);
+    EXPECT_EQ(A.PlayerReadout.RateForEdit, -1);
 }
 
 TEST_F(CommandsFixture, StepperWrapsAndFollowsTheListLength)
 {
     SetCues({MakeCue(1000, 0), MakeCue(2000, 0), MakeCue(3000, 0)});
-    EXPECT_EQ(A.PlayerView.StepperMaximum, 3);
-    EXPECT_EQ(A.PlayerView.StepperPosition, 0);
+    EXPECT_EQ(A.PlayerReadout.StepperMaximum, 3);
+    EXPECT_EQ(A.PlayerReadout.StepperPosition, 0);
     EXPECT_EQ(PanelView.Text, "  File: 00:00.0  ");
     const int expected[] = {1, 2, 3, 0, 1};
     for (int e : expected) {
         UpDownPlayClick(A, true);
-        EXPECT_EQ(A.PlayerView.StepperPosition, e);
+        EXPECT_EQ(A.PlayerReadout.StepperPosition, e);
     }
     UpDownPlayClick(A, false);
     UpDownPlayClick(A, false);
-    EXPECT_EQ(A.PlayerView.StepperPosition, 3);
+    EXPECT_EQ(A.PlayerReadout.StepperPosition, 3);
     EXPECT_EQ(PanelView.Text, "  03   00:00.0  ");
-    EXPECT_EQ(A.PlayerView.PositionForEdit, 3000);
-    EXPECT_EQ(A.PlayerView.RateForEdit, 1000);
+    EXPECT_EQ(A.PlayerReadout.PositionForEdit, 3000);
+    EXPECT_EQ(A.PlayerReadout.RateForEdit, 1000);
     // Fewer cues pull the stepper back to the last one.
     SetCues({MakeCue(1000, 0), MakeCue(2000, 0)});
-    EXPECT_EQ(A.PlayerView.StepperPosition, 2);
+    EXPECT_EQ(A.PlayerReadout.StepperPosition, 2);
 }
 
 TEST_F(CommandsFixture, SteppingWhilePlayingPlaysTheNewCue)
 {
     SetCues({MakeCue(1000, 100), MakeCue(2000, 100)});
-    A.PlayerView.SetStepper(1, 2);
+    A.PlayerReadout.SetStepper(1, 2);
     ButtonPlayClick(A);
     EXPECT_TRUE(A.Player.Playing);
     EXPECT_TRUE(T.Ui.States.Playing);
@@ -247,7 +247,7 @@ TEST_F(CommandsFixture, KeysPlayTheCueUnderTheCursor)
     StartStopPlaying(A, CuePage::Edit, 1);
     EXPECT_TRUE(A.Player.Playing);
     EXPECT_EQ(A.Player.PlayCueIndex, 1);
-    EXPECT_EQ(A.PlayerView.StepperPosition, 2);
+    EXPECT_EQ(A.PlayerReadout.StepperPosition, 2);
     // Space on a header line while playing: no cue, playback goes on.
     T.Ui.CaretLine = 0;
     ASSERT_EQ(CueUnderCaret(A), -1);
@@ -257,7 +257,7 @@ TEST_F(CommandsFixture, KeysPlayTheCueUnderTheCursor)
     T.Ui.CaretLine = A.View.CueFirstLine[2];
     StartStopPlaying(A, CuePage::View, -1);
     EXPECT_FALSE(A.Player.Playing);
-    EXPECT_EQ(A.PlayerView.StepperPosition, 3);
+    EXPECT_EQ(A.PlayerReadout.StepperPosition, 3);
     // F7 turns the extension on for later plays, F6 off.
     PlayCueExtended(A, CuePage::Edit, 0);
     EXPECT_TRUE(A.Config.CuePlayerPrePostAudition);
@@ -276,7 +276,7 @@ TEST_F(CommandsFixture, AfterStopTheDisplayShowsWherePlayWillStart)
 {
     A.Player.AllocateBuffers(2, 400);  // 100 frames a buffer
     SetCues({MakeCue(1000, 5000), MakeCue(8000, 100)});
-    A.PlayerView.SetStepper(1, 2);
+    A.PlayerReadout.SetStepper(1, 2);
     ButtonPlayClick(A);
     ASSERT_TRUE(A.Player.Playing);
     // Far enough for the track bar to follow the playback.
@@ -286,14 +286,14 @@ TEST_F(CommandsFixture, AfterStopTheDisplayShowsWherePlayWillStart)
     }
     ASSERT_TRUE(A.Player.Playing);
     ASSERT_GT(PanelView.Track, 0);
-    ASSERT_GT(A.PlayerView.PositionForEdit, 1000) << "the display followed the playback";
+    ASSERT_GT(A.PlayerReadout.PositionForEdit, 1000) << "the display followed the playback";
     ButtonStopClick(A);
     T.Loop.ProcessPendingEvents();
     EXPECT_FALSE(A.Player.Playing);
     // Track bar, display and the position taken by the edit commands agree on the start.
     EXPECT_EQ(PanelView.Track, 0);
     EXPECT_EQ(PanelView.Text, "  01   00:00.0  ");
-    EXPECT_EQ(A.PlayerView.PositionForEdit, 1000);
+    EXPECT_EQ(A.PlayerReadout.PositionForEdit, 1000);
 }
 
 TEST_F(CommandsFixture, DeviceChosenByNameWhereItExists)
