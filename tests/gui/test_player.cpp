@@ -244,7 +244,7 @@ private slots:
         view->setFocus();
 
         // Double click on the second cue's line plays cue 2.
-        const QPoint at = view->LineRect(app.View.CueFirstLine[1]).topLeft() + QPoint(10, 3);
+        const QPoint at = view->LineRect(app.Rendered.CueFirstLine[1]).topLeft() + QPoint(10, 3);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
@@ -254,7 +254,7 @@ private slots:
         QVERIFY(!view->HasSelection());
 
         // Space stops and points at the cue under the caret.
-        view->SetCaret({app.View.CueFirstLine[0], 0});
+        view->SetCaret({app.Rendered.CueFirstLine[0], 0});
         QTest::keyClick(view, Qt::Key_Space);
         QVERIFY(!app.Player.Playing);
         QCOMPARE(app.PlayerReadout.StepperPosition, 1);

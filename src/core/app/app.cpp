@@ -146,6 +146,21 @@ void App::SortCueList()
     Ui.BusyCursor(false);
 }
 
+void App::SelectWavFile(const std::string& path, const WavProbeResult& probe)
+{
+    SelectedWavFile& file = *this;
+    file = SelectedWavFile{};
+    file.WavFileName = path;
+    if (!probe.Valid)
+        return;
+    file.WavFileValid = true;
+    file.WavFileSamples = probe.Samples;
+    file.WavFileSampleRate = probe.SampleRate;
+    file.WavFileBitsPerSample = probe.BitsPerSample;
+    file.WavFileChannels = probe.Channels;
+    file.WavFileFloat = probe.FormatTag == 3;
+}
+
 void App::DeriveAlbumFromFileName()
 {
     std::string ext = ExtensionOf(AudioFileName);

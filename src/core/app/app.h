@@ -24,6 +24,7 @@
 #include "ports/view_panel.h"
 #include "ports/wave_out.h"
 #include "ports/waveform_panel.h"
+#include "riff/wav_probe.h"
 #include "settings/settings_store.h"
 #include "view/rendered_view.h"
 #include "view/renderer.h"
@@ -49,7 +50,19 @@ struct CommandLineState {
     bool Has(const std::string& option) const { return Options.count(option) > 0; }
 };
 
-class App {
+// The WAV file selected last and what its probe found: set as a whole, in one place
+// (App::SelectWavFile); an invalid file has no audio facts.
+struct SelectedWavFile {
+    std::string WavFileName;
+    bool WavFileValid = false;
+    int64_t WavFileSamples = 0;
+    int32_t WavFileSampleRate = 0;
+    int32_t WavFileBitsPerSample = 0;  // as probed, shown in the status bar
+    int32_t WavFileChannels = 0;
+    bool WavFileFloat = false;
+};
+
+class App : public SelectedWavFile {
 public:
     explicit App(const AppPorts& ports);
 
@@ -71,13 +84,8 @@ public:
     int32_t SampleRate = 0;
 
     // ---- selected audio file and album -------------------------------------
-    std::string WavFileName;
-    bool WavFileValid = false;
-    int64_t WavFileSamples = 0;
-    int32_t WavFileSampleRate = 0;
-    int32_t WavFileBitsPerSample = 0;  // as probed, shown in the status bar
-    int32_t WavFileChannels = 0;
-    bool WavFileFloat = false;
+    // The WAV file's fields (WavFileName, WavFileValid, WavFileSamples, ...) are the
+    // SelectedWavFile part of App, set together by SelectWavFile.
     std::string AudioFileName;
     std::string AlbumPerformer;
     std::string AlbumTitle;
@@ -144,6 +152,8 @@ public:
     void SortCueList();
 
     // Audio file selection and dispatch.
+    void SelectWavFile(const std::string& path, const WavProbeResult& probe);
+    const SelectedWavFile& WavFile() const { return *this; }
     void DeriveAlbumFromFileName();
     // The samples unit of time texts: the audio file's own rate when a valid one is
     // selected, else the cue list's.

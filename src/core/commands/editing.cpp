@@ -29,14 +29,14 @@ UndoStep StepBefore(App& app, UndoStep::Kind kind, const std::string& what, int3
 // redrawn in place, so a long list is as quick to edit as a short one.
 void ShowCueChange(App& app, int32_t index)
 {
-    auto patch = app.Deferral.Stale ? std::nullopt : RenderCueChange(app.View, RenderInputFor(app), index);
+    auto patch = app.Deferral.Stale ? std::nullopt : RenderCueChange(app.Rendered, RenderInputFor(app), index);
     if (!patch) {
         app.RenderCueList(true);
         return;
     }
     app.SetCueListEdited(app.CueListEdited);
-    app.ViewWindow().ShowCueChange(app.View, *patch);
-    app.EditWindow().ShowRow(app.View, patch->Cue);
+    app.ViewWindow().ShowCueChange(app.Rendered, *patch);
+    app.EditWindow().ShowRow(app.Rendered, patch->Cue);
     app.RefreshCommandState();
 }
 

@@ -226,14 +226,14 @@ TEST_F(CommandsFixture, CueUnderCaretCountsRenderedLinesOfEachBlock)
 {
     A.Config.Format.FormatHeaderEnabled = true;
     SetCues({MakeCue(1000, 0, "two%nllines"), MakeCue(2000, 0, "one"), MakeCue(3000, 500, "range")});
-    ASSERT_EQ(A.View.CueFirstLine.size(), 3u);
-    const int first = A.View.CueFirstLine[0];
-    const int second = A.View.CueFirstLine[1];
+    ASSERT_EQ(A.Rendered.CueFirstLine.size(), 3u);
+    const int first = A.Rendered.CueFirstLine[0];
+    const int second = A.Rendered.CueFirstLine[1];
     ASSERT_GT(second - first, 1) << "the label's line break adds a line to the first block";
     struct Case {
         int line, cue;
-    } cases[] = {{first - 1, -1}, {first, 0}, {second - 1, 0}, {second, 1}, {A.View.CueFirstLine[2], 2},
-                 {A.View.CueBlocksEnd, -1}, {100000, -1}};
+    } cases[] = {{first - 1, -1}, {first, 0}, {second - 1, 0}, {second, 1}, {A.Rendered.CueFirstLine[2], 2},
+                 {A.Rendered.CueBlocksEnd, -1}, {100000, -1}};
     for (const auto& c : cases) {
         T.Ui.CaretLine = c.line;
         EXPECT_EQ(CueUnderCaret(A), c.cue) << "line " << c.line;
@@ -254,7 +254,7 @@ TEST_F(CommandsFixture, KeysPlayTheCueUnderTheCursor)
     StartStopPlaying(A, CuePage::View, -1);
     EXPECT_TRUE(A.Player.Playing);
     // Space on a cue while playing: stops and points at it.
-    T.Ui.CaretLine = A.View.CueFirstLine[2];
+    T.Ui.CaretLine = A.Rendered.CueFirstLine[2];
     StartStopPlaying(A, CuePage::View, -1);
     EXPECT_FALSE(A.Player.Playing);
     EXPECT_EQ(A.PlayerReadout.StepperPosition, 3);
