@@ -7,6 +7,7 @@
 
 #include "formats/cue_sheet_dialog.h"
 #include "app/player_host.h"
+#include "cues/cue_rules.h"
 #include "cues/cue_sort.h"
 #include "view/audio_file_text.h"
 #include "view/display_format.h"
@@ -130,10 +131,12 @@ bool App::IsDuplicateCue(int32_t index) const
 {
     if (!Config.DeleteDuplicateCues)
         return false;
+    // The one duplicate test of the program, over the records before `index`.
+    CueDuplicateIndex earlier(Cues);
+    earlier.Reserve(index);
     for (int32_t i = 0; i < index; ++i)
-        if (SameCue(Cues[static_cast<size_t>(i)], Cues[static_cast<size_t>(index)]))
-            return true;
-    return false;
+        earlier.Keep(i);
+    return earlier.IsDuplicate(index);
 }
 
 void App::SortCueList()
