@@ -2,7 +2,6 @@
 // the usage text, the man pages and the manual name it, and what it writes it reads back.
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 
 #include "commands/command_table.h"
