@@ -19,19 +19,12 @@ void OpenAudioFile(App& app, const std::string& path)
         app, path, {"Select WAV file...", "WAV & WavPack Files (*.wav; *.wv)|*.wav;*.wv|All Files (*.*)|*.*", "*.wav", ""});
     if (!chosen)
         return;
-    app.WavFileName = *chosen;
-    WavProbeResult probe = ProbeAfterRecovery(app, app.WavFileName);
-    app.WavFileValid = probe.Valid;
-    app.WavFileSamples = probe.Valid ? probe.Samples : 0;
-    app.WavFileSampleRate = probe.Valid ? probe.SampleRate : 0;
-    app.WavFileBitsPerSample = probe.Valid ? probe.BitsPerSample : 0;
-    app.WavFileChannels = probe.Valid ? probe.Channels : 0;
-    app.WavFileFloat = probe.Valid && probe.FormatTag == 3;
+    app.SelectWavFile(*chosen, ProbeAfterRecovery(app, *chosen));
     app.Ui.AudioFilePanel(AudioFileText(app.WavFileValid, {app.WavFileSampleRate, app.WavFileBitsPerSample,
                                                            app.WavFileChannels, app.WavFileFloat,
                                                            app.WavFileSamples}));
     app.AudioFileName = app.WavFileName;
-    app.PlayerView.ChosenFrame = -1;
+    app.PlayerReadout.ChosenFrame = -1;
     if (app.Waveform) {
         // Only what is shown is scanned: the batch program has no strip.
         app.Peaks.Start(app.WavFileValid ? app.WavFileName : std::string(), DefaultPeakCacheFolder());

@@ -140,6 +140,9 @@ bool WriteExportedFile(App& app, const ExchangeFormat& row, const std::string& f
 
 int ImportWithFormats(App& app, const std::vector<const ExchangeFormat*>& rows, const std::string& path)
 {
+    for (const ExchangeFormat* row : rows)
+        if (!row->Parse)
+            return 0;  // a row that only exports
     if (rows.empty())
         return 0;
     return ReplaceCueListUndoably(app, "Import", [&] { return ImportOnce(app, rows, path); });
@@ -152,7 +155,7 @@ int ImportWithFormat(App& app, const ExchangeFormat& row, const std::string& pat
 
 int ExportWithFormat(App& app, const ExchangeFormat& row, const std::string& path)
 {
-    if (app.CueCount <= 0)
+    if (app.CueCount <= 0 || !row.Write)
         return 0;
     ExportPlan plan{path, DefaultExportName(app)};
     if (!RunExportStep(app, row.ExportStepNamed, plan))
