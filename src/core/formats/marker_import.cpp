@@ -39,6 +39,9 @@ ParsedCues ParsedFromMarkers(MarkerImport&& read, const std::string& what, int32
 
 std::string ImportedText(const std::string& bytes, bool windows1252Fallback)
 {
+    // Some Windows editors save their lists as UTF-16.
+    if (StartsWithUtf16Bom(bytes))
+        return Utf16WithBomToUtf8(bytes);
     std::string text = WithoutUtf8Bom(bytes);
     if (windows1252Fallback && !IsValidUtf8(text))
         return Windows1252ToUtf8(text);

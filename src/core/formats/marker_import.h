@@ -31,8 +31,8 @@ int32_t ImportRate(const ImportInput& in);
 // list left as it was.
 ParsedCues ParsedFromMarkers(MarkerImport&& read, const std::string& what, int32_t rate);
 
-// Without a UTF-8 byte order mark; bytes that are not UTF-8 as a whole read as
-// Windows-1252 when the format allows it, else left as they are.
+// Without a UTF-8 byte order mark (UTF-16 with its mark as UTF-8); bytes that are not
+// UTF-8 as a whole read as Windows-1252 when the format allows it, else left as they are.
 std::string ImportedText(const std::string& bytes, bool windows1252Fallback);
 
 // Fields of one delimited line. With quotes, a field in double quotes may hold the

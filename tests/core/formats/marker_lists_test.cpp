@@ -81,6 +81,21 @@ TEST(MarkerListCsv, ReadsTheTabFormWithBomAndEveryTimeFormat)
     EXPECT_EQ(r.Cues, want);
 }
 
+TEST(MarkerListCsv, ReadsUtf16WithItsMark)
+{
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("Name\tStart\nCaf"))
+        utf16 += std::string{c, '\0'};
+    utf16 += std::string("\xE9\0", 2);
+    for (char c : std::string("\t0:02.000\n"))
+        utf16 += std::string{c, '\0'};
+    MarkerImport r = ParseMarkerListCsv(utf16, 1000, 10);
+    ASSERT_FALSE(r.Failed()) << r.Error;
+    ASSERT_EQ(r.Cues.size(), 1u);
+    EXPECT_EQ(r.Cues[0].Label, "Caf\xC3\xA9");
+    EXPECT_EQ(r.Cues[0].SampleOffset, 2000);
+}
+
 TEST(MarkerListCsv, ReadsTheOldCommaFormAndWindows1252)
 {
     const std::string file = "Name,Start,Duration,Time Format,Type,Description\n"
