@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "view/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace {
 struct EncoderDeleter {
