@@ -57,6 +57,12 @@ expect_eq "nothing replaced" "$(stat -c %Y.%i "$WORK/01 - Intro.wav")" "$stamp"
 run_batch "$SRC" "$WORK/labels.txt" --overwrite --split -x
 expect_eq "overwrite status" "$RC" 0
 
+# A template that names the source itself is refused, even with --overwrite.
+run_batch "$SRC" "$WORK/labels.txt" --overwrite "--split=%A.wav" -x
+expect_eq "over the source status" "$RC" 1
+expect_contains "over the source message" "$ERR" "would replace the WAV file being split"
+expect_eq "source still unchanged" "$(sha256sum <"$SRC")" "$before"
+
 # FLAC with the gaps as files of their own: all six decoded together are the source.
 mkdir "$WORK/flac" && cp "$SRC" "$WORK/labels.txt" "$WORK/flac/"
 sed -i 's/^SplitGaps=.*/SplitGaps=1/' "$SONOMARKRIX_INI"

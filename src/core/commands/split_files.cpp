@@ -171,6 +171,12 @@ void Split(App& app, FileSystemPort& files, SplitInput& in, const SplitOptions& 
     job.Album = app.AlbumTitle;
     job.Performer = app.AlbumPerformer;
     in.File.reset();  // the worker opens its own
+    if (const std::string over = TrackFileOverSource(files, job); !over.empty()) {
+        ShowError(app, "Nothing was written: the track file " + Quoted(over) +
+                           " would replace the WAV file being split. Choose another name template.");
+        app.CommandLineAborted = true;
+        return;
+    }
     // What a killed split left there goes first, so that it never counts as a track file.
     RemoveAbandonedTemporaries(job.Folder);
     if (!MayReplace(app, ExistingTrackFiles(files, job), job.Replace)) {

@@ -114,6 +114,17 @@ bool OpenSource(FileSystemPort& files, const std::string& path, OpenedSource& ou
 
 std::string TrackPath(const SplitJob& job, const SplitTrack& track) { return JoinPath(job.Folder, track.FileName); }
 
+std::string TrackFileOverSource(FileSystemPort& files, const SplitJob& job)
+{
+    FileIdentity source, track;
+    if (!files.IdentityOf(job.Source, source))
+        return {};
+    for (const SplitTrack& t : job.Plan.Tracks)
+        if (files.IdentityOf(TrackPath(job, t), track) && track == source)
+            return TrackPath(job, t);
+    return {};
+}
+
 std::vector<std::string> ExistingTrackFiles(FileSystemPort& files, const SplitJob& job)
 {
     std::vector<std::string> existing;
@@ -132,6 +143,9 @@ SplitResult RunSplit(FileSystemPort& files, const SplitJob& job, const SplitCont
     const std::vector<SplitTrack>& tracks = job.Plan.Tracks;
     if (!tracks.empty() && tracks.back().End > src.Audio.Frames)
         return Failed(SplitStatus::ReadError, job.Source, "it is shorter than when the split was planned");
+    // The source is only read, whatever the names and the permission to replace say.
+    if (const std::string over = TrackFileOverSource(files, job); !over.empty())
+        return Failed(SplitStatus::Refused, over, "it is the WAV file being split");
     // What a killed split left behind goes first.
     RemoveAbandonedTemporaries(job.Folder);
     SplitProgress progress;

@@ -54,6 +54,8 @@ struct SplitJob {
 
 // The path of each track's file.
 std::string TrackPath(const SplitJob& job, const SplitTrack& track);
+// The track file that would be the source itself (a name the template gave it), or "".
+std::string TrackFileOverSource(FileSystemPort& files, const SplitJob& job);
 // Those of the plan's files that exist already.
 std::vector<std::string> ExistingTrackFiles(FileSystemPort& files, const SplitJob& job);
 

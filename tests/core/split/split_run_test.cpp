@@ -174,6 +174,21 @@ TEST(RunSplit, FlacFilesHeldWhileTheOneBeforeIsSyncedStopAtATakenName)
     EXPECT_EQ(Get(dir / "C.flac").substr(0, 4), "fLaC");
 }
 
+TEST(RunSplit, NeverReplacesTheSource)
+{
+    TempFolder dir;
+    const std::string source = dir / "Album.wav";
+    Put(source, Riff(FmtChunk(1, 1, 8000, 16) + Chunk("data", SampleBytes(2 * 1000))));
+    const std::string before = Get(source);
+    SplitJob job = JobFor(dir, source, {Point(0, "x")}, 1000, "%A.wav");
+    job.Replace = true;  // even when replacing was agreed
+    EXPECT_EQ(TrackFileOverSource(LocalFiles(), job), source);
+    const SplitResult r = RunSplit(LocalFiles(), job);
+    EXPECT_EQ(r.Status, SplitStatus::Refused);
+    EXPECT_EQ(r.Reason, "it is the WAV file being split");
+    EXPECT_EQ(Get(source), before);
+}
+
 TEST(RunSplit, CancelLeavesOnlyWholeFiles)
 {
     TempFolder dir;
