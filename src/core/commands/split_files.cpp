@@ -9,7 +9,6 @@
 #include "base/paths.h"
 #include "commands/command_helpers.h"
 #include "formats/cue_sheet_export.h"
-#include "riff/riff_file.h"
 #include "split/source_audio.h"
 #include "split/split_dialog.h"
 #include "split/split_run.h"
@@ -200,7 +199,7 @@ bool ReadyToSplit(App& app)
 
 void SplitIntoTrackFiles(App& app)
 {
-    FileSystemPort& files = LocalFiles();
+    FileSystemPort& files = app.Files;
     SplitInput in;
     if (!ReadyToSplit(app) || !OpenSplitSource(app, files, in))
         return;
@@ -219,7 +218,7 @@ void SplitIntoTrackFiles(App& app)
           false);
 }
 
-void SplitSwitch(App& app, const std::string& value) { SplitSwitch(app, LocalFiles(), value); }
+void SplitSwitch(App& app, const std::string& value) { SplitSwitch(app, app.Files, value); }
 
 void SplitSwitch(App& app, FileSystemPort& files, const std::string& value)
 {
@@ -324,11 +323,11 @@ void JoinFiles(App& app)
         ShowError(app, problem);
         return;
     }
-    Join(app, LocalFiles(), {data.Output, data.Inputs, false}, data.CueSheet ? ChangeFileExt(data.Output, ".cue") : "",
+    Join(app, app.Files, {data.Output, data.Inputs, false}, data.CueSheet ? ChangeFileExt(data.Output, ".cue") : "",
          false);
 }
 
-void JoinSwitch(App& app, const std::vector<std::string>& args) { JoinSwitch(app, LocalFiles(), args); }
+void JoinSwitch(App& app, const std::vector<std::string>& args) { JoinSwitch(app, app.Files, args); }
 
 void JoinSwitch(App& app, FileSystemPort& files, const std::vector<std::string>& args)
 {
