@@ -147,6 +147,7 @@ private slots:
         if (auto* job = form->findChild<TFormJobProgress*>())
             job->ButtonCancel->click();
         QVERIFY(QTest::qWaitFor([&] { return form->findChild<TFormJobProgress*>() == nullptr; }, 20000));
+        QVERIFY(form->Document().CloseQuery());  // nothing running: no question
         const QStringList left = QDir(dir.path()).entryList({"*.smx-part-*"}, QDir::Files);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(",")));
         for (const QString& name : QDir(dir.path()).entryList({"0*.wav"}, QDir::Files))
