@@ -25,6 +25,22 @@
 #include "tracks_wav.h"
 
 namespace {
+// Every control the keyboard reaches has a name a screen reader can say.
+QStringList Unnamed(QWidget* dialog)
+{
+    QStringList unnamed;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(dialog) || qobject_cast<QWidget*>(w->parent()) == nullptr)
+            continue;
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        if (w->accessibleName().isEmpty() && !(button && !button->text().isEmpty()) &&
+            !qobject_cast<QComboBox*>(w->parentWidget()) && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
+            !w->inherits("QScrollBar"))
+            unnamed << w->objectName() + ":" + w->metaObject()->className();
+    }
+    return unnamed;
+}
+
 std::string AudioOf(const QString& path)
 {
     auto file = LocalFiles().OpenRead(path.toStdString());
@@ -73,9 +89,10 @@ private slots:
         SetPoints(app, {{0, "One"}, {220500, "Two: 2"}, {441000, "Three"}});
         QVERIFY(button->isEnabled() && menu->isEnabled());
 
-        QStringList rows, names;
+        QStringList rows, names, unnamed;
         QString flacProblem;
         Script s({On<TFormSplit>([&](TFormSplit* d) {
+            unnamed = Unnamed(d);
             names << d->ComboBoxTemplate->accessibleName() << d->EditFolder->accessibleName()
                   << d->SpinEditFlacLevel->accessibleName();
             for (int i = 0; i < d->ListFiles->topLevelItemCount(); ++i)
@@ -89,6 +106,7 @@ private slots:
         QVERIFY(s.Done());
         QCOMPARE(rows, (QStringList{"01 - One.wav", "02 - Two_ 2.wav", "03 - Three.wav"}));
         QCOMPARE(names, (QStringList{"Names", "Folder", "FLAC level"}));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
         QCOMPARE(flacProblem, QString("The name template '%n.mp3' must end in .wav or .flac. no ok"));
         // The work runs on; the window answers and the commands wait for it.
         auto* job = form->findChild<TFormJobProgress*>();
@@ -120,6 +138,7 @@ private slots:
         // Join the three tracks back into one.
         const QString joined = dir_.filePath("joined.wav");
         Script join({On<TFormJoin>([&](TFormJoin* d) {
+            unnamed = Unnamed(d);
             QVERIFY(!d->ButtonOK->isEnabled());
             d->ListInputs->addItems({dir_.filePath("01 One.wav"), dir_.filePath("02 Two_ 2.wav"),
                                      dir_.filePath("03 Three.wav")});
@@ -130,6 +149,7 @@ private slots:
         form->findChild<QAction*>("MenuJoin")->trigger();
         QVERIFY(join.Done());
         QVERIFY(QTest::qWaitFor([&] { return form->findChild<TFormJobProgress*>() == nullptr; }, 20000));
+        QCOMPARE(unnamed, QStringList{});
         QCOMPARE(AudioOf(joined), all);
         QVERIFY(QFileInfo::exists(dir_.filePath("joined.cue")));
     }
