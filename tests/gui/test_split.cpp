@@ -30,7 +30,8 @@ QStringList Unnamed(QWidget* dialog)
 {
     QStringList unnamed;
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
-        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(dialog) || qobject_cast<QWidget*>(w->parent()) == nullptr)
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(dialog) ||
+            qobject_cast<QWidget*>(w->parent()) == nullptr)
             continue;
         const auto* button = qobject_cast<QAbstractButton*>(w);
         if (w->accessibleName().isEmpty() && !(button && !button->text().isEmpty()) &&

@@ -126,7 +126,8 @@ void RunSplitJob(App& app, FileSystemPort& files, SplitJob job, bool wait)
         [&files, job = std::move(job), result](JobContext& context) {
             SplitControl control{&context.Cancel, [&](const SplitProgress& p) {
                                      const auto& tracks = job.Plan.Tracks;
-                                     context.Report(ProgressOf(p, p.File < int(tracks.size()) ? tracks[size_t(p.File)].FileName : ""));
+                                     context.Report(ProgressOf(
+                                         p, p.File < int(tracks.size()) ? tracks[size_t(p.File)].FileName : ""));
                                  }};
             *result = RunSplit(files, job, control);
         },
@@ -214,8 +215,8 @@ void SplitIntoTrackFiles(App& app)
     if (!app.Ui.SplitDialog(data))
         return;
     app.Config.Split = data.Fields;
-    Split(app, files, in, SplitOptionsFrom(data.Fields, data.Folder.empty() ? FolderPart(app.WavFileName) : data.Folder),
-          false);
+    Split(app, files, in,
+          SplitOptionsFrom(data.Fields, data.Folder.empty() ? FolderPart(app.WavFileName) : data.Folder), false);
 }
 
 void SplitSwitch(App& app, const std::string& value) { SplitSwitch(app, app.Files, value); }

@@ -150,6 +150,7 @@ TrackWriteResult WriteFlacTrack(RiffFile& source, const SourceAudio& audio, int6
             control.Progress(done);
     }
     if (!FLAC__stream_encoder_finish(enc.get()))
-        return {TrackWriteStatus::WriteError, FLAC__StreamEncoderStateString[FLAC__stream_encoder_get_state(enc.get())]};
+        return {TrackWriteStatus::WriteError,
+                FLAC__StreamEncoderStateString[FLAC__stream_encoder_get_state(enc.get())]};
     return {};
 }

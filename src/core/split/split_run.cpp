@@ -266,7 +266,8 @@ SplitResult RunJoin(FileSystemPort& files, const JoinJob& job, const SplitContro
     if (inputs.empty())
         return Failed(SplitStatus::Refused, job.Output, "no files to join were given");
     metadata.Bext = inputs[0].Audio.Bext;  // its time reference is the joined file's start
-    const WavLayout layout = LayOutWav(inputs[0].Audio.FmtBody, metadata, dataBytes, inputs[0].Audio.Format.nSamplesPerSec);
+    const WavLayout layout =
+        LayOutWav(inputs[0].Audio.FmtBody, metadata, dataBytes, inputs[0].Audio.Format.nSamplesPerSec);
     if (!layout.Ok)
         return Failed(SplitStatus::Refused, job.Output, "its cues do not fit a cue chunk");
     StreamingFileWriter writer;

@@ -77,7 +77,8 @@ TFormSplit::TFormSplit(QWidget* parent) : QDialog(parent)
     for (QRadioButton* b : {RadioButtonSkipGaps, RadioButtonGapFiles, RadioButtonJoinGaps})
         gapLayout->addWidget(b);
 
-    CheckBoxSnap = Named(new QCheckBox("Move each cut to the nearest &quiet point (within 5 ms)", this), "CheckBoxSnap");
+    CheckBoxSnap =
+        Named(new QCheckBox("Move each cut to the nearest &quiet point (within 5 ms)", this), "CheckBoxSnap");
     CheckBoxCdFrames = Named(new QCheckBox("Round cuts to &CD frames (1/75 s)", this), "CheckBoxCdFrames");
     SpinEditFlacLevel = Named(new QSpinBox(this), "SpinEditFlacLevel", "0 fastest, 8 smallest");
     SpinEditFlacLevel->setRange(0, 8);
@@ -109,12 +110,13 @@ TFormSplit::TFormSplit(QWidget* parent) : QDialog(parent)
     layout->addWidget(OkCancel(this, "&Split", ButtonOK, ButtonCancel));
 
     connect(ComboBoxTemplate, &QComboBox::currentTextChanged, this, &TFormSplit::UpdatePreview);
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{RadioButtonSkipGaps, RadioButtonGapFiles,
-                                                                      RadioButtonJoinGaps, CheckBoxSnap, CheckBoxCdFrames})
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+             RadioButtonSkipGaps, RadioButtonGapFiles, RadioButtonJoinGaps, CheckBoxSnap, CheckBoxCdFrames})
         connect(b, &QAbstractButton::toggled, this, &TFormSplit::UpdatePreview);
     connect(EditFolder, &QLineEdit::textChanged, this, &TFormSplit::UpdatePreview);
     connect(ButtonBrowse, &QPushButton::clicked, this, [this] {
-        const QString chosen = QFileDialog::getExistingDirectory(this, "Folder for the track files", EditFolder->text());
+        const QString chosen =
+            QFileDialog::getExistingDirectory(this, "Folder for the track files", EditFolder->text());
         if (!chosen.isEmpty())
             EditFolder->setText(chosen);
     });
@@ -153,7 +155,8 @@ void TFormSplit::UpdatePreview()
     for (const SplitPreviewRow& r : p.Rows)
         ListFiles->addTopLevelItem(new QTreeWidgetItem(
             QStringList{StoredToQString(r.Name), QString::fromStdString(r.Start), QString::fromStdString(r.Length)}));
-    const QString count = p.Rows.size() == 1 ? "1 file will be made." : QString("%1 files will be made.").arg(p.Rows.size());
+    const QString count =
+        p.Rows.size() == 1 ? "1 file will be made." : QString("%1 files will be made.").arg(p.Rows.size());
     LabelProblem->setText(p.Problem.empty() ? count : StoredToQString(p.Problem));
     ButtonOK->setEnabled(p.Problem.empty() && !p.Rows.empty());
 }
@@ -206,7 +209,8 @@ TFormJoin::TFormJoin(QWidget* parent) : QDialog(parent)
     layout->addWidget(OkCancel(this, "J&oin", ButtonOK, ButtonCancel));
 
     connect(ButtonAdd, &QPushButton::clicked, this, [this] {
-        const QStringList files = QFileDialog::getOpenFileNames(this, "Files to join", {}, "WAV Files (*.wav);;All Files (*)");
+        const QStringList files =
+            QFileDialog::getOpenFileNames(this, "Files to join", {}, "WAV Files (*.wav);;All Files (*)");
         ListInputs->addItems(files);
         if (EditOutput->text().isEmpty() && !files.isEmpty())
             EditOutput->setText(QFileInfo(files.front()).dir().filePath("joined.wav"));
@@ -217,7 +221,8 @@ TFormJoin::TFormJoin(QWidget* parent) : QDialog(parent)
     connect(ButtonUp, &QPushButton::clicked, this, [this] { MoveSelected(-1); });
     connect(ButtonDown, &QPushButton::clicked, this, [this] { MoveSelected(1); });
     connect(ButtonBrowse, &QPushButton::clicked, this, [this] {
-        const QString chosen = QFileDialog::getSaveFileName(this, "Joined file", EditOutput->text(), "WAV Files (*.wav)");
+        const QString chosen =
+            QFileDialog::getSaveFileName(this, "Joined file", EditOutput->text(), "WAV Files (*.wav)");
         if (!chosen.isEmpty())
             EditOutput->setText(chosen);
     });

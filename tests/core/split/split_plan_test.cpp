@@ -128,7 +128,8 @@ TEST(PlanSplit, EverySampleInOneFileOrASkippedGap)
 TEST(PlanSplit, CuesInsideATrackMoveToItsStart)
 {
     // Cues at half the file's rate: the list's positions are converted first.
-    const SplitPlan q = Plan({Cue(5, 20, "Song"), Cue(10, 0, "Solo"), Cue(30, 10, "Next")}, 400, SplitGaps::Skip, 22050);
+    const SplitPlan q =
+        Plan({Cue(5, 20, "Song"), Cue(10, 0, "Solo"), Cue(30, 10, "Next")}, 400, SplitGaps::Skip, 22050);
     ASSERT_TRUE(q.Ok()) << q.Error;
     ASSERT_EQ(q.Tracks.size(), 2u);
     const auto& cues = q.Tracks[0].Cues;
