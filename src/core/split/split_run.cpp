@@ -270,6 +270,7 @@ SplitResult RunJoin(FileSystemPort& files, const JoinJob& job, const SplitContro
         LayOutWav(inputs[0].Audio.FmtBody, metadata, dataBytes, inputs[0].Audio.Format.nSamplesPerSec);
     if (!layout.Ok)
         return Failed(SplitStatus::Refused, job.Output, "its cues do not fit a cue chunk");
+    RemoveAbandonedTemporaries(FolderPart(job.Output));
     StreamingFileWriter writer;
     std::string reason;
     if (writer.Open(job.Output, job.Replace, reason) != WriteOutcome::Written)
