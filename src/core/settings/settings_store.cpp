@@ -52,6 +52,58 @@ template <class V> static void VisitDisplayFormat(V& v, DISPLAYFORMAT& f)
     v.Int("FormatTimeFractionalDigitsSmp", f.FormatTimeFractionalDigitsSmp);
 }
 
+// The keys of the cue sheet export, the burning program, fonts, colours and external
+// applications, in their order in the file (the rest of VisitSettings).
+template <class V> static void VisitExportAndAppearance(V& v, Settings& s)
+{
+    v.Bool("CueSheetAbsolutePath", s.CueSheetAbsolutePath);
+    v.Bool("CueSheetIncludeCDText", s.CueSheetIncludeCDText);
+    v.Bool("CueSheetUseCueNotesAsTrackPerformer", s.CueSheetUseCueNotesAsTrackPerformer);
+    v.Bool("CueSheetIfCueNoteEmptyUseAlbumPerformer", s.CueSheetIfCueNoteEmptyUseAlbumPerformer);
+    v.Bool("CueSheetInsertGaps", s.CueSheetInsertGaps);
+    v.Bool("CueSheetGapIsPreGap", s.CueSheetGapIsPreGap);
+    v.Str("CueSheetGapTime", s.CueSheetGapTime, false);
+    v.Bool("CueSheetGapOnlyExceptForFirstLastTrack", s.CueSheetGapOnlyExceptForFirstLastTrack);
+    v.Bool("CueSheetGapOnly", s.CueSheetGapOnly);
+    v.Bool("CueSheetGapFirst", s.CueSheetGapFirst);
+    v.Bool("CueSheetAddOffset", s.CueSheetAddOffset);
+    v.Str("CueSheetOffsetTime", s.CueSheetOffsetTime, false);
+    v.Str("CueSheetIndex0Time", s.CueSheetIndex0Time, false);
+    v.Bool("CueSheetIndex0", s.CueSheetIndex0);
+
+    v.Str("BurnApplPath", s.BurnApplPath, true);
+    v.Str("BurnApplArguments", s.BurnApplArguments, true);
+
+    v.Str("FontName", s.FontName, false);
+    v.Bool("FontStyleBold", s.FontStyleBold);
+    v.Bool("FontStyleItalic", s.FontStyleItalic);
+    v.Bool("FontStyleUnderline", s.FontStyleUnderline);
+    v.Bool("FontStyleStrikeOut", s.FontStyleStrikeOut);
+    v.Int("FontSize", s.FontSize);
+    v.Int("FontColor", s.FontColor);
+    v.Int("FontCharset", s.FontCharset);
+    v.Int("BackgroundColor", s.BackgroundColor);
+    v.Str("CuePlayerFontName", s.CuePlayerFontName, false);
+    v.Bool("CuePlayerFontStyleBold", s.CuePlayerFontStyleBold);
+    v.Bool("CuePlayerFontStyleItalic", s.CuePlayerFontStyleItalic);
+    v.Bool("CuePlayerFontStyleUnderline", s.CuePlayerFontStyleUnderline);
+    v.Bool("CuePlayerFontStyleStrikeOut", s.CuePlayerFontStyleStrikeOut);
+    v.Int("CuePlayerFontSize", s.CuePlayerFontSize);
+    v.Int("CuePlayerFontColor", s.CuePlayerFontColor);
+    v.Int("CuePlayerFontCharset", s.CuePlayerFontCharset);
+    v.Int("CuePlayerBackgroundColor", s.CuePlayerBackgroundColor);
+
+    // Numbered 1..9 then 0, as on the keyboard.
+    static const int order[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+    for (int n : order)
+        v.Str("ExternalApplicationPath" + std::to_string(n), s.ExternalApplicationPath[n], false);
+    for (int n : order)
+        v.Str("ExternalApplicationArgs" + std::to_string(n), s.ExternalApplicationArgs[n], true);
+    for (int n : order)
+        v.Str("ExternalApplicationName" + std::to_string(n), s.ExternalApplicationName[n], false);
+    v.Int("ExternalApplicationDefault", s.ExternalApplicationDefault);
+}
+
 template <class V> static void VisitSettings(V& v, Settings& s)
 {
     v.Int("MaxCues", s.MaxCues);
@@ -108,53 +160,7 @@ template <class V> static void VisitSettings(V& v, Settings& s)
 
     VisitDisplayFormat(v, s.Format);
     v.Presets(s.Presets);
-
-    v.Bool("CueSheetAbsolutePath", s.CueSheetAbsolutePath);
-    v.Bool("CueSheetIncludeCDText", s.CueSheetIncludeCDText);
-    v.Bool("CueSheetUseCueNotesAsTrackPerformer", s.CueSheetUseCueNotesAsTrackPerformer);
-    v.Bool("CueSheetIfCueNoteEmptyUseAlbumPerformer", s.CueSheetIfCueNoteEmptyUseAlbumPerformer);
-    v.Bool("CueSheetInsertGaps", s.CueSheetInsertGaps);
-    v.Bool("CueSheetGapIsPreGap", s.CueSheetGapIsPreGap);
-    v.Str("CueSheetGapTime", s.CueSheetGapTime, false);
-    v.Bool("CueSheetGapOnlyExceptForFirstLastTrack", s.CueSheetGapOnlyExceptForFirstLastTrack);
-    v.Bool("CueSheetGapOnly", s.CueSheetGapOnly);
-    v.Bool("CueSheetGapFirst", s.CueSheetGapFirst);
-    v.Bool("CueSheetAddOffset", s.CueSheetAddOffset);
-    v.Str("CueSheetOffsetTime", s.CueSheetOffsetTime, false);
-    v.Str("CueSheetIndex0Time", s.CueSheetIndex0Time, false);
-    v.Bool("CueSheetIndex0", s.CueSheetIndex0);
-
-    v.Str("BurnApplPath", s.BurnApplPath, true);
-    v.Str("BurnApplArguments", s.BurnApplArguments, true);
-
-    v.Str("FontName", s.FontName, false);
-    v.Bool("FontStyleBold", s.FontStyleBold);
-    v.Bool("FontStyleItalic", s.FontStyleItalic);
-    v.Bool("FontStyleUnderline", s.FontStyleUnderline);
-    v.Bool("FontStyleStrikeOut", s.FontStyleStrikeOut);
-    v.Int("FontSize", s.FontSize);
-    v.Int("FontColor", s.FontColor);
-    v.Int("FontCharset", s.FontCharset);
-    v.Int("BackgroundColor", s.BackgroundColor);
-    v.Str("CuePlayerFontName", s.CuePlayerFontName, false);
-    v.Bool("CuePlayerFontStyleBold", s.CuePlayerFontStyleBold);
-    v.Bool("CuePlayerFontStyleItalic", s.CuePlayerFontStyleItalic);
-    v.Bool("CuePlayerFontStyleUnderline", s.CuePlayerFontStyleUnderline);
-    v.Bool("CuePlayerFontStyleStrikeOut", s.CuePlayerFontStyleStrikeOut);
-    v.Int("CuePlayerFontSize", s.CuePlayerFontSize);
-    v.Int("CuePlayerFontColor", s.CuePlayerFontColor);
-    v.Int("CuePlayerFontCharset", s.CuePlayerFontCharset);
-    v.Int("CuePlayerBackgroundColor", s.CuePlayerBackgroundColor);
-
-    // Numbered 1..9 then 0, as on the keyboard.
-    static const int order[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
-    for (int n : order)
-        v.Str("ExternalApplicationPath" + std::to_string(n), s.ExternalApplicationPath[n], false);
-    for (int n : order)
-        v.Str("ExternalApplicationArgs" + std::to_string(n), s.ExternalApplicationArgs[n], true);
-    for (int n : order)
-        v.Str("ExternalApplicationName" + std::to_string(n), s.ExternalApplicationName[n], false);
-    v.Int("ExternalApplicationDefault", s.ExternalApplicationDefault);
+    VisitExportAndAppearance(v, s);
 }
 
 namespace {
