@@ -65,10 +65,10 @@ void BM_WriteBehindBigChunk(benchmark::State& state)
         req.ListRate = 44100;
         req.Read.DeleteDuplicates = false;
         req.DeleteMode = true;
-        if (!WriteWavCues(LocalFiles(), path, req).Ok())
+        if (!WriteWavCueChunks(LocalFiles(), path, req).Ok())
             state.SkipWithError("delete failed");
         req.DeleteMode = false;
-        if (!WriteWavCues(LocalFiles(), path, req).Ok())
+        if (!WriteWavCueChunks(LocalFiles(), path, req).Ok())
             state.SkipWithError("write failed");
     }
     struct stat st {};

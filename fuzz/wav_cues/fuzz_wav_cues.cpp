@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string original(reinterpret_cast<const char*>(data) + 1, size - 1);
     fs.Put("f.wav", original);
     std::vector<CUEARRAY> cues;
-    WavReadResult r = ReadWavCues(fs, "f.wav", cues, 0, false, read);
+    WavReadResult r = ReadWavCueChunks(fs, "f.wav", cues, 0, false, read);
     if (!r.Ok())
         return 0;
     WavWriteRequest req;
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         cues.assign(1, CUEARRAY{5, 7, 0, "x", "y", "beat"});
         req.ListCount = 1;
     }
-    WavWriteResult written = WriteWavCues(fs, "f.wav", req);
+    WavWriteResult written = WriteWavCueChunks(fs, "f.wav", req);
     if (!written.Ok()) {
         // A refused or failed write leaves the file as it was.
         if (fs.Get("f.wav") != original)
@@ -42,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // What was written is found again, whatever the header said before.
-    if (ReadWavCues(fs, "f.wav", cues, req.ListCount, true, read).Count != written.Cues)
+    if (ReadWavCueChunks(fs, "f.wav", cues, req.ListCount, true, read).Count != written.Cues)
         __builtin_trap();
     if (options & 32) {
         req.DeleteMode = true;
-        WriteWavCues(fs, "f.wav", req);
+        WriteWavCueChunks(fs, "f.wav", req);
     }
     return 0;
 }

@@ -246,7 +246,7 @@ PeakSummary PeakScanner::Finish(bool complete)
     return WithLevels(std::move(finest), channels_, sampleRate_, fed_, complete && fed_ == frames_);
 }
 
-AudioData LocateAudioData(RiffFile& file)
+AudioData LocateAudioData(FileHandle& file)
 {
     AudioData d;
     const int64_t length = file.Length();
@@ -263,7 +263,7 @@ AudioData LocateAudioData(RiffFile& file)
     return d;
 }
 
-ScanResult ScanPeaks(RiffFile& file, const ScanControl& control)
+ScanResult ScanPeaks(FileHandle& file, const ScanControl& control)
 {
     ScanResult r;
     const AudioData d = LocateAudioData(file);
@@ -298,7 +298,7 @@ ScanResult ScanPeaks(RiffFile& file, const ScanControl& control)
     return r;
 }
 
-ScanResult QuickPeaks(RiffFile& file, int places, const ScanControl& control)
+ScanResult QuickPeaks(FileHandle& file, int places, const ScanControl& control)
 {
     ScanResult r;
     const AudioData d = LocateAudioData(file);

@@ -60,9 +60,9 @@ struct AudioData {
     int64_t Offset = 0;
     int64_t Frames = 0;
 };
-AudioData LocateAudioData(RiffFile& file);
+AudioData LocateAudioData(FileHandle& file);
 
 // Every frame, read in large portions.
-ScanResult ScanPeaks(RiffFile& file, const ScanControl& control = {});
+ScanResult ScanPeaks(FileHandle& file, const ScanControl& control = {});
 // A first look in a few milliseconds: `places` short stretches spread over the file.
-ScanResult QuickPeaks(RiffFile& file, int places, const ScanControl& control = {});
+ScanResult QuickPeaks(FileHandle& file, int places, const ScanControl& control = {});

@@ -231,7 +231,7 @@ TrackFindResult FindTracks(const PeakSummary& summary, const TrackFindSettings& 
     return r;
 }
 
-FrameReader FileFrameReader(RiffFile& file, const AudioData& data)
+FrameReader FileFrameReader(FileHandle& file, const AudioData& data)
 {
     return [&file, data](int64_t first, int64_t count, std::vector<int16_t>& out) {
         out.clear();
@@ -260,7 +260,7 @@ FrameReader FileFrameReader(RiffFile& file, const AudioData& data)
     };
 }
 
-TrackFindResult FindTracksInFile(RiffFile& file, const TrackFindSettings& settings, const ScanControl& control)
+TrackFindResult FindTracksInFile(FileHandle& file, const TrackFindSettings& settings, const ScanControl& control)
 {
     ScanResult scan = ScanPeaks(file, control);
     if (scan.Status != ScanStatus::Ok) {

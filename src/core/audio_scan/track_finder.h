@@ -45,7 +45,7 @@ TrackFindResult FindTracks(const PeakSummary& summary, const TrackFindSettings& 
                            const FrameReader& reader = {}, const ScanControl& control = {});
 
 // Frames of the audio data through the file port, scaled as the peak scan scales them.
-FrameReader FileFrameReader(RiffFile& file, const AudioData& data);
+FrameReader FileFrameReader(FileHandle& file, const AudioData& data);
 
 // One scan of the file, then exact tracks: what the command line does.
-TrackFindResult FindTracksInFile(RiffFile& file, const TrackFindSettings& settings, const ScanControl& control = {});
+TrackFindResult FindTracksInFile(FileHandle& file, const TrackFindSettings& settings, const ScanControl& control = {});

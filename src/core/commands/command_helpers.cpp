@@ -35,7 +35,7 @@ namespace {
 // The whole file, or nothing when it cannot be opened or read to its end.
 std::optional<std::string> ReadWholeFile(FileSystemPort& files, const std::string& path, OpenError& error)
 {
-    std::unique_ptr<RiffFile> f = files.OpenRead(path, &error);
+    std::unique_ptr<FileHandle> f = files.OpenRead(path, &error);
     if (!f)
         return std::nullopt;
     std::string bytes;

@@ -23,7 +23,7 @@ std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 // What the split is made from: the list, the file's length and rate, the album.
 struct SplitInput {
     SourceAudio Audio;
-    std::unique_ptr<RiffFile> File;
+    std::unique_ptr<FileHandle> File;
 };
 
 bool OpenSplitSource(App& app, FileSystemPort& files, SplitInput& in)

@@ -98,7 +98,7 @@ bool RecoverBeforeUse(App& app, const std::string& path) { return RecoverBeforeU
 
 int ReadWavCues(App& app, FileSystemPort& files, const std::string& path, int32_t start, bool countOnly)
 {
-    WavReadResult r = ReadWavCues(files, path, app.Cues, start, countOnly, OptionsOf(app));
+    WavReadResult r = ReadWavCueChunks(files, path, app.Cues, start, countOnly, OptionsOf(app));
     return Report(app, path, r, start, countOnly);
 }
 
@@ -114,7 +114,7 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
     req.ListRate = app.SampleRate;
     req.DeleteMode = deleteMode;
     req.Read = OptionsOf(app);
-    WavWriteResult r = WriteWavCues(files, path, req);
+    WavWriteResult r = WriteWavCueChunks(files, path, req);
     // A write keeps every cue point the file holds; a file that claims more than it holds
     // gets the reader's warning, as a Read of it would.
     if (r.Status == WavWriteStatus::ReadFailed || r.Read.Layout.DataStart > 0 || r.Read.FormatRead)

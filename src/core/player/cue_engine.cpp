@@ -98,7 +98,7 @@ void CueEngine::StartCue(int32_t index)
 
 bool CueEngine::ReadHeader()
 {
-    RiffFile& f = *file_;
+    FileHandle& f = *file_;
     const int64_t fileLength = f.Length();
     const WavHeader h = LocateWavHeader(f, fileLength);
     if (!h.Ok() || !f.Seek(h.Data.dwDataOffset))

@@ -117,7 +117,7 @@ private:
     CueEngineHost* host_ = nullptr;
     WaveOut* device_ = nullptr;
     FileSystemPort* files_ = nullptr;
-    std::unique_ptr<RiffFile> file_;
+    std::unique_ptr<FileHandle> file_;
     bool deviceOpen_ = false;
     std::vector<unsigned char> buffers_;
 };

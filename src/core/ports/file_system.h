@@ -22,9 +22,11 @@ struct FileFacts {
     uint64_t Links = 1;
 };
 
-class RiffFile {
+// An open file: what every reader and writer of the core works on, whatever the file
+// holds (WAV files, cue lists, journals, the peak cache).
+class FileHandle {
 public:
-    virtual ~RiffFile() = default;
+    virtual ~FileHandle() = default;
     // Bytes actually read; fewer than asked at the end of the file or on an error.
     virtual size_t Read(void* buffer, size_t count) = 0;
     virtual bool Write(const void* buffer, size_t count) = 0;
@@ -57,10 +59,10 @@ public:
     // Regular files only. Read-write opens an existing file without truncating it and
     // takes exclusive advisory locks without waiting, of both kinds a program may hold
     // (whole-file and record locks; OpenError::Locked when either is held elsewhere).
-    virtual std::unique_ptr<RiffFile> Open(const std::string& path, bool readWrite, OpenError* error) = 0;
+    virtual std::unique_ptr<FileHandle> Open(const std::string& path, bool readWrite, OpenError* error) = 0;
     // A new file for reading and writing, readable and writable by its owner only; fails
     // when the name exists (as anything, a link included).
-    virtual std::unique_ptr<RiffFile> CreateNew(const std::string& path, OpenError* error) = 0;
+    virtual std::unique_ptr<FileHandle> CreateNew(const std::string& path, OpenError* error) = 0;
     virtual bool Exists(const std::string& path) = 0;
     // Identity of the file a name stands for now; false when there is none.
     virtual bool IdentityOf(const std::string& path, FileIdentity& identity) = 0;
@@ -70,18 +72,18 @@ public:
     virtual bool SyncFolder(const std::string& path) = 0;
     // Opens for reading without following a link at the name: a link, like a folder or
     // a FIFO, gives OpenError::NotRegular.
-    virtual std::unique_ptr<RiffFile> OpenNoFollow(const std::string& path, OpenError* error)
+    virtual std::unique_ptr<FileHandle> OpenNoFollow(const std::string& path, OpenError* error)
     {
         return Open(path, false, error);
     }
     // The user this program runs as.
     virtual uint32_t User() { return 0; }
 
-    std::unique_ptr<RiffFile> OpenRead(const std::string& path, OpenError* error = nullptr)
+    std::unique_ptr<FileHandle> OpenRead(const std::string& path, OpenError* error = nullptr)
     {
         return Open(path, false, error);
     }
-    std::unique_ptr<RiffFile> OpenReadWrite(const std::string& path, OpenError* error = nullptr)
+    std::unique_ptr<FileHandle> OpenReadWrite(const std::string& path, OpenError* error = nullptr)
     {
         return Open(path, true, error);
     }

@@ -19,7 +19,7 @@ std::string FourCCToText(uint32_t code)
     return std::string(reinterpret_cast<const char*>(c), FourCCTextLength(c));
 }
 
-int FindChunk(RiffFile& file, ChunkInfo& ck, const ChunkInfo* parent, const Ds64* sizes)
+int FindChunk(FileHandle& file, ChunkInfo& ck, const ChunkInfo* parent, const Ds64* sizes)
 {
     const uint32_t target = ck.ckid;
     const int h = (target == FourCC("RIFF") || target == FourCC("LIST")) ? 12 : 8;
@@ -30,7 +30,7 @@ int FindChunk(RiffFile& file, ChunkInfo& ck, const ChunkInfo* parent, const Ds64
             return -1;
         limit = parent->DataEnd() - here;
     }
-    ChunkWalk<RiffFile> walk(file, limit, sizes);
+    ChunkWalk<FileHandle> walk(file, limit, sizes);
     for (;;) {
         if (!walk.Next(ck, h))
             return -1;
@@ -42,12 +42,12 @@ int FindChunk(RiffFile& file, ChunkInfo& ck, const ChunkInfo* parent, const Ds64
     }
 }
 
-int LeaveChunk(RiffFile& file, const ChunkInfo& ck)
+int LeaveChunk(FileHandle& file, const ChunkInfo& ck)
 {
     return file.Seek(ck.DataEnd()) ? 0 : 1;
 }
 
-WavFormat ReadWavFormat(RiffFile& file, const ChunkInfo& fmt)
+WavFormat ReadWavFormat(FileHandle& file, const ChunkInfo& fmt)
 {
     unsigned char b[40] = {};
     file.Read(b, size_t(fmt.cksize < 40 ? fmt.cksize : 40));

@@ -120,7 +120,7 @@ enum class PadRule {
     OddOffset,
 };
 
-// The one chunk walk: from the current position of a source (a RiffFile, or a
+// The one chunk walk: from the current position of a source (a FileHandle, or a
 // ByteCursor over bytes already in memory) within `limit` bytes. FindChunk, the front
 // chunk scan, the adtl search and pass of the reader, the writer's tail walk and the
 // journal's layout check use it.
@@ -231,9 +231,9 @@ constexpr int64_t NoChunkLimit = std::numeric_limits<int64_t>::max() / 2;
 // Searches forward from the current position for the chunk ck.ckid, inside parent when
 // given. 0 = found (positioned behind its header and type), -1 = not found.
 // In an RF64 file the sizes of the ds64 chunk stand in for 0xFFFFFFFF.
-int FindChunk(RiffFile& file, ChunkInfo& ck, const ChunkInfo* parent, const Ds64* sizes = nullptr);
+int FindChunk(FileHandle& file, ChunkInfo& ck, const ChunkInfo* parent, const Ds64* sizes = nullptr);
 // Moves to the end of the chunk's data; 0 on success.
-int LeaveChunk(RiffFile& file, const ChunkInfo& ck);
+int LeaveChunk(FileHandle& file, const ChunkInfo& ck);
 
 // The first 40 bytes of a "fmt " chunk: the WAVEFORMATEX fields and, for
 // WAVE_FORMAT_EXTENSIBLE, the valid bits, channel mask and sub-format.
@@ -269,4 +269,4 @@ struct WavFormat {
 };
 constexpr uint16_t WaveFormatExtensible = 0xFFFE;
 // Reads min(cksize, 40) bytes of the format chunk at the current position; the rest stays 0.
-WavFormat ReadWavFormat(RiffFile& file, const ChunkInfo& fmt);
+WavFormat ReadWavFormat(FileHandle& file, const ChunkInfo& fmt);

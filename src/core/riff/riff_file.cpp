@@ -32,7 +32,7 @@ bool HeldElsewhere(int fd)
     return false;
 }
 
-class LocalFile : public RiffFile {
+class LocalFile : public FileHandle {
 public:
     explicit LocalFile(int fd) : fd_(fd) {}
     ~LocalFile() override { Close(); }
@@ -98,7 +98,7 @@ private:
 
 class LocalFileSystem : public FileSystemPort {
 public:
-    std::unique_ptr<RiffFile> Open(const std::string& path, bool readWrite, OpenError* error) override
+    std::unique_ptr<FileHandle> Open(const std::string& path, bool readWrite, OpenError* error) override
     {
         OpenError dummy;
         OpenError& why = error ? *error : dummy;
@@ -129,7 +129,7 @@ public:
         }
         return std::make_unique<LocalFile>(fd);
     }
-    std::unique_ptr<RiffFile> OpenNoFollow(const std::string& path, OpenError* error) override
+    std::unique_ptr<FileHandle> OpenNoFollow(const std::string& path, OpenError* error) override
     {
         OpenError dummy;
         OpenError& why = error ? *error : dummy;
@@ -149,7 +149,7 @@ public:
         return std::make_unique<LocalFile>(fd);
     }
     uint32_t User() override { return uint32_t(::geteuid()); }
-    std::unique_ptr<RiffFile> CreateNew(const std::string& path, OpenError* error) override
+    std::unique_ptr<FileHandle> CreateNew(const std::string& path, OpenError* error) override
     {
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
@@ -190,7 +190,7 @@ FileSystemPort& LocalFiles()
     return files;
 }
 
-bool ReadExactly(RiffFile& file, void* buffer, size_t count)
+bool ReadExactly(FileHandle& file, void* buffer, size_t count)
 {
     return file.Read(buffer, count) == count;
 }

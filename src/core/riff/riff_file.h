@@ -6,4 +6,4 @@
 FileSystemPort& LocalFiles();
 
 // Reads exactly count bytes or fails.
-bool ReadExactly(RiffFile& file, void* buffer, size_t count);
+bool ReadExactly(FileHandle& file, void* buffer, size_t count);

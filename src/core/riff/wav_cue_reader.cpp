@@ -130,7 +130,7 @@ void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const CueIdIndex& index, c
 }
 
 // Reads the data of an adtl list behind its type, as far as the file holds it.
-bool ReadListData(RiffFile& file, const ChunkInfo& list, Bytes& out)
+bool ReadListData(FileHandle& file, const ChunkInfo& list, Bytes& out)
 {
     int64_t length = file.Length();
     int64_t begin = list.dwDataOffset + 4;
@@ -144,9 +144,9 @@ bool ReadListData(RiffFile& file, const ChunkInfo& list, Bytes& out)
 
 // Searches from the current position for the first adtl list, stepping over lists of
 // other types (a LIST INFO often stands between the cue chunk and its labels).
-bool FindAdtlList(RiffFile& file, ChunkInfo& list, int64_t limit)
+bool FindAdtlList(FileHandle& file, ChunkInfo& list, int64_t limit)
 {
-    ChunkWalk<RiffFile> walk(file, limit);
+    ChunkWalk<FileHandle> walk(file, limit);
     while (walk.Next(list, 12)) {
         if (IsListId(list.ckid) && list.fccType == FourCC("adtl"))
             return true;
@@ -158,14 +158,14 @@ bool FindAdtlList(RiffFile& file, ChunkInfo& list, int64_t limit)
 
 // The "cue " chunks and adtl lists that stand between the RIFF header and the data, and
 // the "smpl" chunks there.
-std::vector<ChunkInfo> ScanFrontChunks(RiffFile& file, const ChunkInfo& riff, const ChunkInfo& data,
+std::vector<ChunkInfo> ScanFrontChunks(FileHandle& file, const ChunkInfo& riff, const ChunkInfo& data,
                                        const Ds64* sizes, std::vector<ChunkInfo>& smpl)
 {
     std::vector<ChunkInfo> found;
     int64_t begin = riff.dwDataOffset + 4;
     if (!file.Seek(begin))
         return found;
-    ChunkWalk<RiffFile> walk(file, data.HeaderPosition() - begin, sizes);
+    ChunkWalk<FileHandle> walk(file, data.HeaderPosition() - begin, sizes);
     ChunkInfo ck;
     while (walk.Next(ck)) {
         if (ck.ckid == FourCC("cue ")) {
@@ -192,7 +192,7 @@ struct CueChunk {
     bool Present = false;
 };
 
-uint32_t ReadCueCount(RiffFile& file, const ChunkInfo& cue)
+uint32_t ReadCueCount(FileHandle& file, const ChunkInfo& cue)
 {
     unsigned char b[4] = {};
     if (cue.cksize < 4 || !file.Seek(cue.dwDataOffset))
@@ -203,7 +203,7 @@ uint32_t ReadCueCount(RiffFile& file, const ChunkInfo& cue)
 
 // Fills records first .. first+count-1 from the cue points of the chunk; a record cut
 // off by the end of the file reads as zeros.
-void ReadCuePoints(RiffFile& file, const ChunkInfo& cue, std::vector<CUEARRAY>& cues, int32_t first,
+void ReadCuePoints(FileHandle& file, const ChunkInfo& cue, std::vector<CUEARRAY>& cues, int32_t first,
                    int32_t count)
 {
     const size_t bytes = size_t(count) * 24;
@@ -223,7 +223,7 @@ void ReadCuePoints(RiffFile& file, const ChunkInfo& cue, std::vector<CUEARRAY>& 
 }
 
 // Labels, notes and lengths for the records of one cue chunk, from its adtl list.
-void ReadLabelsFor(RiffFile& file, const ChunkInfo& list, std::vector<CUEARRAY>& cues, int32_t first,
+void ReadLabelsFor(FileHandle& file, const ChunkInfo& list, std::vector<CUEARRAY>& cues, int32_t first,
                    int32_t count)
 {
     Bytes bytes;
@@ -240,9 +240,9 @@ namespace {
 // Tells a read error from the end of the file: a short read that stops before the end,
 // a failed seek or length query. The reader's steps treat both alike ("not found",
 // "reads as zeros"), which must not turn an I/O error into a file with fewer cues.
-class CheckedFile : public RiffFile {
+class CheckedFile : public FileHandle {
 public:
-    explicit CheckedFile(RiffFile& f) : f_(f), length_(f.Length()) { failed_ = length_ < 0; }
+    explicit CheckedFile(FileHandle& f) : f_(f), length_(f.Length()) { failed_ = length_ < 0; }
     bool Failed() const { return failed_ || f_.HadReadError(); }
     size_t Read(void* buffer, size_t count) override
     {
@@ -269,14 +269,14 @@ public:
     FileIdentity Identity() override { return f_.Identity(); }
 
 private:
-    RiffFile& f_;
+    FileHandle& f_;
     int64_t length_;
     bool failed_ = false;
 };
 
 }  // namespace
 
-WavReadResult ReadWavCues(FileSystemPort& files, const std::string& path, std::vector<CUEARRAY>& cues,
+WavReadResult ReadWavCueChunks(FileSystemPort& files, const std::string& path, std::vector<CUEARRAY>& cues,
                           int32_t start, bool countOnly, const WavReadOptions& options)
 {
     OpenError why = OpenError::None;
@@ -286,16 +286,16 @@ WavReadResult ReadWavCues(FileSystemPort& files, const std::string& path, std::v
         r.Status = why == OpenError::NotRegular ? WavReadStatus::NotRegular : WavReadStatus::CannotOpen;
         return r;
     }
-    return ReadWavCues(*file, cues, start, countOnly, options);
+    return ReadWavCueChunks(*file, cues, start, countOnly, options);
 }
 
-WavReadResult ReadWavCues(RiffFile& fileRef, std::vector<CUEARRAY>& cues, int32_t start, bool countOnly,
+WavReadResult ReadWavCueChunks(FileHandle& fileRef, std::vector<CUEARRAY>& cues, int32_t start, bool countOnly,
                           const WavReadOptions& options)
 {
     WavReadResult result;
     WavFileLayout& layout = result.Layout;
     CheckedFile checked(fileRef);
-    RiffFile* file = &checked;
+    FileHandle* file = &checked;
     // A read error is reported as such, never as a missing chunk or a file without cues.
     auto readFailed = [&]() {
         if (!checked.Failed())
@@ -413,7 +413,7 @@ WavReadResult ReadWavCues(RiffFile& fileRef, std::vector<CUEARRAY>& cues, int32_
     return result;
 }
 
-bool ReadLoopIds(RiffFile& file, const ChunkInfo& smpl, std::vector<std::pair<int64_t, uint32_t>>& loops)
+bool ReadLoopIds(FileHandle& file, const ChunkInfo& smpl, std::vector<std::pair<int64_t, uint32_t>>& loops)
 {
     constexpr uint64_t Header = 36, Loop = 24, MaxLoops = 1u << 16;
     loops.clear();

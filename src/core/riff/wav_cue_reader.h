@@ -65,10 +65,10 @@ struct WavReadResult {
 
 // Fills cues from `start` on (growing the vector up to MaxCues) and says how many were
 // kept, or with countOnly how many cue points the file holds.
-WavReadResult ReadWavCues(FileSystemPort& files, const std::string& path, std::vector<CUEARRAY>& cues,
+WavReadResult ReadWavCueChunks(FileSystemPort& files, const std::string& path, std::vector<CUEARRAY>& cues,
                           int32_t start, bool countOnly, const WavReadOptions& options);
 // The same through a file already open (the writer reads and writes through one descriptor).
-WavReadResult ReadWavCues(RiffFile& file, std::vector<CUEARRAY>& cues, int32_t start, bool countOnly,
+WavReadResult ReadWavCueChunks(FileHandle& file, std::vector<CUEARRAY>& cues, int32_t start, bool countOnly,
                           const WavReadOptions& options);
 
 // True for the identifier of an associated-data list ("LIST", or "list" as some recorders spell it).
@@ -76,4 +76,4 @@ inline bool IsListId(uint32_t id) { return id == FourCC("LIST") || id == FourCC(
 
 // The cue identifiers that the sample loops of a "smpl" chunk name, with the offset of
 // each in the file: as many loops as the chunk holds, at most 65 536. False on a read error.
-bool ReadLoopIds(RiffFile& file, const ChunkInfo& smpl, std::vector<std::pair<int64_t, uint32_t>>& loops);
+bool ReadLoopIds(FileHandle& file, const ChunkInfo& smpl, std::vector<std::pair<int64_t, uint32_t>>& loops);

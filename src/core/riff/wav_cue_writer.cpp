@@ -25,9 +25,9 @@ constexpr size_t RememberedRead = 4096;
 // are kept and served from memory; everything else is read through the descriptor.
 // Those bytes are the old ones: after the first write to the file only they are asked
 // for, to be journalled or moved.
-class ReadOnceFile : public RiffFile {
+class ReadOnceFile : public FileHandle {
 public:
-    explicit ReadOnceFile(RiffFile& file) : f_(file), length_(file.Length()) {}
+    explicit ReadOnceFile(FileHandle& file) : f_(file), length_(file.Length()) {}
 
     void Remember(bool on) { remember_ = on; }
     // Reads [start, end of file) in one go; false on a read error. A tail too large is
@@ -97,7 +97,7 @@ public:
     bool HadReadError() override { return failed_ || f_.HadReadError(); }
 
 private:
-    RiffFile& f_;
+    FileHandle& f_;
     int64_t length_;
     int64_t pos_ = 0;
     bool remember_ = false;
@@ -147,10 +147,10 @@ public:
     // The file's cues are all deleted: every identifier they had stands for nothing now.
     // Without their identifiers (a file whose cues cannot be read whole) every loop
     // is taken to have named one of them.
-    void NoteDeleted(RiffFile& file, const WavReadOptions& options)
+    void NoteDeleted(FileHandle& file, const WavReadOptions& options)
     {
         std::vector<CUEARRAY> cues;
-        const WavReadResult read = ReadWavCues(file, cues, 0, false, options);
+        const WavReadResult read = ReadWavCueChunks(file, cues, 0, false, options);
         AllIds = !read.Ok();
         for (int32_t i = 0; !AllIds && i < read.Count; ++i)
             if (cues[size_t(i)].CueId != 0)
@@ -216,12 +216,12 @@ int32_t FindUnwritableCue(const WavWriteRequest& req, uint32_t fileRate, std::st
 
 std::string U32Bytes(uint32_t v) { return LeBytes(v, 4); }
 
-bool WriteAt(RiffFile& file, int64_t position, const void* bytes, size_t count)
+bool WriteAt(FileHandle& file, int64_t position, const void* bytes, size_t count)
 {
     return file.Seek(position) && file.Write(bytes, count);
 }
 
-bool ReadAt(RiffFile& file, int64_t position, void* bytes, size_t count)
+bool ReadAt(FileHandle& file, int64_t position, void* bytes, size_t count)
 {
     return file.Seek(position) && ReadExactly(file, bytes, count);
 }
@@ -254,14 +254,14 @@ enum class TailVerdict { Ok, ReadFailed, UnknownData };
 // only cue chunks and adtl lists count (a tag appended by a tagger is no chunk of
 // ours). Zero fill inside the RIFF chunk is dropped; anything else the walk cannot
 // place inside it is refused, for no write may remove bytes it does not understand.
-TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, TailPlan& plan)
+TailVerdict PlanTail(FileHandle& file, const WavFileLayout& layout, TailPlan& plan)
 {
     const int64_t length = layout.FileLength;
     int64_t walkEnd = layout.DataEnd;
     if (!file.Seek(walkEnd))
         return TailVerdict::ReadFailed;
     // Pads only where they belong: behind odd data or an odd chunk.
-    ChunkWalk<RiffFile> walk(file, length - walkEnd, nullptr, PadRule::OddOffset, layout.DataStart);
+    ChunkWalk<FileHandle> walk(file, length - walkEnd, nullptr, PadRule::OddOffset, layout.DataStart);
     ChunkInfo ck;
     for (;;) {
         if (!walk.Next(ck)) {
@@ -338,7 +338,7 @@ size_t FirstRewrittenChunk(const TailPlan& tail)
 // the write numbers the cues 1..n, so each loop that names a cue of the file is pointed
 // at its cue's new number, or at 0 when its cue is gone. Other identifiers are kept.
 // The loop identifiers that change: their offsets and new bytes, added to `out`.
-bool RenumberLoops(RiffFile& file, const ChunkInfo& smpl, const std::function<uint32_t(uint32_t)>& newId,
+bool RenumberLoops(FileHandle& file, const ChunkInfo& smpl, const std::function<uint32_t(uint32_t)>& newId,
                    std::vector<JournalField>& out)
 {
     std::vector<std::pair<int64_t, uint32_t>> loops;
@@ -362,7 +362,7 @@ ChunkInfo SmplInfo(const TailChunk& ck)
 }
 
 // Copies old bytes (from memory or the backup, as the file itself is being overwritten) to `to`.
-bool CopyOldBytes(const ReadOnceFile& old, WriteBackup& backup, RiffFile& file, int64_t from, int64_t to,
+bool CopyOldBytes(const ReadOnceFile& old, WriteBackup& backup, FileHandle& file, int64_t from, int64_t to,
                   int64_t count)
 {
     if (count == 0)
@@ -397,7 +397,7 @@ WavWriteStatus CheckTailSizes(uint64_t cues, uint64_t listSize, int64_t riffSize
 namespace {
 
 // The file holds these bytes at `at` already.
-bool SameBytes(RiffFile& file, int64_t at, const ByteBlock& bytes)
+bool SameBytes(FileHandle& file, int64_t at, const ByteBlock& bytes)
 {
     std::string old(bytes.Size, '\0');
     return ReadAt(file, at, old.data(), old.size()) && std::memcmp(old.data(), bytes.Data.get(), bytes.Size) == 0;
@@ -405,7 +405,7 @@ bool SameBytes(RiffFile& file, int64_t at, const ByteBlock& bytes)
 
 }  // namespace
 
-WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::vector<CUEARRAY>& fileCues,
+WavWritePlan PlanWavCueWrite(FileHandle& file, const WavWriteRequest& req, std::vector<CUEARRAY>& fileCues,
                              WavWriteResult& result)
 {
     WavWritePlan plan;
@@ -422,7 +422,7 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     readOptions.DeleteDuplicates = false;
     MergedCues merged{fileCues};
 
-    result.Read = ReadWavCues(file, merged.Existing, 0, deleteMode, readOptions);
+    result.Read = ReadWavCueChunks(file, merged.Existing, 0, deleteMode, readOptions);
     if (!result.Read.Ok())
         return fail(WavWriteStatus::ReadFailed);
     const WavFileLayout& layout = result.Read.Layout;
@@ -556,7 +556,7 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     return plan;
 }
 
-WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, const WavWriteRequest& req)
+WavWriteResult WriteWavCueChunks(FileSystemPort& files, const std::string& path, const WavWriteRequest& req)
 {
     WavWriteResult result;
     auto fail = [&](WavWriteStatus status) {
@@ -577,7 +577,7 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
         WavReadOptions readOptions = req.Read;
         readOptions.MaxCues = INT32_MAX;
         readOptions.DeleteDuplicates = false;
-        result.Read = ReadWavCues(files, path, fileCues, 0, true, readOptions);
+        result.Read = ReadWavCueChunks(files, path, fileCues, 0, true, readOptions);
         if (!result.Read.Ok())
             return fail(WavWriteStatus::ReadFailed);
         if (req.DeleteMode && result.Read.Count == 0)

@@ -76,9 +76,9 @@ struct WavWritePlan {
     bool Unchanged = false;                          // every byte would stay as it is
     JournalPlan Journal;                             // old bytes of what changes
 };
-WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::vector<CUEARRAY>& fileCues,
+WavWritePlan PlanWavCueWrite(FileHandle& file, const WavWriteRequest& req, std::vector<CUEARRAY>& fileCues,
                              WavWriteResult& result);
 
 // A failure leaves the file as it was; a crash leaves a journal that the next open
 // rolls back (RecoverInterruptedWrite, wav_journal.h).
-WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, const WavWriteRequest& req);
+WavWriteResult WriteWavCueChunks(FileSystemPort& files, const std::string& path, const WavWriteRequest& req);

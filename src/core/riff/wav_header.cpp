@@ -12,7 +12,7 @@ constexpr uint32_t MaxTableEntries = 4096;
 uint64_t Bounded(uint64_t size) { return std::min(size, MaxSize); }
 
 // The ds64 chunk, which must come first in an RF64 file.
-bool ReadDs64(RiffFile& file, const ChunkInfo& riff, Ds64& out)
+bool ReadDs64(FileHandle& file, const ChunkInfo& riff, Ds64& out)
 {
     unsigned char head[8];
     if (!file.Seek(riff.dwDataOffset + 4) || file.Read(head, 8) != 8 || LoadU32(head) != FourCC("ds64"))
@@ -53,7 +53,7 @@ ChunkInfo EffectiveRiff(const ChunkInfo& riff, int64_t fileLength, bool* sizeVal
     return r;
 }
 
-WavHeader LocateWavHeader(RiffFile& file, int64_t fileLength)
+WavHeader LocateWavHeader(FileHandle& file, int64_t fileLength)
 {
     WavHeader h;
     auto missing = [&](const char* name) {

@@ -24,7 +24,7 @@ struct WavHeader {
 };
 
 // Reads the header of a file of `fileLength` bytes, leaving the file anywhere.
-WavHeader LocateWavHeader(RiffFile& file, int64_t fileLength);
+WavHeader LocateWavHeader(FileHandle& file, int64_t fileLength);
 
 // The RIFF chunk as far as it can be trusted: a size of 0, 0xFFFFFFFF or one that runs
 // past the end of the file is taken to mean "to the end of the file".

@@ -34,7 +34,7 @@ struct Checksum {
 
 // Reads a journal from its start, checksumming what it reads.
 struct JournalReader {
-    RiffFile& F;
+    FileHandle& F;
     Checksum Sum;
     bool Ok = true;
     void Bytes(void* out, size_t n)
@@ -53,7 +53,7 @@ struct JournalReader {
 };
 
 // The guard: the first and the last GuardBytes of the audio (all of it when shorter).
-bool HashAudio(RiffFile& file, int64_t start, int64_t end, uint64_t& hash)
+bool HashAudio(FileHandle& file, int64_t start, int64_t end, uint64_t& hash)
 {
     Checksum sum;
     const int64_t size = std::max<int64_t>(end - start, 0);
@@ -71,7 +71,7 @@ bool HashAudio(RiffFile& file, int64_t start, int64_t end, uint64_t& hash)
     return true;
 }
 
-bool CopyBlocks(RiffFile& from, int64_t fromOffset, RiffFile& to, int64_t toOffset, int64_t count, Checksum* sum)
+bool CopyBlocks(FileHandle& from, int64_t fromOffset, FileHandle& to, int64_t toOffset, int64_t count, Checksum* sum)
 {
     std::string block(size_t(std::min<int64_t>(count, int64_t(BlockSize))), '\0');
     while (count > 0) {
@@ -89,7 +89,7 @@ bool CopyBlocks(RiffFile& from, int64_t fromOffset, RiffFile& to, int64_t toOffs
 }
 
 // Whether the file holds `count` bytes at `at` equal to the journal's at `from`.
-bool SameBytes(RiffFile& journal, int64_t from, RiffFile& file, int64_t at, int64_t count)
+bool SameBytes(FileHandle& journal, int64_t from, FileHandle& file, int64_t at, int64_t count)
 {
     std::string a(size_t(std::min<int64_t>(count, int64_t(BlockSize))), '\0'), b(a.size(), '\0');
     while (count > 0) {
@@ -117,12 +117,12 @@ std::string AsideName(FileSystemPort& files, const std::string& journal)
 // Whether every field a journal restores is one a write changes: behind the audio, or
 // in front of it the RIFF and data size fields, the identifier of a chunk that is (or
 // was) a cue chunk or list, or a sample loop's cue identifier.
-bool FieldsFitLayout(RiffFile& wav, const JournalPlan& plan)
+bool FieldsFitLayout(FileHandle& wav, const JournalPlan& plan)
 {
     std::vector<CUEARRAY> none;
     WavReadOptions options;
     options.MaxCues = 0;
-    const WavReadResult read = ReadWavCues(wav, none, 0, true, options);
+    const WavReadResult read = ReadWavCueChunks(wav, none, 0, true, options);
     if (!read.Ok())
         return false;
     const WavFileLayout& layout = read.Layout;
@@ -136,7 +136,7 @@ bool FieldsFitLayout(RiffFile& wav, const JournalPlan& plan)
     const WavHeader header = LocateWavHeader(wav, wav.Length());
     const int64_t begin = layout.RiffDataStart + 4;
     if (header.Ok() && wav.Seek(begin)) {
-        ChunkWalk<RiffFile> walk(wav, layout.DataStart - 8 - begin, header.SizeTable());
+        ChunkWalk<FileHandle> walk(wav, layout.DataStart - 8 - begin, header.SizeTable());
         ChunkInfo ck;
         while (walk.Next(ck)) {
             // A write renames cue chunks and lists to JUNK; a rollback cut short may have
@@ -183,7 +183,7 @@ std::string JournalHeader::Encode() const
     return out;
 }
 
-JournalHeader::Parse JournalHeader::Decode(RiffFile& file, int64_t length, JournalHeader& out, int64_t& bytesRead)
+JournalHeader::Parse JournalHeader::Decode(FileHandle& file, int64_t length, JournalHeader& out, int64_t& bytesRead)
 {
     if (length < int64_t(FixedPart) || !file.Seek(0))
         return Parse::Short;
@@ -247,7 +247,7 @@ JournalHeader::Parse JournalHeader::Decode(RiffFile& file, int64_t length, Journ
     return Parse::Complete;
 }
 
-WriteBackup::SaveResult WriteBackup::Save(FileSystemPort& files, const std::string& wavPath, RiffFile& wav,
+WriteBackup::SaveResult WriteBackup::Save(FileSystemPort& files, const std::string& wavPath, FileHandle& wav,
                                           const JournalPlan& plan, WriteBackup& out, const char* oldTail)
 {
     out.plan_ = plan;
@@ -309,7 +309,7 @@ bool WriteBackup::ReadTail(int64_t offset, void* buffer, size_t count)
     return journal_->Seek(tailOffset_ + at) && ReadExactly(*journal_, buffer, count);
 }
 
-bool WriteBackup::Restore(RiffFile& wav)
+bool WriteBackup::Restore(FileHandle& wav)
 {
     const int64_t tailSize = plan_.OldLength - plan_.TailStart;
     bool ok = wav.Truncate(plan_.OldLength);

@@ -48,7 +48,7 @@ struct JournalHeader {
     enum class Parse { Complete, Short, Damaged };
     // Reads from the start of a journal of `length` bytes, every value checked before it
     // is used; `bytesRead` is where the tail begins.
-    static Parse Decode(RiffFile& file, int64_t length, JournalHeader& out, int64_t& bytesRead);
+    static Parse Decode(FileHandle& file, int64_t length, JournalHeader& out, int64_t& bytesRead);
 };
 
 // The old bytes of a write, in the journal file or, where none could be made, in memory.
@@ -69,18 +69,18 @@ public:
     // program may not apply, a link, a folder or a FIFO). Failed: any other failure,
     // with nothing left behind. `oldTail`, when given, holds the bytes [TailStart,
     // OldLength) as the caller read them through `wav`, so that they are not read again.
-    static SaveResult Save(FileSystemPort& files, const std::string& wavPath, RiffFile& wav, const JournalPlan& plan,
+    static SaveResult Save(FileSystemPort& files, const std::string& wavPath, FileHandle& wav, const JournalPlan& plan,
                            WriteBackup& out, const char* oldTail = nullptr);
 
     // Puts every old byte back through the write's own descriptor: the old length first,
     // so that a rollback cut short leaves a length a later one accepts.
-    bool Restore(RiffFile& wav);
+    bool Restore(FileHandle& wav);
 
 private:
     friend struct RecoveryResult RecoverInterruptedWrite(FileSystemPort& files, const std::string& wavPath);
     JournalPlan plan_;
     std::string path_;
-    std::unique_ptr<RiffFile> journal_;
+    std::unique_ptr<FileHandle> journal_;
     int64_t tailOffset_ = 0;  // where the tail bytes begin in the journal
     std::string memoryTail_;
 };

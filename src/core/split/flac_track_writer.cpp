@@ -97,7 +97,7 @@ bool FlacCanHold(const WavFormat& format)
            containerBits >= 8 && containerBits <= 32 && format.nChannels >= 1 && format.nChannels <= 8;
 }
 
-TrackWriteResult WriteFlacTrack(RiffFile& source, const SourceAudio& audio, int64_t begin, int64_t frames,
+TrackWriteResult WriteFlacTrack(FileHandle& source, const SourceAudio& audio, int64_t begin, int64_t frames,
                                 const TrackTags& tags, int level, ByteSink& sink, const CopyControl& control)
 {
     const WavFormat& f = audio.Format;

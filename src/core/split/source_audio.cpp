@@ -8,7 +8,7 @@
 namespace {
 constexpr int64_t MaxMetadataChunk = 16 << 20;  // bext and INFO larger than this are not copied
 
-bool ReadChunkBody(RiffFile& file, const ChunkInfo& ck, std::string& out)
+bool ReadChunkBody(FileHandle& file, const ChunkInfo& ck, std::string& out)
 {
     if (int64_t(ck.cksize) > MaxMetadataChunk)
         return false;
@@ -42,7 +42,7 @@ std::string SourceAudio::InfoText(uint32_t id) const
     return {};
 }
 
-SourceAudio ReadSourceAudio(RiffFile& file)
+SourceAudio ReadSourceAudio(FileHandle& file)
 {
     SourceAudio s;
     const int64_t length = file.Length();
@@ -62,7 +62,7 @@ SourceAudio ReadSourceAudio(RiffFile& file)
         s.Error = "it cannot be read";
         return s;
     }
-    ChunkWalk<RiffFile> walk(file, std::max<int64_t>(int64_t(h.Riff.cksize) - 4, 0), h.SizeTable());
+    ChunkWalk<FileHandle> walk(file, std::max<int64_t>(int64_t(h.Riff.cksize) - 4, 0), h.SizeTable());
     ChunkInfo ck;
     while (walk.Next(ck)) {
         std::string body;

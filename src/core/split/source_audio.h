@@ -23,7 +23,7 @@ struct SourceAudio {
     std::string InfoText(uint32_t id) const;
 };
 
-SourceAudio ReadSourceAudio(RiffFile& file);
+SourceAudio ReadSourceAudio(FileHandle& file);
 
 // "44100 Hz, 16 bits, 2 channels" (", float" for float audio).
 std::string DescribeFormat(const WavFormat& format);

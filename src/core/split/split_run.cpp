@@ -89,7 +89,7 @@ bool Finish(StreamingFileWriter& w, const TrackWriteResult& r, const std::string
 }
 
 struct OpenedSource {
-    std::unique_ptr<RiffFile> File;
+    std::unique_ptr<FileHandle> File;
     SourceAudio Audio;
 };
 
@@ -203,14 +203,14 @@ SplitResult RunSplit(FileSystemPort& files, const SplitJob& job, const SplitCont
 
 namespace {
 // Each input's cues at their place in the joined file, behind a point at its start.
-bool JoinedCues(RiffFile& file, const std::string& path, const SourceAudio& audio, int64_t offset,
+bool JoinedCues(FileHandle& file, const std::string& path, const SourceAudio& audio, int64_t offset,
                 std::vector<CUEARRAY>& out, std::vector<CUEARRAY>& starts)
 {
     std::vector<CUEARRAY> own;
     WavReadOptions options;
     options.MaxCues = 10'000'000;
     options.DeleteDuplicates = false;
-    const WavReadResult read = ReadWavCues(file, own, 0, false, options);
+    const WavReadResult read = ReadWavCueChunks(file, own, 0, false, options);
     if (!read.Ok() && read.Status != WavReadStatus::CueSizeMismatch)
         return false;
     CUEARRAY start;

@@ -41,7 +41,7 @@ struct TrackWriteResult {
 constexpr size_t CopyBlockBytes = 1 << 20;
 
 // Copies frames first .. first+count-1 of the source into the sink as stored.
-TrackWriteResult CopyFrames(RiffFile& source, const SourceAudio& audio, int64_t first, int64_t count, ByteSink& sink,
+TrackWriteResult CopyFrames(FileHandle& source, const SourceAudio& audio, int64_t first, int64_t count, ByteSink& sink,
                             const CopyControl& control, int64_t progressBase = 0);
 
 // What stands in front of a WAV file's samples and behind them.
@@ -63,11 +63,11 @@ WavLayout LayOutWav(const std::string& fmtBody, const WavMetadata& metadata, uin
 WavMetadata TrackWavMetadata(const SourceAudio& audio, int64_t begin, const TrackTags& tags,
                              std::vector<CUEARRAY> cues);
 
-TrackWriteResult WriteWavTrack(RiffFile& source, const SourceAudio& audio, int64_t begin, int64_t frames,
+TrackWriteResult WriteWavTrack(FileHandle& source, const SourceAudio& audio, int64_t begin, int64_t frames,
                                const WavMetadata& metadata, ByteSink& sink, const CopyControl& control);
 
 // Integer audio of 8 to 24 bits; false for float and wider samples.
 bool FlacCanHold(const WavFormat& format);
 // Levels 0..8, Vorbis comments from the tags, the audio's MD5 in the stream info.
-TrackWriteResult WriteFlacTrack(RiffFile& source, const SourceAudio& audio, int64_t begin, int64_t frames,
+TrackWriteResult WriteFlacTrack(FileHandle& source, const SourceAudio& audio, int64_t begin, int64_t frames,
                                 const TrackTags& tags, int level, ByteSink& sink, const CopyControl& control);

@@ -50,7 +50,7 @@ constexpr size_t BextDescription = 256;
 constexpr size_t BextTimeReference = 256 + 32 + 32 + 10 + 8;
 }  // namespace
 
-TrackWriteResult CopyFrames(RiffFile& source, const SourceAudio& audio, int64_t first, int64_t count, ByteSink& sink,
+TrackWriteResult CopyFrames(FileHandle& source, const SourceAudio& audio, int64_t first, int64_t count, ByteSink& sink,
                             const CopyControl& control, int64_t progressBase)
 {
     const int64_t perBlock = std::max<int64_t>(int64_t(CopyBlockBytes) / audio.FrameBytes, 1);
@@ -141,7 +141,7 @@ WavMetadata TrackWavMetadata(const SourceAudio& audio, int64_t begin, const Trac
     return m;
 }
 
-TrackWriteResult WriteWavTrack(RiffFile& source, const SourceAudio& audio, int64_t begin, int64_t frames,
+TrackWriteResult WriteWavTrack(FileHandle& source, const SourceAudio& audio, int64_t begin, int64_t frames,
                                const WavMetadata& metadata, ByteSink& sink, const CopyControl& control)
 {
     const uint64_t dataBytes = uint64_t(frames) * uint64_t(audio.FrameBytes);

@@ -292,7 +292,7 @@ TEST(Duplicates, TheThreeImportersDropTheSame)
     MemoryFileSystem fs;
     fs.Put("/a.wav", SimpleWav(CueChunk(points) + ListChunk("adtl", adtl)));
     std::vector<CUEARRAY> wav;
-    WavReadResult r = ReadWavCues(fs, "/a.wav", wav, 0, false, WavReadOptions{});
+    WavReadResult r = ReadWavCueChunks(fs, "/a.wav", wav, 0, false, WavReadOptions{});
     ASSERT_TRUE(r.Ok());
     wav.resize(size_t(r.Count));
     EXPECT_EQ(fields(wav), fields(expected));

@@ -420,7 +420,7 @@ TEST_F(PlayerFixture, NothingHappensForFilesThatCannotPlay)
 }
 
 // A virtual 8-bit mono file of 3.5 GiB: more frames than int32 holds.
-class HugeFile : public RiffFile {
+class HugeFile : public FileHandle {
 public:
     static constexpr int64_t DataBytes = 3758096384;  // 3.5 GiB
     static unsigned char ByteAt(int64_t dataPos) { return (unsigned char)((uint64_t(dataPos) * 2654435761u) >> 13); }
@@ -449,11 +449,11 @@ private:
 };
 class HugeFiles : public FileSystemPort {
 public:
-    std::unique_ptr<RiffFile> Open(const std::string&, bool readWrite, OpenError*) override
+    std::unique_ptr<FileHandle> Open(const std::string&, bool readWrite, OpenError*) override
     {
         return readWrite ? nullptr : std::make_unique<HugeFile>();
     }
-    std::unique_ptr<RiffFile> CreateNew(const std::string&, OpenError*) override { return nullptr; }
+    std::unique_ptr<FileHandle> CreateNew(const std::string&, OpenError*) override { return nullptr; }
     bool Exists(const std::string&) override { return true; }
     bool IdentityOf(const std::string&, FileIdentity&) override { return false; }
     bool Remove(const std::string&) override { return false; }

@@ -37,11 +37,11 @@ public:
         return fail;
     }
 
-    std::unique_ptr<RiffFile> Open(const std::string& path, bool readWrite, OpenError* error) override
+    std::unique_ptr<FileHandle> Open(const std::string& path, bool readWrite, OpenError* error) override
     {
         return Wrap(inner_.Open(path, readWrite, error));
     }
-    std::unique_ptr<RiffFile> CreateNew(const std::string& path, OpenError* error) override
+    std::unique_ptr<FileHandle> CreateNew(const std::string& path, OpenError* error) override
     {
         return Wrap(inner_.CreateNew(path, error));
     }
@@ -50,16 +50,16 @@ public:
     bool Remove(const std::string& path) override { return inner_.Remove(path); }
     bool Rename(const std::string& from, const std::string& to) override { return inner_.Rename(from, to); }
     bool SyncFolder(const std::string& path) override { return inner_.SyncFolder(path); }
-    std::unique_ptr<RiffFile> OpenNoFollow(const std::string& path, OpenError* error) override
+    std::unique_ptr<FileHandle> OpenNoFollow(const std::string& path, OpenError* error) override
     {
         return Wrap(inner_.OpenNoFollow(path, error));
     }
     uint32_t User() override { return inner_.User(); }
 
 private:
-    class File : public RiffFile {
+    class File : public FileHandle {
     public:
-        File(std::unique_ptr<RiffFile> f, FaultyFiles& owner) : f_(std::move(f)), owner_(owner) {}
+        File(std::unique_ptr<FileHandle> f, FaultyFiles& owner) : f_(std::move(f)), owner_(owner) {}
         size_t Read(void* b, size_t n) override { return owner_.Fails(Step::Read) ? 0 : f_->Read(b, n); }
         bool Write(const void* b, size_t n) override
         {
@@ -81,10 +81,10 @@ private:
         FileFacts Facts() override { return f_->Facts(); }
 
     private:
-        std::unique_ptr<RiffFile> f_;
+        std::unique_ptr<FileHandle> f_;
         FaultyFiles& owner_;
     };
-    std::unique_ptr<RiffFile> Wrap(std::unique_ptr<RiffFile> f)
+    std::unique_ptr<FileHandle> Wrap(std::unique_ptr<FileHandle> f)
     {
         return f ? std::make_unique<File>(std::move(f), *this) : nullptr;
     }

@@ -294,12 +294,12 @@ TEST(WavJournal, ACutFileSurvivesEveryCrash)
 class RenameOnSync : public FileSystemPort {
 public:
     RenameOnSync(MemoryFileSystem& inner, std::string other) : inner_(inner), other_(std::move(other)) {}
-    std::unique_ptr<RiffFile> Open(const std::string& p, bool rw, OpenError* e) override
+    std::unique_ptr<FileHandle> Open(const std::string& p, bool rw, OpenError* e) override
     {
         auto f = inner_.Open(p, rw, e);
         return f && rw && p == SongPath ? std::make_unique<File>(std::move(f), *this) : std::move(f);
     }
-    std::unique_ptr<RiffFile> CreateNew(const std::string& p, OpenError* e) override { return inner_.CreateNew(p, e); }
+    std::unique_ptr<FileHandle> CreateNew(const std::string& p, OpenError* e) override { return inner_.CreateNew(p, e); }
     bool Exists(const std::string& p) override { return inner_.Exists(p); }
     bool IdentityOf(const std::string& p, FileIdentity& id) override { return inner_.IdentityOf(p, id); }
     bool Remove(const std::string& p) override { return inner_.Remove(p); }
@@ -307,9 +307,9 @@ public:
     bool SyncFolder(const std::string& p) override { return inner_.SyncFolder(p); }
 
 private:
-    struct File : RiffFile {
-        File(std::unique_ptr<RiffFile> f, RenameOnSync& o) : F(std::move(f)), O(o) {}
-        std::unique_ptr<RiffFile> F;
+    struct File : FileHandle {
+        File(std::unique_ptr<FileHandle> f, RenameOnSync& o) : F(std::move(f)), O(o) {}
+        std::unique_ptr<FileHandle> F;
         RenameOnSync& O;
         size_t Read(void* b, size_t n) override { return F->Read(b, n); }
         bool Write(const void* b, size_t n) override { return F->Write(b, n); }
@@ -391,14 +391,14 @@ TEST(WavJournalFiles, RecordLocksAndWholeFileLocksAreBothSeen)
         req.Cues = &list;
         req.ListCount = 1;
         req.ListRate = 44100;
-        EXPECT_EQ(WriteWavCues(LocalFiles(), path, req).Status, WavWriteStatus::Locked) << kind;
+        EXPECT_EQ(WriteWavCueChunks(LocalFiles(), path, req).Status, WavWriteStatus::Locked) << kind;
         (void)!::write(done[1], "x", 1);
         int status = 0;
         ::waitpid(child, &status, 0);
         for (int fd : {ready[0], ready[1], done[0], done[1]})
             ::close(fd);
         EXPECT_EQ(ReadFile(path), Victim());
-        EXPECT_TRUE(WriteWavCues(LocalFiles(), path, req).Ok()) << kind;
+        EXPECT_TRUE(WriteWavCueChunks(LocalFiles(), path, req).Ok()) << kind;
         WriteFile(path, Victim());
     }
 }
@@ -417,7 +417,7 @@ TEST(WavJournalFiles, LongNamesGetAJournalAndATemporaryFile)
     req.Cues = &list;
     req.ListCount = 1;
     req.ListRate = 44100;
-    EXPECT_TRUE(WriteWavCues(LocalFiles(), path, req).Ok());
+    EXPECT_TRUE(WriteWavCueChunks(LocalFiles(), path, req).Ok());
     std::string reason;
     EXPECT_EQ(WriteFileAtomically(d.Dir + "/" + std::string(246, 'e') + ".txt", "text", reason),
               WriteOutcome::Written)
@@ -460,7 +460,7 @@ TEST(WavJournalFiles, ABigChunkBehindTheAudioStaysWhereItIsAndSparse)
     req.Cues = &list;
     req.ListCount = 2;
     req.ListRate = 44100;
-    WavWriteResult r = WriteWavCues(LocalFiles(), path, req);
+    WavWriteResult r = WriteWavCueChunks(LocalFiles(), path, req);
     ASSERT_TRUE(r.Ok()) << int(r.Status);
     EXPECT_EQ(r.Cues, 3);
     struct stat now;
@@ -475,7 +475,7 @@ TEST(WavJournalFiles, ABigChunkBehindTheAudioStaysWhereItIsAndSparse)
     EXPECT_EQ(std::string(id, 4), "JUNK");
     ::close(fd);
     std::vector<CUEARRAY> read;
-    WavReadResult back = ReadWavCues(LocalFiles(), path, read, 0, false, {});
+    WavReadResult back = ReadWavCueChunks(LocalFiles(), path, read, 0, false, {});
     ASSERT_TRUE(back.Ok());
     ASSERT_EQ(back.Count, 3);
     EXPECT_EQ(read[2].Label, "one");
@@ -505,7 +505,7 @@ TEST(WavJournalFiles, NoFinishedWriteIsLostToAnotherProgram)
                 RecoveryResult rec = RecoverInterruptedWrite(LocalFiles(), path);
                 if (rec.Outcome == Recovery::InUse)
                     continue;
-                WavWriteResult r = WriteWavCues(LocalFiles(), path, req);
+                WavWriteResult r = WriteWavCueChunks(LocalFiles(), path, req);
                 if (r.Status != WavWriteStatus::Locked) {
                     ok[who] = r.Ok();
                     return;
@@ -518,7 +518,7 @@ TEST(WavJournalFiles, NoFinishedWriteIsLostToAnotherProgram)
             for (int i = 0; i < 5; ++i) {
                 RecoverInterruptedWrite(LocalFiles(), path);
                 std::vector<CUEARRAY> cues;
-                ReadWavCues(LocalFiles(), path, cues, 0, false, {});
+                ReadWavCueChunks(LocalFiles(), path, cues, 0, false, {});
             }
         };
         std::thread a(writer, 0), b(writer, 1), c(reader);
@@ -527,7 +527,7 @@ TEST(WavJournalFiles, NoFinishedWriteIsLostToAnotherProgram)
         b.join();
         c.join();
         std::vector<CUEARRAY> cues;
-        WavReadResult r = ReadWavCues(LocalFiles(), path, cues, 0, false, {});
+        WavReadResult r = ReadWavCueChunks(LocalFiles(), path, cues, 0, false, {});
         ASSERT_TRUE(r.Ok());
         for (int who : {0, 1}) {
             if (!ok[who])

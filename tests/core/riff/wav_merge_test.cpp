@@ -120,7 +120,7 @@ public:
     SparseFiles(std::string head, int64_t length) : head_(std::move(head)), length_(length) {}
     int Writes = 0;
 
-    class File : public RiffFile {
+    class File : public FileHandle {
     public:
         explicit File(SparseFiles& fs) : fs_(fs) {}
         size_t Read(void* buffer, size_t count) override
@@ -148,13 +148,13 @@ public:
         int64_t pos_ = 0;
     };
 
-    std::unique_ptr<RiffFile> Open(const std::string&, bool, OpenError* error) override
+    std::unique_ptr<FileHandle> Open(const std::string&, bool, OpenError* error) override
     {
         if (error)
             *error = OpenError::None;
         return std::make_unique<File>(*this);
     }
-    std::unique_ptr<RiffFile> CreateNew(const std::string&, OpenError* error) override
+    std::unique_ptr<FileHandle> CreateNew(const std::string&, OpenError* error) override
     {
         ++Writes;
         if (error)
@@ -203,7 +203,7 @@ TEST(WavMerge, AWriteThatChangesNothingLeavesTheFileAlone)
 {
     struct CountingFiles : MemoryFileSystem {
         int Created = 0;
-        std::unique_ptr<RiffFile> CreateNew(const std::string& path, OpenError* error) override
+        std::unique_ptr<FileHandle> CreateNew(const std::string& path, OpenError* error) override
         {
             ++Created;
             return MemoryFileSystem::CreateNew(path, error);

@@ -225,7 +225,7 @@ TEST(RunJoin, JoinedThenSplitGivesTheSameAudio)
     EXPECT_EQ(AudioOf(joined), audio[0] + audio[1] + audio[2]);
 
     std::vector<CUEARRAY> cues;
-    ASSERT_TRUE(ReadWavCues(LocalFiles(), joined, cues, 0, false, WavReadOptions{}).Ok());
+    ASSERT_TRUE(ReadWavCueChunks(LocalFiles(), joined, cues, 0, false, WavReadOptions{}).Ok());
     std::vector<std::pair<int32_t, std::string>> got;
     for (const CUEARRAY& c : cues)
         got.emplace_back(c.SampleOffset, c.Label);

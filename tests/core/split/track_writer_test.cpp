@@ -39,7 +39,7 @@ std::string Bext(uint64_t timeReference)
 
 struct Source {
     MemoryFileSystem Files;
-    std::unique_ptr<RiffFile> File;
+    std::unique_ptr<FileHandle> File;
     SourceAudio Audio;
     std::string Samples;
     explicit Source(const std::string& fmt, size_t dataBytes, const std::string& front = "")
@@ -56,7 +56,7 @@ WavReadResult ReadBack(const std::string& bytes, std::vector<CUEARRAY>& cues)
 {
     MemoryFileSystem files;
     files.Put("t.wav", bytes);
-    return ReadWavCues(files, "t.wav", cues, 0, false, WavReadOptions{});
+    return ReadWavCueChunks(files, "t.wav", cues, 0, false, WavReadOptions{});
 }
 }  // namespace
 

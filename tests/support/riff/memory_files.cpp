@@ -8,7 +8,7 @@ namespace {
 // Files larger than this are refused, so a lying size cannot exhaust memory.
 constexpr int64_t MaxMemoryFile = int64_t{1} << 31;
 
-class MemoryFile : public RiffFile {
+class MemoryFile : public FileHandle {
 public:
     MemoryFile(std::shared_ptr<std::string> bytes, bool writable, uint64_t inode, const FileFacts& facts)
         : bytes_(std::move(bytes)), writable_(writable), inode_(inode), facts_(facts)
@@ -85,7 +85,7 @@ void MemoryFileSystem::SetFacts(const std::string& path, const FileFacts& facts,
     }
 }
 
-std::unique_ptr<RiffFile> MemoryFileSystem::OpenNoFollow(const std::string& path, OpenError* error)
+std::unique_ptr<FileHandle> MemoryFileSystem::OpenNoFollow(const std::string& path, OpenError* error)
 {
     auto it = files_.find(path);
     if (it != files_.end() && (it->second.Link || it->second.Special)) {
@@ -116,7 +116,7 @@ std::string MemoryFileSystem::Get(const std::string& path) const
     return it == files_.end() ? std::string() : *it->second.Bytes;
 }
 
-std::unique_ptr<RiffFile> MemoryFileSystem::Open(const std::string& path, bool readWrite, OpenError* error)
+std::unique_ptr<FileHandle> MemoryFileSystem::Open(const std::string& path, bool readWrite, OpenError* error)
 {
     OpenError dummy;
     OpenError& why = error ? *error : dummy;
@@ -137,7 +137,7 @@ std::unique_ptr<RiffFile> MemoryFileSystem::Open(const std::string& path, bool r
     return std::make_unique<MemoryFile>(it->second.Bytes, readWrite, it->second.Inode, it->second.Facts);
 }
 
-std::unique_ptr<RiffFile> MemoryFileSystem::CreateNew(const std::string& path, OpenError* error)
+std::unique_ptr<FileHandle> MemoryFileSystem::CreateNew(const std::string& path, OpenError* error)
 {
     OpenError dummy;
     OpenError& why = error ? *error : dummy;

@@ -27,10 +27,10 @@ public:
     // The user the program runs as; new files belong to it.
     void SetUser(uint32_t user) { user_ = user; }
     uint32_t User() override { return user_; }
-    std::unique_ptr<RiffFile> OpenNoFollow(const std::string& path, OpenError* error) override;
+    std::unique_ptr<FileHandle> OpenNoFollow(const std::string& path, OpenError* error) override;
 
-    std::unique_ptr<RiffFile> Open(const std::string& path, bool readWrite, OpenError* error) override;
-    std::unique_ptr<RiffFile> CreateNew(const std::string& path, OpenError* error) override;
+    std::unique_ptr<FileHandle> Open(const std::string& path, bool readWrite, OpenError* error) override;
+    std::unique_ptr<FileHandle> CreateNew(const std::string& path, OpenError* error) override;
     bool IdentityOf(const std::string& path, FileIdentity& identity) override;
     bool Remove(const std::string& path) override;
     bool Rename(const std::string& from, const std::string& to) override;
