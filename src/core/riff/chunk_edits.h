@@ -13,13 +13,17 @@ struct WavFileLayout;
 
 struct ChunkEdits {
     // New bytes at fixed offsets of chunks that stay (in front of the audio or behind it),
-    // never inside the audio.
+    // never inside the audio. Bytes the write lays out anew (behind its start, outside the
+    // chunks it moves: pads, dropped chunks) are not set.
     std::vector<JournalField> InPlace;
     // Header offsets of chunks behind the audio that the write drops (rewritten in Added).
     std::vector<int64_t> Dropped;
     // Whole chunks (headers, pads) written behind the cue chunks.
     std::string Added;
-    bool Empty() const { return InPlace.empty() && Dropped.empty() && Added.empty(); }
+    // Where bytes behind the audio that form no chunk begin (to the RIFF end), when Added
+    // holds them wrapped into a chunk; -1: none.
+    int64_t UnknownFrom = -1;
+    bool Empty() const { return InPlace.empty() && Dropped.empty() && Added.empty() && UnknownFrom < 0; }
 };
 
 // False when the file could not be read.

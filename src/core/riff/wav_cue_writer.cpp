@@ -304,6 +304,11 @@ TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, const WavWrite
     plan.TrailingBytes = length - walkEnd;
     if (walkEnd >= layout.RiffEnd || !layout.RiffSizeValid)
         return TailVerdict::Ok;
+    if (edits.UnknownFrom == walkEnd) {  // the edits write them anew
+        plan.TrailingStart = layout.RiffEnd;
+        plan.TrailingBytes = length - layout.RiffEnd;
+        return TailVerdict::Ok;
+    }
     // Inside the RIFF chunk behind the last chunk: zero fill is dropped, anything else refused.
     std::string block(size_t(std::min<int64_t>(layout.RiffEnd - walkEnd, int64_t(CopyBlock))), '\0');
     for (int64_t at = walkEnd; at < layout.RiffEnd;) {
@@ -556,7 +561,7 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
             plan.MovedLoops.push_back(std::move(f));
         else if (f.Offset >= 0 && (end <= layout.DataStart || (f.Offset >= audioEnd && end <= plan.WriteStart)))
             fields.push_back(std::move(f));
-        else
+        else if (f.Offset < plan.WriteStart || f.Offset < audioEnd)
             return fail(WavWriteStatus::NotBehindAudio);
     }
 
