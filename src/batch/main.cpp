@@ -10,6 +10,8 @@
 #include "base/quick_exit.h"
 #include "batch/terminal_ui.h"
 #include "commands/dispatch.h"
+#include "commands/file_info.h"
+#include "commands/wav_check_run.h"
 #include "riff/riff_file.h"
 
 namespace {
@@ -33,6 +35,17 @@ const char* const Usage =
     "              and for lead-in, labels and cue type, the Find tracks dialog's\n"
     "              stored settings. Add -w after it to write the cues into the file\n"
     "  -x          end; the settings are saved when autosave is on\n"
+    "Or, on their own:\n"
+    "  --info [--set KEY=VALUE]... FILE...\n"
+    "              show what WAV files hold beside their cues (bext, INFO, cart, chunks),\n"
+    "              after setting KEY (description, originator, originator-reference,\n"
+    "              date, time, title, artist, album, comment; an empty VALUE clears it)\n"
+    "  --check [--json] [--jobs N] FILE_OR_FOLDER...\n"
+    "              check the RIFF structure and cue metadata of WAV files (folders:\n"
+    "              recursively, links not followed), N files at once (default: the\n"
+    "              cores); exit status 1 when a warning or an error was found\n"
+    "  --repair [--json] [--jobs N] FILE_OR_FOLDER...\n"
+    "              the same, and rewrite what is repairable (never an audio byte)\n"
     "Each file argument makes its folder the working directory. Messages go to standard\n"
     "error as 'Caption: text', status lines to standard output; questions are answered No.\n"
     "Exit status: 0 no error, 1 an error was reported, 2 usage error.\n"
@@ -42,6 +55,31 @@ const char* const Usage =
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    const auto print = [](const std::string& line) {
+        std::fputs(line.c_str(), stdout);
+        std::fputc('\n', stdout);
+    };
+    const auto printError = [](const std::string& line) {
+        std::fputs(line.c_str(), stderr);
+        std::fputc('\n', stderr);
+    };
+    if (!args.empty() && (args[0] == "--check" || args[0] == "--repair")) {
+        CheckRunOptions options;
+        std::string error;
+        if (!ParseCheckArguments(args, options, error)) {
+            std::fprintf(stderr, "sonomarkrix-batch: %s\n%s", error.c_str(), Usage);
+            return 2;
+        }
+        const int status = RunWavChecks(LocalFiles(), options, print);
+        std::fflush(stdout);
+        return status;
+    }
+    if (!args.empty() && args[0] == "--info") {
+        const int status = FileInfoBatch(LocalFiles(), args, print, printError);
+        if (status == 2)
+            std::fputs(Usage, stderr);
+        return status;
+    }
     // --find-tracks is a switch of the command line, processed in its place.
     if (!args.empty() && args[0].rfind("--", 0) == 0 && args[0] != "--find-tracks" && args[0].rfind("--find-tracks=", 0) != 0) {
         if (args[0] == "--help") {

@@ -41,6 +41,8 @@ struct Settings;
 struct GenCuesDialogData;
 struct OffsetDialogData;
 struct FindTracksDialogData;
+struct FileInfoDialogData;
+struct CheckReportDialogData;
 
 class UiPort {
 public:
@@ -140,6 +142,20 @@ public:
     {
         (void)data;
         Unavailable("the find tracks dialog");
+        return false;
+    }
+    // File information: true when the fields are to be written (or cart timers imported).
+    virtual bool FileInfoDialog(FileInfoDialogData& data)
+    {
+        (void)data;
+        Unavailable("the file information dialog");
+        return false;
+    }
+    // The check's report: true when Repair was pressed.
+    virtual bool CheckReportDialog(CheckReportDialogData& data)
+    {
+        (void)data;
+        Unavailable("the check report");
         return false;
     }
 };

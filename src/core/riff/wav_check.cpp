@@ -34,14 +34,15 @@ void UnknownBytes(CheckState& s, int64_t at)
     const int64_t end = at < s.RiffEnd ? std::min(s.RiffEnd, s.Length) : s.Length;
     if (AllZero(s.File, at, end)) {
         s.Add("zero-fill", CheckSeverity::Note, at,
-              Count(uint64_t(end - at), "byte") + " of zero fill stand behind the last chunk.", false);
+              Count(uint64_t(end - at), "byte") + " of zero fill " + (end - at == 1 ? "stands" : "stand") +
+              " behind the last chunk.", false);
         return;
     }
     const bool behindAudio = s.DataEnd > 0 && at >= s.DataEnd && at < s.RiffEnd;
     const bool fixable = behindAudio && end - at <= MaxWrapped && !s.InsideRiffEndsShort;
     s.Add("unknown-bytes", CheckSeverity::Error, at,
-          Count(uint64_t(end - at), "byte") + " that form no chunk stand here; programs that write chunks refuse "
-          "the file or cut them off.", fixable);
+          Count(uint64_t(end - at), "byte") + (end - at == 1 ? " that forms no chunk stands" : " that form no chunk stand") +
+              " here; programs that write chunks refuse the file or cut them off.", fixable);
     if (fixable) {
         s.Facts.UnknownStart = at;
         s.Facts.UnknownEnd = end;
@@ -145,9 +146,10 @@ void CheckRiffSize(CheckState& s)
         s.Facts.RewriteCues = true;
         return;
     }
+    const uint64_t behind = uint64_t(held) - declared;
     s.Add("riff-size", CheckSeverity::Warning, sizeAt,
-          Count(uint64_t(held) - declared, "byte") + " stand behind the end of the RIFF chunk; some programs read "
-          "them, others do not (they are kept as they are).", false);
+          Count(behind, "byte") + (behind == 1 ? " stands" : " stand") + " behind the end of the RIFF chunk; some "
+          "programs read them, others do not (they are kept as they are).", false);
 }
 
 }  // namespace
@@ -203,6 +205,8 @@ WavCheckReport CheckWavFile(RiffFile& file)
     CheckFormatAndData(s);
     CheckCueMetadata(s);
     CheckBextChunk(s);
+    if (!s.Header.Ok())
+        s.Facts.WriteBlocked = "it holds no PCM or float audio this program writes cues into";
     // What no write can mend stays; with it, whatever needs a write.
     if (!s.Facts.WriteBlocked.empty())
         for (CheckFinding& f : s.Findings)

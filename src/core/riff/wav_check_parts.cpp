@@ -13,11 +13,19 @@ namespace {
 constexpr uint64_t MaxCueBytes = uint64_t(64) << 20;
 
 std::string Plural(uint64_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
+// "1 cue point lies", "2 cue points lie".
+std::string Agreeing(uint64_t n, const char* what, const char* verb)
+{
+    return Plural(n, what) + " " + verb + (n == 1 ? "s" : "");
+}
 
 const unsigned char* U(const std::string& s, size_t at = 0) { return reinterpret_cast<const unsigned char*>(s.data() + at); }
 
+// The audio's length in sample frames; -1 when unknown (not PCM or float).
 int64_t AudioSamples(const CheckState& s)
 {
+    if (!s.Header.Ok())
+        return -1;
     const int32_t frame = s.Header.Format.FrameBytes();
     return frame > 0 && s.DataEnd > s.DataStart ? (s.DataEnd - s.DataStart) / frame : 0;
 }
@@ -128,16 +136,16 @@ void CheckCueChunk(CheckState& s, const TopChunk& ck, int64_t samples, CuePoints
         const int64_t at = ck.DataAt() + 4 + int64_t(24 * i);
         if (!points.Position.emplace(LoadU32(p), LoadU32(p + 20)).second && twice++ == 0)
             firstTwice = at;
-        if (int64_t(LoadU32(p + 20)) > samples && past++ == 0)
+        if (samples >= 0 && int64_t(LoadU32(p + 20)) > samples && past++ == 0)
             firstPast = at;
     }
     if (twice > 0)
         s.AddByRewrite("cue-id-duplicate", CheckSeverity::Warning, firstTwice,
-                       Plural(twice, "cue point") + " reuse an identifier another point has; readers attach labels to "
-                       "either.");
+                       Agreeing(twice, "cue point", "reuse") + " an identifier another point has; readers attach "
+                       "labels to either.");
     if (past > 0)
         s.Add("cue-past-audio", CheckSeverity::Warning, firstPast,
-              Plural(past, "cue point") + " lie past the end of the audio (" + Plural(uint64_t(samples), "sample") + ").",
+              Agreeing(past, "cue point", "lie") + " past the end of the audio (" + Plural(uint64_t(samples), "sample") + ").",
               false);
 }
 
@@ -155,19 +163,19 @@ void CheckAdtlList(CheckState& s, const TopChunk& ck, int64_t samples, const Cue
         const auto named = points.Position.find(cue);
         if (record && named == points.Position.end() && orphans++ == 0)
             firstOrphan = ck.DataAt() + int64_t(at);
-        if (id == FourCC("ltxt") && size >= 8 && at + 16 <= data.size() && named != points.Position.end() &&
+        if (samples >= 0 && id == FourCC("ltxt") && size >= 8 && at + 16 <= data.size() && named != points.Position.end() &&
             int64_t(named->second) + int64_t(LoadU32(U(data, at + 12))) > samples && past++ == 0)
             firstPast = ck.DataAt() + int64_t(at);
         at += 8 + size_t(size) + (size & 1);
     }
     if (orphans > 0) {
         s.Add("label-no-cue", CheckSeverity::Warning, firstOrphan,
-              Plural(orphans, "label, note or length record") + " name no cue point of the file.", false);
+              Agreeing(orphans, "label, note or length record", "name") + " no cue point of the file.", false);
         s.Facts.CueRewriteBlocked = "writing its cue chunks again would lose labels that name no cue point";
     }
     if (past > 0)
         s.Add("ltxt-past-audio", CheckSeverity::Warning, firstPast,
-              Plural(past, "region") + " run past the end of the audio.", false);
+              Agreeing(past, "region", "run") + " past the end of the audio.", false);
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// File > File information and File > Check file of the selected WAV file, and the batch
+// program's --info: bext, INFO and cart shown and edited, the check and its repair.
+#include <functional>
+#include <string>
+#include <vector>
+
+class App;
+class FileSystemPort;
+
+void ShowFileInformation(App& app);
+void ShowFileInformation(App& app, FileSystemPort& files);
+void CheckSelectedFile(App& app);
+void CheckSelectedFile(App& app, FileSystemPort& files);
+
+// After a read of the file's cues: album title and performer from its INFO list
+// (IPRD or INAM, IART) when the list has none.
+void TakeAlbumFromInfo(App& app, FileSystemPort& files, const std::string& path);
+
+// "--info [--set KEY=VALUE]... FILE...": the report of each file, after the edits; 0, 1
+// when a file could not be read or written, 2 on a usage error.
+int FileInfoBatch(FileSystemPort& files, const std::vector<std::string>& args,
+                  const std::function<void(const std::string&)>& out, const std::function<void(const std::string&)>& err);
