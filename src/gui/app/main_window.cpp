@@ -35,6 +35,7 @@
 #include "gui/edit/edit_page.h"
 #include "gui/common/button_keys.h"
 #include "gui/common/elided_label.h"
+#include "commands/file_info.h"
 #include "commands/find_tracks.h"
 #include "gui/player/player_controls.h"
 #include "gui/settings/about.h"
@@ -172,6 +173,10 @@ void TForm1::BuildMenus()
     QMenu* file = menuBar()->addMenu("&File");
     QAction* menuOpen = AddAction(file, "MenuOpen", "&Open WAV file...", QKeySequence("Ctrl+O"));
     connect(menuOpen, &QAction::triggered, this, run([&app] { OpenAudioFile(app, ""); }));
+    menuFileInfo_ = AddAction(file, "MenuFileInfo", "File &information...");
+    connect(menuFileInfo_, &QAction::triggered, this, run([&app] { ShowFileInformation(app); }));
+    menuCheckFile_ = AddAction(file, "MenuCheckFile", "&Check file...");
+    connect(menuCheckFile_, &QAction::triggered, this, run([&app] { CheckSelectedFile(app); }));
     file->addSeparator();
     QMenu* import = file->addMenu("Import");
     QAction* menuLoad = AddAction(import, "MenuLoad", "Cue &List file (.smx)...", QKeySequence("Ctrl+L"));
@@ -428,6 +433,9 @@ void TForm1::ApplyCommandStates(const CommandStates& s)
     menuOffset_->setEnabled(s.Offset);
     menuGenCues_->setEnabled(s.GenCues);
     menuFindTracks_->setEnabled(s.FindTracks);
+    // Both need what finding tracks needs: a WAV file with audio.
+    menuFileInfo_->setEnabled(s.FindTracks);
+    menuCheckFile_->setEnabled(s.FindTracks);
     menuUndo_->setEnabled(s.Undo);
     menuUndo_->setText(s.Undo ? "&Undo " + StoredToQString(s.UndoWhat) : QString("&Undo"));
     menuRedo_->setEnabled(s.Redo);

@@ -119,6 +119,7 @@ private:
     QAction *menuCopySel_ = nullptr, *menuOffset_ = nullptr, *menuEditor_ = nullptr;
     QAction *menuAddCue_ = nullptr, *menuSetBegin_ = nullptr, *menuSetEnd_ = nullptr;
     QAction *menuUndo_ = nullptr, *menuRedo_ = nullptr, *menuGenCues_ = nullptr, *menuFindTracks_ = nullptr;
+    QAction *menuFileInfo_ = nullptr, *menuCheckFile_ = nullptr;
     QPushButton *buttonRead_ = nullptr, *buttonWrite_ = nullptr, *buttonSave_ = nullptr;
     QPushButton *buttonSaveCueSheet_ = nullptr, *buttonSaveAudacityLabels_ = nullptr, *buttonEditor_ = nullptr;
     CuePlayerControls* player_ = nullptr;

@@ -34,6 +34,8 @@ public:
     bool GenCuesDialog(GenCuesDialogData& data) override;
     bool OffsetDialog(OffsetDialogData& data) override;
     bool FindTracksDialog(FindTracksDialogData& data) override;
+    bool FileInfoDialog(FileInfoDialogData& data) override;
+    bool CheckReportDialog(CheckReportDialogData& data) override;
 
 private:
     TForm1* form_ = nullptr;
