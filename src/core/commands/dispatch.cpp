@@ -10,6 +10,7 @@
 #include "commands/view_output.h"
 #include "commands/wav_cues.h"
 #include "commands/find_tracks.h"
+#include "riff/wav_metadata.h"
 #include "view/audio_file_text.h"
 
 void OpenAudioFile(App& app, const std::string& path)
@@ -26,6 +27,8 @@ void OpenAudioFile(App& app, const std::string& path)
     app.WavFileBitsPerSample = probe.Valid ? probe.BitsPerSample : 0;
     app.WavFileChannels = probe.Valid ? probe.Channels : 0;
     app.WavFileFloat = probe.Valid && probe.FormatTag == 3;
+    const WavMetadata meta = probe.Valid ? ReadWavMetadata(app.Files, app.WavFileName) : WavMetadata{};
+    app.WavFileTimeReference = meta.Bext ? meta.Bext->TimeReference : 0;
     app.Ui.AudioFilePanel(AudioFileText(app.WavFileValid, {app.WavFileSampleRate, app.WavFileBitsPerSample,
                                                            app.WavFileChannels, app.WavFileFloat,
                                                            app.WavFileSamples}));

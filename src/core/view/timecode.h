@@ -40,3 +40,10 @@ uint64_t EffectiveTimeReference(uint64_t timeReference);
 std::string SampleToTimecode(int64_t sample, int32_t sampleRate, uint64_t timeReference, const TimecodeRate& rate);
 std::optional<int64_t> TimecodeToSample(std::string_view text, int32_t sampleRate, uint64_t timeReference,
                                         const TimecodeRate& rate);
+
+// What a time text's "%t" counts timecode with: the rate, and the file's TimeReference
+// (in samples at the time texts' rate).
+struct TimecodeClock {
+    TimecodeRate Rate;
+    uint64_t TimeReference = 0;
+};

@@ -79,3 +79,28 @@ TEST(Timecode, SamplesCountFromTheTimeReference)
 }
 
 }  // namespace
+
+#include "settings/settings_store.h"
+#include "view/time_text.h"
+
+namespace {
+
+TEST(Timecode, TimeFormatsShowItWhereTheyName_t)
+{
+    DISPLAYFORMAT format;
+    format.FormatTime = "%t";
+    // 10:00:00;00 drop-frame is frame 1 078 920, which begins at sample 1 727 998 272 (not at
+    // 36 000 s: drop-frame runs 3.6 ms an hour behind the clock).
+    const TimecodeClock clock{*TimecodeRateNamed("29.97 DF"), 1727998272ull};
+    EXPECT_EQ(FirstSampleOfFrame(1078920, 48000, clock.Rate), 1727998272);
+    const TimeTextFormatter text(format, 48000, clock);
+    EXPECT_EQ(text(0.0L), "10:00:00;00");
+    std::string out;
+    text.AppendSamples(out, 2882880, 48000);
+    EXPECT_EQ(out, "10:01:00;02");
+    format.FormatTime = "%m:%s (%T)";
+    EXPECT_EQ(TimeTextFormatter(format, 48000, {*TimecodeRateNamed("25"), 0})(61.5L), "1:01.500 (00:01:01:12)");
+    EXPECT_EQ(TimeTextFormatter(format, 0)(1.0L), "0:01.000 (--:--:--:--)");
+}
+
+}  // namespace
