@@ -3,11 +3,13 @@
 // The window program and the batch program each own one App over their own ports.
 #include <cstdint>
 #include <locale>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/command_state.h"
+#include "audio_scan/peak_scan_job.h"
 #include "base/build_info.h"
 #include "base/paths.h"
 #include "cues/cue_list.h"
@@ -38,6 +40,14 @@ struct AppPorts {
     EventLoop& Loop;
     FileSystemPort& Files;  // the files the commands read and write
     WaveOut& Audio;         // the cue player's output device
+};
+
+// What switches of the command line leave for the arguments after them.
+struct CommandLineState {
+    bool ExportNext = false;  // -e: the next file is exported to, not imported
+    // Flags and values later commands read ("--force", "--jobs" -> "4").
+    std::map<std::string, std::string> Options;
+    bool Has(const std::string& option) const { return Options.count(option) > 0; }
 };
 
 class App {
@@ -103,6 +113,9 @@ public:
     PlayerDisplay PlayerView;          // panel, stepper, track bar, PositionForEdit, RateForEdit
     std::unique_ptr<CueEngineHost> PlayerHost;  // what the engine asks of this document
     WaveformPanel* Waveform = nullptr;  // the waveform strip; nothing shown when null
+    // The selected file's peaks: scanned while something shows them (the strip), read by
+    // the strip's drawing and by Find tracks.
+    PeakScanJob Peaks;
 
     // ---- editing ----------------------------------------------------------------------
     CueEditing Editing;                // Editing.History: undo and redo of the cue list
@@ -111,6 +124,7 @@ public:
     // Set by an operation whose failure must end the processing of the command line.
     bool CommandLineAborted = false;
     bool CloseRequested = false;
+    CommandLineState CommandLine;
 
     // Start-up after the front end exists: settings, cue array, command states.
     // The executable's folder decides the settings path unless one is given.

@@ -39,7 +39,7 @@ std::string WriteFields(FileSystemPort& files, const std::string& path, const Fi
 // One cue per cart timer, its FourCC as label, as one step.
 void AddCartTimerCues(App& app, const std::vector<CartTimer>& timers)
 {
-    AsOneUndoStep(app, "Import cart timers", [&] {
+    ReplaceCueListUndoably(app, "Import cart timers", [&] {
         if (app.SampleRate == 0)
             app.SampleRate = app.WavFileSampleRate;
         int added = 0;
@@ -201,4 +201,24 @@ int FileInfoBatch(FileSystemPort& files, const std::vector<std::string>& args,
             out(line);
     }
     return status;
+}
+
+void InfoSwitch(App& app, const std::vector<std::string>& values)
+{
+    std::vector<std::string> args = {"--info"};
+    args.insert(args.end(), values.begin(), values.end());
+    FileInfoBatch(app.Files, args, [&](const std::string& line) { app.Ui.StatusMessage(line); },
+                  [&](const std::string& line) { ShowError(app, line); });
+}
+
+void CheckSwitch(App& app, const std::vector<std::string>& values, bool repair)
+{
+    CheckRunOptions options;
+    std::string error;
+    if (!ParseCheckArguments(values, options, error)) {
+        ShowError(app, error + ".");
+        return;
+    }
+    options.Repair = repair;
+    RunWavChecks(app.Files, options, [&](const std::string& line) { app.Ui.StatusMessage(line); });
 }

@@ -17,6 +17,11 @@ void CheckSelectedFile(App& app, FileSystemPort& files);
 // (IPRD or INAM, IART) when the list has none.
 void TakeAlbumFromInfo(App& app, FileSystemPort& files, const std::string& path);
 
+// The --info and --check/--repair switches inside a command line: their lines as status
+// messages, a failure as an error.
+void InfoSwitch(App& app, const std::vector<std::string>& values);
+void CheckSwitch(App& app, const std::vector<std::string>& values, bool repair);
+
 // "--info [--set KEY=VALUE]... FILE...": the report of each file, after the edits; 0, 1
 // when a file could not be read or written, 2 on a usage error.
 int FileInfoBatch(FileSystemPort& files, const std::vector<std::string>& args,
