@@ -125,3 +125,23 @@ WavProbeResult ProbeAfterRecovery(App& app, const std::string& path)
     RecoverBeforeUse(app, app.Files, path);
     return ProbeWavFile(app.Files, path);
 }
+
+int32_t AppendCues(App& app, std::vector<CUEARRAY> cues)
+{
+    int32_t added = 0;
+    for (CUEARRAY& cue : cues) {
+        if (!app.CheckCueCapacity(app.CueCount))
+            break;
+        app.EnsureCueSlots(app.CueCount + 1);
+        app.Cues[size_t(app.CueCount)] = std::move(cue);
+        if (app.IsDuplicateCue(app.CueCount))
+            app.Cues[size_t(app.CueCount)] = CUEARRAY{};
+        else
+            ++app.CueCount, ++added;
+    }
+    if (added > 0) {
+        app.SetCueListEdited(true);
+        app.SortCueList();
+    }
+    return added;
+}

@@ -42,28 +42,17 @@ void AddCartTimerCues(App& app, const std::vector<CartTimer>& timers)
     ReplaceCueListUndoably(app, "Import cart timers", [&] {
         if (app.SampleRate == 0)
             app.SampleRate = app.WavFileSampleRate;
-        int added = 0;
+        std::vector<CUEARRAY> cues;
         for (const CartTimer& t : timers) {
-            if (!app.CheckCueCapacity(app.CueCount))
-                break;
             const int64_t at = int64_t(t.Value) * app.SampleRate / std::max(1, app.WavFileSampleRate);
             if (at > INT32_MAX)
                 continue;
-            app.EnsureCueSlots(app.CueCount + 1);
-            CUEARRAY& cue = app.Cues[size_t(app.CueCount)];
-            cue = CUEARRAY{};
+            CUEARRAY& cue = cues.emplace_back();
             cue.SampleOffset = int32_t(at);
             cue.Label = FourCCToText(t.Usage);
             cue.Type = "rgn";
-            if (app.IsDuplicateCue(app.CueCount))
-                app.Cues[size_t(app.CueCount)] = CUEARRAY{};
-            else
-                ++app.CueCount, ++added;
         }
-        if (added > 0) {
-            app.SetCueListEdited(true);
-            app.SortCueList();
-        }
+        const int32_t added = AppendCues(app, std::move(cues));
         app.SetStatusMessage(std::to_string(added) + " Cues added from the cart timers");
         app.RenderCueList(true);
         return added;
