@@ -12,6 +12,21 @@ namespace {
 // Bytes behind the audio that form no chunk are wrapped into JUNK up to this size.
 constexpr int64_t MaxWrapped = int64_t(4) << 20;
 
+// A chunk's identifier as a message names it: quoted, or its bytes in hex where unprintable.
+std::string Named(uint32_t id)
+{
+    if (IsChunkId(id))
+        return "'" + FourCCToText(id) + "'";
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out = "0x";
+    for (int i = 0; i < 4; ++i) {
+        const unsigned b = (id >> (8 * i)) & 0xFF;
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    }
+    return out;
+}
+
 std::string Count(uint64_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
 // Zero fill, or bytes of something else, from `at` to `end`.
@@ -63,8 +78,8 @@ bool KnownChunkId(uint32_t id)
 int64_t CheckPad(CheckState& s, const TopChunk& ck, int64_t end)
 {
     if (end >= s.Length) {
-        s.Add("pad-missing", CheckSeverity::Note, end, "The file ends without the pad byte of the odd-sized '" +
-              FourCCToText(ck.Id) + "' chunk.", false);
+        s.Add("pad-missing", CheckSeverity::Note, end, "The file ends without the pad byte of the odd-sized " +
+              Named(ck.Id) + " chunk.", false);
         return end;
     }
     const std::string next = ReadBytesAt(s.File, end, 9);
@@ -83,14 +98,14 @@ int64_t CheckPad(CheckState& s, const TopChunk& ck, int64_t end)
     const bool unpadded = header(0, knownUnpadded);
     if (padded && (!unpadded || (knownPadded && !knownUnpadded))) {
         s.Add("pad-nonzero", CheckSeverity::Warning, end,
-              "The pad byte behind the '" + FourCCToText(ck.Id) + "' chunk is not zero; programs that write chunks "
+              "The pad byte behind the " + Named(ck.Id) + " chunk is not zero; programs that write chunks "
               "take it for the start of unknown bytes.", false);
         return end + 1;
     }
     if (unpadded) {
         const bool behind = s.DataStart > 0 && ck.Offset >= s.DataStart - 8;
         s.Add("pad-missing", CheckSeverity::Error, end,
-              "The odd-sized '" + FourCCToText(ck.Id) + "' chunk has no pad byte; readers that expect it miss the "
+              "The odd-sized " + Named(ck.Id) + " chunk has no pad byte; readers that expect it miss the "
               "next chunk.", behind);
         s.Facts.RewriteCues |= behind;
         return end;
@@ -105,10 +120,23 @@ void WalkChunks(CheckState& s)
     while (pos < s.Length) {
         const std::string head = ReadBytesAt(s.File, pos, 12);
         const auto* p = reinterpret_cast<const unsigned char*>(head.data());
-        if (head.size() < 8 || !IsChunkId(LoadU32(p))) {
+        // In front of the audio, readers step over any header by its size; behind it, a
+        // writer takes what is no chunk identifier for bytes it must not remove.
+        const bool front = s.DataStart > 0 && pos < s.DataStart - 8;
+        if (head.size() < 8 || (!IsChunkId(LoadU32(p)) && !front)) {
             UnknownBytes(s, pos);
             return;
         }
+        if (front && !IsChunkId(LoadU32(p)) && p[0] == 0 && head.size() >= 12 && IsChunkId(LoadU32(p + 1))) {
+            s.Add("pad-stray", CheckSeverity::Note, pos,
+                  "A zero byte stands where a chunk should begin; readers step over it.", false);
+            ++pos;
+            continue;
+        }
+        if (!IsChunkId(LoadU32(p)))
+            s.Add("chunk-id", CheckSeverity::Warning, pos,
+                  "The chunk here has an identifier of unprintable bytes; readers step over it by its size, "
+                  "checkers and editors may stop at it.", false);
         TopChunk ck{LoadU32(p), 0, pos, LoadU32(p + 4)};
         if (s.Header.Is64)
             ck.Size = s.Header.Sizes.SizeOf(ck.Id, ck.Size);
@@ -121,7 +149,7 @@ void WalkChunks(CheckState& s)
                 const bool ours = ck.Id == FourCC("cue ") || (IsListId(ck.Id) && ck.Type == FourCC("adtl"));
                 const bool fixable = ours && s.DataEnd > 0 && pos >= s.DataEnd;
                 s.Add("chunk-past-end", CheckSeverity::Error, pos,
-                      "The '" + FourCCToText(ck.Id) + "' chunk claims " + Count(ck.Size, "byte") + " but the file "
+                      "The " + Named(ck.Id) + " chunk claims " + Count(ck.Size, "byte") + " but the file "
                       "ends after " + Count(uint64_t(s.Length - pos - 8), "byte") + " of it.", fixable);
                 s.Facts.RewriteCues |= fixable;
             }

@@ -45,7 +45,8 @@ std::vector<WavChunkEntry> ListWavChunks(RiffFile& file, const WavHeader& header
         if (IsListId(ck.ckid) && ck.cksize >= 4 && ReadExactly(file, type, 4))
             e.ListType = LoadU32(type);
         out.push_back(e);
-        if (!IsChunkId(ck.ckid) || e.CutOff || !walk.Skip(ck))
+        // Readers step over a chunk by its size whatever its identifier holds.
+        if (e.CutOff || !walk.Skip(ck))
             break;
     }
     return out;

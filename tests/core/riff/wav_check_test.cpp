@@ -79,6 +79,8 @@ std::vector<Case> Cases()
         {"bext-time", S::Warning, true, Riff(FmtChunk() + BextWith(330, "10.11.12") + Data)},
         {"unknown-bytes", S::Error, true, Riff(FmtChunk() + Data + Cues + std::string("\x01\x02garbage\x03", 10))},
         {"zero-fill", S::Note, false, Riff(FmtChunk() + Data + Cues + std::string(20, '\0'))},
+        {"chunk-id", S::Warning, false, Riff(FmtChunk() + Chunk(std::string("\x01\x02\x03\x04", 4), "abcd") + Data)},
+        {"pad-stray", S::Note, false, Riff(FmtChunk() + std::string(1, '\0') + Data)},
     };
 }
 
