@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "riff/wav_cue_layout.h"
 #include "riff/wav_journal.h"
 
 class RiffFile;
@@ -26,5 +27,21 @@ struct ChunkEdits {
     bool Empty() const { return InPlace.empty() && Dropped.empty() && Added.empty() && UnknownFrom < 0; }
 };
 
+// Where the write stands: the audio [AudioStart, AudioEnd) and where its new bytes begin.
+struct EditBounds {
+    int64_t AudioStart = 0;
+    int64_t AudioEnd = 0;
+    int64_t WriteStart = 0;
+};
+// Sorts the bytes in place into `fields` (in front of the audio, or behind it before the
+// write's start) and `movedFields` (inside a chunk the write moves: `moved`, old ranges);
+// bytes the write lays out anew are dropped. False when one would touch the audio.
+bool PlaceInPlaceEdits(std::vector<JournalField>& inPlace, const EditBounds& bounds,
+                       const std::vector<std::pair<int64_t, int64_t>>& moved, std::vector<JournalField>& fields,
+                       std::vector<JournalField>& movedFields);
+
 // False when the file could not be read.
 using ChunkEditPlanner = std::function<bool(RiffFile& file, const WavFileLayout& layout, ChunkEdits& edits)>;
+
+// The cue chunks' bytes with the added chunks behind them.
+ByteBlock WithAddedChunks(ByteBlock head, const std::string& added);

@@ -439,12 +439,7 @@ void TimeTextFormatter::AppendTo(std::string& out, long double t) const
     }
     if (hasP) p = FractionInto(pText, t * static_cast<long double>(samplesRate_), dp.Leading, dp.Fractional);
 
-    // Timecode of the nearest sample (positions are whole samples; seconds may not be).
-    std::string tText;
-    if (hasT_)
-        tText = samplesRate_ > 0 ? SampleToTimecode(std::llround(t * static_cast<long double>(samplesRate_)),
-                                                    samplesRate_, clock_.TimeReference, clock_.Rate)
-                                 : "--:--:--:--";
+    const std::string tText = hasT_ ? SecondsToTimecode(t, samplesRate_, clock_) : std::string();
     // Digits, signs and points only: no value brings in a '%'.
     const std::string_view values[] = {{hText, h.Length}, {mText, m.Length}, {sText, sec.Length},
                                        {fText, f.Length}, {pText, p.Length}, tText};

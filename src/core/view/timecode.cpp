@@ -1,6 +1,7 @@
 #include "view/timecode.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -152,4 +153,12 @@ std::optional<int64_t> TimecodeToSample(std::string_view text, int32_t sampleRat
     if (target < start)
         target += day;  // past midnight
     return FirstSampleOfFrame(target, sampleRate, rate) - from;
+}
+
+std::string SecondsToTimecode(long double seconds, int32_t sampleRate, const TimecodeClock& clock)
+{
+    if (sampleRate <= 0)
+        return "--:--:--:--";
+    return SampleToTimecode(std::llround(seconds * static_cast<long double>(sampleRate)), sampleRate,
+                            clock.TimeReference, clock.Rate);
 }

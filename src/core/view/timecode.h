@@ -47,3 +47,6 @@ struct TimecodeClock {
     TimecodeRate Rate;
     uint64_t TimeReference = 0;
 };
+// The timecode of the sample nearest to `seconds` (positions are whole samples; seconds
+// may not be); "--:--:--:--" without a rate.
+std::string SecondsToTimecode(long double seconds, int32_t sampleRate, const TimecodeClock& clock);
