@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "app/app.h"
+#include "cues/cue_rules.h"
 #include "base/atomic_file.h"
 #include "base/file_kind.h"
+#include "base/standard_stream.h"
 #include "commands/wav_cues.h"
 #include "ports/file_system.h"
 
@@ -54,6 +56,13 @@ std::optional<std::string> ReadWholeFile(FileSystemPort& files, const std::strin
 
 std::optional<std::string> ReadFileAsking(App& app, const std::string& path, const std::string& openFailedText)
 {
+    if (IsStandardStreamName(path)) {
+        // Standard input cannot be read again: no retry.
+        auto bytes = ReadStandardInput();
+        if (!bytes)
+            app.Ui.MessageBox(openFailedText, "Error", MbIcon::Error, MbButtons::Ok);
+        return bytes;
+    }
     for (;;) {
         OpenError error = OpenError::None;
         if (auto bytes = ReadWholeFile(app.Files, path, error))
@@ -70,12 +79,14 @@ std::optional<std::string> ReadFileAsking(App& app, const std::string& path, con
 
 WriteOutcome WriteWholeFile(const std::string& path, const std::string& bytes, std::string& reason)
 {
-    // The old file stays whole until the new one is complete: a full disk loses nothing.
-    return WriteFileAtomically(path, bytes, reason);
+    return WriteWholeFile(path, WholeBytes(bytes), reason);
 }
 
 WriteOutcome WriteWholeFile(const std::string& path, const ByteSource& next, std::string& reason)
 {
+    if (IsStandardStreamName(path))
+        return WriteStandardOutput(next, reason);
+    // The old file stays whole until the new one is complete: a full disk loses nothing.
     return WriteFileAtomically(path, next, reason);
 }
 
@@ -129,12 +140,20 @@ WavProbeResult ProbeAfterRecovery(App& app, const std::string& path)
 int32_t AppendCues(App& app, std::vector<CUEARRAY> cues)
 {
     int32_t added = 0;
+    // Each new cue is tested against the list's and those added before it, in one pass.
+    const bool dropDuplicates = app.Config.DeleteDuplicateCues;
+    CueDuplicateIndex duplicates(app.Cues);
+    if (dropDuplicates) {
+        duplicates.Reserve(app.CueCount + int32_t(cues.size()));
+        for (int32_t i = 0; i < app.CueCount; ++i)
+            duplicates.Keep(i);
+    }
     for (CUEARRAY& cue : cues) {
         if (!app.CheckCueCapacity(app.CueCount))
             break;
         app.EnsureCueSlots(app.CueCount + 1);
         app.Cues[size_t(app.CueCount)] = std::move(cue);
-        if (app.IsDuplicateCue(app.CueCount))
+        if (dropDuplicates && duplicates.IsDuplicateElseKeep(app.CueCount))
             app.Cues[size_t(app.CueCount)] = CUEARRAY{};
         else
             ++app.CueCount, ++added;

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "audio_scan/peak_cache.h"
+#include "base/standard_stream.h"
 #include "commands/command_helpers.h"
 #include "commands/command_table.h"
 #include "commands/editing.h"
@@ -19,21 +20,15 @@ void OpenAudioFile(App& app, const std::string& path)
         app, path, {"Select WAV file...", "WAV & WavPack Files (*.wav; *.wv)|*.wav;*.wv|All Files (*.*)|*.*", "*.wav", ""});
     if (!chosen)
         return;
-    app.WavFileName = *chosen;
-    WavProbeResult probe = ProbeAfterRecovery(app, app.WavFileName);
-    app.WavFileValid = probe.Valid;
-    app.WavFileSamples = probe.Valid ? probe.Samples : 0;
-    app.WavFileSampleRate = probe.Valid ? probe.SampleRate : 0;
-    app.WavFileBitsPerSample = probe.Valid ? probe.BitsPerSample : 0;
-    app.WavFileChannels = probe.Valid ? probe.Channels : 0;
-    app.WavFileFloat = probe.Valid && probe.FormatTag == 3;
-    const WavMetadata meta = probe.Valid ? ReadWavMetadata(app.Files, app.WavFileName) : WavMetadata{};
+    app.SelectWavFile(*chosen, ProbeAfterRecovery(app, *chosen));
+    // Timecode counts from the file's bext TimeReference.
+    const WavMetadata meta = app.WavFileValid ? ReadWavMetadata(app.Files, app.WavFileName) : WavMetadata{};
     app.WavFileTimeReference = meta.Bext ? meta.Bext->TimeReference : 0;
     app.Ui.AudioFilePanel(AudioFileText(app.WavFileValid, {app.WavFileSampleRate, app.WavFileBitsPerSample,
                                                            app.WavFileChannels, app.WavFileFloat,
                                                            app.WavFileSamples}));
     app.AudioFileName = app.WavFileName;
-    app.PlayerView.ChosenFrame = -1;
+    app.PlayerReadout.ChosenFrame = -1;
     if (app.Waveform) {
         // Only what is shown is scanned: the batch program has no strip.
         app.Peaks.Start(app.WavFileValid ? app.WavFileName : std::string(), DefaultPeakCacheFolder());
@@ -44,9 +39,29 @@ void OpenAudioFile(App& app, const std::string& path)
     app.RenderCueList(false);
 }
 
+namespace {
+// The row for the file's name (for "-" and "-.cue" the stream's format), then the
+// import or export through it.
+void ExchangeByName(App& app, const std::string& nameForFormat, const std::string& path, bool exportMode)
+{
+    if (exportMode) {
+        const std::vector<const ExchangeFormat*> rows = FormatsForPath(nameForFormat, FormatDirection::Export);
+        if (!rows.empty())
+            ExportWithFormat(app, *rows.front(), path);
+    } else {
+        ImportWithFormats(app, FormatsForPath(nameForFormat, FormatDirection::Import), path);
+    }
+}
+}  // namespace
+
 void OpenFileByExtension(App& app, const std::string& path, bool exportMode)
 {
     namespace fs = std::filesystem;
+    if (IsStandardStreamName(path)) {
+        // No folder to change to.
+        ExchangeByName(app, "-" + StandardStreamExtension(path), path, exportMode);
+        return;
+    }
     std::string full = path;
     std::error_code ec;
     // Made absolute before the working directory changes, so "sub/song.wav" is found
@@ -66,13 +81,7 @@ void OpenFileByExtension(App& app, const std::string& path, bool exportMode)
         OpenAudioFile(app, full);
         return;
     }
-    if (exportMode) {
-        const std::vector<const ExchangeFormat*> rows = FormatsForPath(full, FormatDirection::Export);
-        if (!rows.empty())
-            ExportWithFormat(app, *rows.front(), full);
-    } else {
-        ImportWithFormats(app, FormatsForPath(full, FormatDirection::Import), full);
-    }
+    ExchangeByName(app, full, full, exportMode);
 }
 
 namespace {

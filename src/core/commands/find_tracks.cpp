@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "audio_scan/track_finder.h"
 #include "commands/editing.h"
+#include "cues/cue_rules.h"
 #include "edit/find_tracks.h"
 #include "riff/riff_file.h"
 
