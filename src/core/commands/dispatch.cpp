@@ -9,6 +9,7 @@
 #include "commands/command_helpers.h"
 #include "commands/command_table.h"
 #include "commands/editing.h"
+#include "commands/file_info.h"
 #include "commands/exchange.h"
 #include "formats/format_table.h"
 #include "riff/wav_metadata.h"
@@ -35,6 +36,7 @@ void OpenAudioFile(App& app, const std::string& path)
         app.Waveform->ShowAudioFile(app.WavFileName, app.WavFileValid);
     }
     app.DeriveAlbumFromFileName();
+    TakeAlbumFromInfo(app, meta);
     app.SetStatusMessage("Audio file '" + FileNamePart(app.WavFileName) + "' has been selected");
     app.RenderCueList(false);
 }

@@ -126,14 +126,16 @@ void CheckSelectedFile(App& app, FileSystemPort& files)
     }
 }
 
-void TakeAlbumFromInfo(App& app, FileSystemPort& files, const std::string& path)
+void TakeAlbumFromInfo(App& app, const WavMetadata& meta)
 {
-    if (!app.AlbumTitle.empty() || !app.AlbumPerformer.empty())
-        return;
-    const WavMetadata meta = ReadWavMetadata(files, path);
-    const std::string album = InfoText(meta.Info, FourCC("IPRD"));
-    app.AlbumTitle = album.empty() ? InfoText(meta.Info, FourCC("INAM")) : album;
-    app.AlbumPerformer = InfoText(meta.Info, FourCC("IART"));
+    std::string title = InfoText(meta.Info, FourCC("IPRD"));
+    if (title.empty())
+        title = InfoText(meta.Info, FourCC("INAM"));
+    const std::string performer = InfoText(meta.Info, FourCC("IART"));
+    if (!title.empty())
+        app.AlbumTitle = title;
+    if (!performer.empty())
+        app.AlbumPerformer = performer;
 }
 
 int FileInfoBatch(FileSystemPort& files, const std::vector<std::string>& args,

@@ -13,9 +13,10 @@ void ShowFileInformation(App& app, FileSystemPort& files);
 void CheckSelectedFile(App& app);
 void CheckSelectedFile(App& app, FileSystemPort& files);
 
-// After a read of the file's cues: album title and performer from its INFO list
-// (IPRD or INAM, IART) when the list has none.
-void TakeAlbumFromInfo(App& app, FileSystemPort& files, const std::string& path);
+// On selecting a WAV file: album title and performer from its INFO list (IPRD, else INAM;
+// IART) where it has them, before the guess from the file's name.
+struct WavMetadata;
+void TakeAlbumFromInfo(App& app, const WavMetadata& meta);
 
 // The --info and --check/--repair switches inside a command line: their lines as status
 // messages, a failure as an error.

@@ -4,7 +4,6 @@
 #include "base/file_kind.h"
 #include "commands/command_helpers.h"
 #include "commands/wav_cues.h"
-#include "commands/file_info.h"
 #include "riff/riff_file.h"
 #include "riff/wav_cue_layout.h"
 #include "riff/wav_cue_reader.h"
@@ -215,7 +214,6 @@ int ReadCueListFromWav(App& app, FileSystemPort& files, const std::string& path)
         app.CueCount = n;
         app.SortCueList();
         app.SampleRate = app.WavFileReadRate;
-        TakeAlbumFromInfo(app, files, path);
         app.SetStatusMessage(std::to_string(n) + " Cues have been loaded from '" + FileNamePart(path) + "'");
     }
     app.RenderCueList();

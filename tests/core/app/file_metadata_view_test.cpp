@@ -1,5 +1,5 @@
-// Timecode in the view: a time format of "%t" shows each cue from the selected file's
-// bext TimeReference at the configured rate, and a later file without bext counts from 0.
+// What a selected file's bext and INFO give the document: timecode in the view from its
+// TimeReference at the configured rate, and album title and performer from INFO.
 #include <gtest/gtest.h>
 
 #include "app/app.h"
@@ -48,6 +48,25 @@ TEST(TimecodeView, CuesCountFromTheFilesTimeReference)
     t.A.Config.TimecodeRate = "25";
     t.A.RenderCueList(true);
     EXPECT_TRUE(Shows(t.A.CurrentView(), "00:00:01:00"));
+}
+
+// Album title and performer come from INFO where the file has them, else from its name.
+TEST(FileInfoAlbum, TakenFromInfoBeforeTheFileName)
+{
+    TestApp t;
+    const std::string tagged = t.Path("Someone - Something.wav");
+    WriteFile(tagged, Riff(FmtChunk() + ListChunk("INFO", Chunk("INAM", std::string("Song\0", 5)) +
+                                                             Chunk("IPRD", std::string("Album\0", 6)) +
+                                                             Chunk("IART", std::string("Choir\0", 6))) +
+                           DataChunk(1000)));
+    OpenAudioFile(t.A, tagged);
+    EXPECT_EQ(t.A.AlbumTitle, "Album");
+    EXPECT_EQ(t.A.AlbumPerformer, "Choir");
+    const std::string titled = t.Path("Someone - Something else.wav");
+    WriteFile(titled, Riff(FmtChunk() + ListChunk("INFO", Chunk("INAM", std::string("Song\0", 5))) + DataChunk(1000)));
+    OpenAudioFile(t.A, titled);
+    EXPECT_EQ(t.A.AlbumTitle, "Song");
+    EXPECT_EQ(t.A.AlbumPerformer, "Someone");
 }
 
 }  // namespace
