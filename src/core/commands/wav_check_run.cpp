@@ -136,7 +136,9 @@ bool ParseCheckArguments(const std::vector<std::string>& args, CheckRunOptions& 
             o.Json = true;
         } else if (a == "--jobs" || a.starts_with("--jobs=")) {
             const std::string v = a == "--jobs" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(7);
-            if (v.empty() || v.size() > 4 || !std::all_of(v.begin(), v.end(), ::isdigit) || std::stoi(v) < 1) {
+            const bool digits =
+                !v.empty() && v.size() <= 4 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (!digits || std::stoi(v) < 1) {
                 error = "--jobs needs a number of jobs from 1 to 9999";
                 return false;
             }
