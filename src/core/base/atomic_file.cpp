@@ -5,20 +5,289 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <deque>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
-
 namespace {
+#ifdef O_PATH
+constexpr int WalkFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int WalkFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+constexpr int MaxLinks = 40;  // as the kernel's own walk
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other) {
+            Reset();
+            fd_ = other.fd_;
+            other.fd_ = -1;
+        }
+        return *this;
+    }
+    ~Fd() { Reset(); }
+    int Get() const { return fd_; }
+    bool Ok() const { return fd_ >= 0; }
+    // False when the system reports a failure at the close (a write that did not land).
+    bool Close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+    void Reset()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+// Read once, before any thread could race a umask(0) of ours.
+const mode_t UserMask = [] {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}();
+
+// Where a path ends: its folder, open, and the last name in it, every link on the way
+// followed by the rule.
+struct Place {
+    Fd Folder;
+    std::string Name;
+    bool Exists = false;
+    struct stat Old {};
+};
+
+struct Refusal {
+    WriteOutcome Outcome = WriteOutcome::OpenFailed;
+    std::string Reason;
+};
+
+std::deque<std::string> PartsOf(const std::string& path)
+{
+    std::deque<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos)
+            slash = path.size();
+        parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    // "a/b/" names the folder b: kept as an empty last part.
+    while (parts.size() > 1 && parts.front().empty())
+        parts.pop_front();
+    return parts;
+}
+
+bool Fail(Refusal& why, int err)
+{
+    why = {WriteOutcome::OpenFailed, std::strerror(err)};
+    return false;
+}
+
+// The kernel's rule for links in shared folders, everywhere: a link is trusted only when
+// its owner could have replaced the file anyway.
+bool MayFollow(const struct stat& link, int folder)
+{
+    struct stat f;
+    if (::fstat(folder, &f) != 0)
+        return false;
+    return link.st_uid == ::geteuid() || link.st_uid == f.st_uid || link.st_uid == 0;
+}
+
+class Walk {
+public:
+    // Follows the link `name` in the current folder: its text takes the link's place.
+    bool FollowLink(const std::string& name, const struct stat& st, Refusal& why)
+    {
+        const std::string shown = shown_ + name;
+        if (!MayFollow(st, folder_.Get())) {
+            why = {WriteOutcome::LinkOfOtherUser,
+                   "'" + shown + "' is a link of another user; nothing has been written"};
+            return false;
+        }
+        if (++links_ > MaxLinks)
+            return Fail(why, ELOOP);
+        std::string target(size_t(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+        const ssize_t n = ::readlinkat(folder_.Get(), name.c_str(), target.data(), target.size());
+        if (n < 0)
+            return Fail(why, errno);
+        if (size_t(n) >= target.size())
+            return Fail(why, ENAMETOOLONG);  // grew since it was looked at
+        target.resize(size_t(n));
+        std::deque<std::string> more = PartsOf(target);
+        if (!target.empty() && target[0] == '/' && !Start("/", why))
+            return false;
+        for (auto it = more.rbegin(); it != more.rend(); ++it)
+            parts_.push_front(*it);
+        return true;
+    }
+
+    bool Start(const std::string& path, Refusal& why)
+    {
+        const bool absolute = !path.empty() && path[0] == '/';
+        folder_ = Fd(::open(absolute ? "/" : ".", WalkFlags));
+        shown_ = absolute ? "/" : "";
+        if (!folder_.Ok())
+            return Fail(why, errno);
+        return true;
+    }
+
+    bool Run(const std::string& path, Place& place, Refusal& why)
+    {
+        if (path.empty())
+            return Fail(why, ENOENT);
+        if (!Start(path, why))
+            return false;
+        parts_ = PartsOf(path);
+        while (!parts_.empty()) {
+            const std::string part = parts_.front();
+            parts_.pop_front();
+            const bool last = parts_.empty();
+            if (!Step(part, last, place, why))
+                return false;
+            if (last && place.Folder.Ok())
+                return true;
+        }
+        return Fail(why, ENOENT);
+    }
+
+private:
+    bool Step(const std::string& part, bool last, Place& place, Refusal& why)
+    {
+        if (part.empty() || part == "." || part == "..") {
+            if (last) {
+                why = {WriteOutcome::OpenFailed, "it is a folder"};
+                return false;
+            }
+            if (part == "..")
+                return Enter(part, why);
+            return true;
+        }
+        struct stat st;
+        if (::fstatat(folder_.Get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT || !last)
+                return Fail(why, errno);
+            place = {std::move(folder_), part, false, {}};
+            return true;
+        }
+        if (S_ISLNK(st.st_mode))
+            return FollowLink(part, st, why);
+        if (!last)
+            return Enter(part, why);
+        place = {std::move(folder_), part, true, st};
+        return true;
+    }
+
+    bool Enter(const std::string& part, Refusal& why)
+    {
+        Fd next(::openat(folder_.Get(), part.c_str(), WalkFlags | O_NOFOLLOW));
+        if (!next.Ok())
+            return Fail(why, errno);
+        folder_ = std::move(next);
+        shown_ += part + "/";
+        return true;
+    }
+
+    Fd folder_;
+    std::string shown_;
+    std::deque<std::string> parts_;
+    int links_ = 0;
+};
+
 bool WriteAllOf(int fd, const ByteSource& next)
 {
     for (std::string_view piece = next(); !piece.empty(); piece = next())
         if (!WriteAll(fd, piece.data(), piece.size()))
             return false;
     return true;
+}
+
+// A new name beside `name`, made without following links; -1 with errno on failure.
+int MakeTemporary(int folder, const std::string& name, std::string& temp, mode_t mode)
+{
+    std::random_device random;
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    // A name near the file system's limit gets a shorter temporary one, never a failure.
+    const std::string pattern = WithSuffix(name, ".XXXXXX");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = pattern;
+        for (size_t i = temp.size() - 6; i < temp.size(); ++i)
+            temp[i] = letters[random() % (sizeof letters - 1)];
+        int fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// A folder we may not create files in can still hold a writable file.
+WriteOutcome WriteInPlace(const Place& place, const ByteSource& next, std::string& reason)
+{
+    Fd fd(::openat(place.Folder.Get(), place.Name.c_str(),
+                   O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+    struct stat st;
+    if (!fd.Ok() || ::fstat(fd.Get(), &st) != 0) {
+        reason = std::strerror(errno);
+        return WriteOutcome::OpenFailed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = "it is not a regular file (a FIFO, device or socket)";
+        return WriteOutcome::OpenFailed;
+    }
+    if (::ftruncate(fd.Get(), 0) != 0) {
+        reason = std::strerror(errno);
+        return WriteOutcome::WriteFailed;
+    }
+    errno = 0;
+    if (!WriteAllOf(fd.Get(), next) || ::fsync(fd.Get()) != 0) {
+        reason = std::strerror(errno ? errno : EIO);
+        return WriteOutcome::WriteFailed;
+    }
+    if (!fd.Close()) {
+        reason = std::strerror(errno);
+        return WriteOutcome::WriteFailed;
+    }
+    return WriteOutcome::Written;
+}
+
+// The old file's owner where we may give it (root writing a user's file), then its mode;
+// set-id bits only while the owner is the old one.
+void KeepOwnerAndMode(int fd, const Place& place)
+{
+    if (!place.Exists) {
+        ::fchmod(fd, 0666 & ~UserMask);
+        return;
+    }
+    const struct stat& old = place.Old;
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+            (void)!::fchown(fd, uid_t(-1), old.st_gid);
+    struct stat now;
+    const bool sameOwner = ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid;
+    ::fchmod(fd, old.st_mode & (sameOwner ? 07777 : 0777));
+}
+
+void SyncFolder(int folder)
+{
+    Fd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable.Ok())
+        ::fsync(readable.Get());
 }
 }  // namespace
 
@@ -29,69 +298,75 @@ WriteOutcome WriteFileAtomically(const std::string& path, const std::string& byt
 
 WriteOutcome WriteFileAtomically(const std::string& path, const ByteSource& next, std::string& reason)
 {
-    std::error_code ec;
-    fs::path target = path;
-    // Write through a link to the file it names, not over the link itself.
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::canonical(target, ec);
-        if (!ec)
-            target = resolved;
+    Place place;
+    Refusal why;
+    if (!Walk().Run(path, place, why)) {
+        reason = why.Reason;
+        return why.Outcome;
     }
-    struct stat old;
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) {
-        reason = S_ISDIR(old.st_mode) ? "it is a folder" : "it is not a regular file (a FIFO, device or socket)";
+    const int folder = place.Folder.Get();
+    if (place.Exists && !S_ISREG(place.Old.st_mode)) {
+        reason = S_ISDIR(place.Old.st_mode) ? "it is a folder" : "it is not a regular file (a FIFO, device or socket)";
         return WriteOutcome::OpenFailed;
     }
     // A file the user made read-only stays as it is, though its folder may allow a rename.
-    if (exists && ::access(target.c_str(), W_OK) != 0) {
+    if (place.Exists && ::faccessat(folder, place.Name.c_str(), W_OK, 0) != 0) {
         reason = std::strerror(errno);
         return WriteOutcome::OpenFailed;
     }
-
-    // A name near the file system's limit gets a shorter temporary one, never a failure.
-    std::string temp = WithSuffix(target.string(), ".XXXXXX");
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        int err = errno;
-        // A folder we may not create files in can still hold a writable file.
-        if (err == EACCES || err == EPERM) {
-            fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            if (fd < 0) {
-                reason = std::strerror(errno);
-                return WriteOutcome::OpenFailed;
-            }
-            bool ok = WriteAllOf(fd, next) && ::fsync(fd) == 0;
-            int writeErr = errno;
-            ok = ::close(fd) == 0 && ok;
-            if (!ok)
-                reason = std::strerror(writeErr ? writeErr : errno);
-            return ok ? WriteOutcome::Written : WriteOutcome::WriteFailed;
-        }
+    std::string temp;
+    Fd fd(MakeTemporary(folder, place.Name, temp, 0600));
+    if (!fd.Ok()) {
+        const int err = errno;
+        if (err == EACCES || err == EPERM)
+            return WriteInPlace(place, next, reason);
         reason = std::strerror(err);
         return WriteOutcome::OpenFailed;
     }
-    static const mode_t userMask = [] {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mask;
-    }();
-    ::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~userMask));
-    bool ok = WriteAllOf(fd, next) && ::fsync(fd) == 0;
-    int err = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
+    KeepOwnerAndMode(fd.Get(), place);
+    errno = 0;
+    bool ok = WriteAllOf(fd.Get(), next) && ::fsync(fd.Get()) == 0;
+    int err = ok ? 0 : (errno ? errno : EIO);
+    if (!fd.Close() && ok) {
         ok = false;
         err = errno;
     }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    if (ok && ::renameat(folder, temp.c_str(), folder, place.Name.c_str()) != 0) {
         ok = false;
         err = errno;
     }
     if (!ok) {
-        ::unlink(temp.c_str());
+        ::unlinkat(folder, temp.c_str(), 0);
         reason = std::strerror(err);
         return WriteOutcome::WriteFailed;
     }
-    SyncFolderOf(target.string());
+    SyncFolder(folder);
     return WriteOutcome::Written;
+}
+
+bool MakePrivateFolder(const std::string& path, std::string& reason)
+{
+    if (path.empty()) {
+        reason = std::strerror(ENOENT);
+        return false;
+    }
+    // Missing parents are made as the folder itself: closed to others.
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+    ::mkdir(path.c_str(), 0700);
+    Fd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!folder.Ok() || ::fstat(folder.Get(), &st) != 0) {
+        reason = errno == ELOOP ? "it is a link" : std::strerror(errno);
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        reason = "it belongs to another user";
+        return false;
+    }
+    if ((st.st_mode & 022) != 0 && ::fchmod(folder.Get(), 0700) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
 }

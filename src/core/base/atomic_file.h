@@ -1,17 +1,22 @@
 #pragma once
-// Replacing a whole file so that a failure at any point (a full disk, a crash) leaves
-// either the old file or the new one, never a partial one.
+// The one door for every file the programs write or replace: a failure at any point
+// (a full disk, a crash) leaves either the old file or the new one, never a partial one,
+// and a link planted by another user never redirects a write.
 #include <functional>
 #include <string>
 #include <string_view>
 
-enum class WriteOutcome { Written, OpenFailed, WriteFailed };
+enum class WriteOutcome { Written, OpenFailed, WriteFailed, LinkOfOtherUser };
 
-// Writes `bytes` to a temporary file in the target's folder, syncs it and renames it
-// over the target (a link is followed to the file it names; the old file's permissions
-// are kept). A read-only target and a name that is not a regular file (a folder, a
-// FIFO) are refused. Where the folder takes no new file, a writable target is written
-// in place. `reason` holds the system's words for a failure.
+// Writes `bytes` to a temporary file beside the file actually replaced, syncs it and
+// renames it over that file; the old file's permissions (and, where allowed, owner) are
+// kept. Every link on the way, at the final name or in a folder of the path, is followed
+// only when it belongs to the user, to the owner of the folder it is in, or to root:
+// anyone else's gives LinkOfOtherUser and writes nothing. Folders are walked by
+// descriptor, so no name is resolved to a text and then written through. A read-only
+// target and a name that is not a regular file (a folder, a FIFO) are refused. Where the
+// folder takes no new file, a writable target is written in place. `reason` holds the
+// system's words for a failure (for LinkOfOtherUser the whole sentence, naming the link).
 WriteOutcome WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& reason);
 
 // The bytes of a file in pieces, in order: each call gives the next one, an empty one
@@ -29,3 +34,9 @@ inline ByteSource WholeBytes(const std::string& bytes)
         return bytes;
     };
 }
+
+// A folder of the program's own (cache, state): made with its missing parents, closed to
+// others, when absent; used when it is a real folder (not a link) of the user's, and
+// closed to others first when they may write it. False, with the reason, for a link,
+// anything but a folder, or another user's folder: then it is not to be used.
+bool MakePrivateFolder(const std::string& path, std::string& reason);
