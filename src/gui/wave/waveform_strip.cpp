@@ -74,6 +74,7 @@ void WaveformStrip::ShowAudioFile(const std::string& path, bool valid)
     ++generation_;
     wantedPath_ = valid ? path : std::string();
     summary_ = {};
+    unavailable_ = false;
     shownPath_.clear();
     playFrame_ = -1;
     permille_ = 0;
@@ -90,6 +91,8 @@ void WaveformStrip::ShowAudioFile(const std::string& path, bool valid)
     // The worker only reads the file and posts results; `this` outlives it (joined above
     // and in the destructor), and posted results die with the widget.
     worker_ = std::thread([this, path, generation, cancel, folder] {
+      // Nothing a file holds may end the program: any failure leaves the strip unavailable.
+      try {
         FileSystemPort& files = LocalFiles();
         auto post = [this, generation](std::shared_ptr<PeakSummary> s, bool final) {
             QMetaObject::invokeMethod(this, [this, s, generation, final] { Accept(s, generation, final); },
@@ -137,6 +140,10 @@ void WaveformStrip::ShowAudioFile(const std::string& path, bool valid)
         if (full.Status == ScanStatus::Ok && keyed && MakePeakCacheKey(files, path, after) && after == key)
             cache.Store(key, *summary);
         post(summary, true);
+      } catch (...) {
+        QMetaObject::invokeMethod(this, [this, generation] { Accept(nullptr, generation, true); },
+                                  Qt::QueuedConnection);
+      }
     });
     update();
 }
@@ -150,6 +157,8 @@ void WaveformStrip::Accept(std::shared_ptr<PeakSummary> summary, int generation,
         if (worker_.joinable())
             worker_.join();
     }
+    unavailable_ = final && !summary;
+    setAccessibleDescription(unavailable_ ? "Waveform unavailable" : "");
     const bool first = shownPath_ != wantedPath_ || summary_.Frames != (summary ? summary->Frames : 0);
     summary_ = summary ? std::move(*summary) : PeakSummary{};
     shownPath_ = wantedPath_;
@@ -322,6 +331,10 @@ void WaveformStrip::paintEvent(QPaintEvent*)
                 p.drawLine(x, int(std::lround(mid - c.Max * scale)), x, int(std::lround(mid - c.Min * scale)));
             }
         }
+    }
+
+    if (unavailable_) {
+        p.drawText(QRect(0, RulerHeight, w, h - RulerHeight), Qt::AlignCenter, "Waveform unavailable");
     }
 
     // ---- time ruler in the display format --------------------------------------------

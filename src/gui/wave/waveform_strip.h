@@ -36,6 +36,8 @@ public:
 
     // ---- what tests and benchmarks look at ----------------------------------------
     bool Scanning() const { return scanning_; }
+    // The file could not be read or summed up: the strip says so instead of drawing.
+    bool Unavailable() const { return unavailable_; }
     const PeakSummary& Summary() const { return summary_; }
     const std::string& ScannedPath() const { return shownPath_; }
     double FirstFrame() const { return first_; }
@@ -88,6 +90,7 @@ private:
     std::string shownPath_;   // whose peaks summary_ holds
     std::string wantedPath_;  // the file selected last
     bool scanning_ = false;
+    bool unavailable_ = false;
     int permille_ = 0;
     int generation_ = 0;
     std::shared_ptr<std::atomic<bool>> cancel_;
