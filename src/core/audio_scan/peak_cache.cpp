@@ -9,6 +9,7 @@
 
 #include "base/atomic_file.h"
 #include "base/fnv.h"
+#include "base/paths.h"
 #include "riff/riff_chunks.h"
 #include "riff/riff_file.h"
 
@@ -63,22 +64,6 @@ std::string KeyBytes(const PeakCacheKey& key)
     return k;
 }
 
-// A cache file, never through a link nor from a FIFO; nullopt for anything else.
-std::optional<std::string> ReadSmallFile(const std::string& path, int64_t most)
-{
-    auto file = LocalFiles().OpenNoFollow(path, nullptr);
-    if (!file)
-        return std::nullopt;
-    const int64_t size = file->Length();
-    if (size < 0 || size > most)
-        return std::nullopt;
-    std::string bytes(size_t(size), '\0');
-    char more = 0;
-    if (file->Read(bytes.data(), bytes.size()) != bytes.size() || file->Read(&more, 1) != 0)
-        return std::nullopt;  // short, or grown since it was sized
-    return bytes;
-}
-
 // FNV-1a of `count` bytes from `at`; false when they cannot all be read.
 bool HashRange(RiffFile& file, int64_t at, int64_t count, uint64_t& hash)
 {
@@ -118,13 +103,9 @@ bool MakePeakCacheKey(FileSystemPort& files, const std::string& path, PeakCacheK
 
 std::string DefaultPeakCacheFolder()
 {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    // A relative XDG_CACHE_HOME is invalid and ignored.
-    if (xdg && *xdg && fs::path(xdg).is_absolute())
-        return (fs::path(xdg) / "sonomarkrix").string();
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return (fs::path(home) / ".cache" / "sonomarkrix").string();
+    std::string folder = UserFolder("XDG_CACHE_HOME", ".cache");
+    if (!folder.empty())
+        return folder;
     const char* local = std::getenv("LOCALAPPDATA");
     if (local && *local)
         return (fs::path(local) / "sonomarkrix" / "cache").string();
@@ -224,7 +205,7 @@ std::optional<PeakSummary> PeakCache::Load(const PeakCacheKey& key) const
     if (!Usable())
         return std::nullopt;
     const std::string path = FileFor(key);
-    const auto bytes = ReadSmallFile(path, MaxFileBytes);
+    const auto bytes = ReadOwnFile(LocalFiles(), path, MaxFileBytes);
     if (!bytes)
         return std::nullopt;
     auto summary = DecodePeakCache(*bytes, key);
