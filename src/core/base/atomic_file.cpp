@@ -236,11 +236,35 @@ int MakeTemporary(int folder, const std::string& name, std::string& temp, mode_t
     return -1;
 }
 
-// A folder we may not create files in can still hold a writable file.
+bool ReadAllFrom(int fd, std::string& bytes)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(buffer, size_t(n));
+    }
+}
+
+bool WriteFrom(int fd, off_t at, const ByteSource& next, off_t& end)
+{
+    if (::lseek(fd, at, SEEK_SET) != at || !WriteAllOf(fd, next))
+        return false;
+    end = ::lseek(fd, 0, SEEK_CUR);
+    return end >= 0 && ::ftruncate(fd, end) == 0 && ::fsync(fd) == 0;
+}
+
+// A folder we may not create files in can still hold a writable file: it is rewritten in
+// place, its old bytes kept in memory and put back when the write fails.
 WriteOutcome WriteInPlace(const Place& place, const ByteSource& next, std::string& reason)
 {
     Fd fd(::openat(place.Folder.Get(), place.Name.c_str(),
-                   O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
     struct stat st;
     if (!fd.Ok() || ::fstat(fd.Get(), &st) != 0) {
         reason = std::strerror(errno);
@@ -250,13 +274,17 @@ WriteOutcome WriteInPlace(const Place& place, const ByteSource& next, std::strin
         reason = "it is not a regular file (a FIFO, device or socket)";
         return WriteOutcome::OpenFailed;
     }
-    if (::ftruncate(fd.Get(), 0) != 0) {
+    std::string old;
+    if (!ReadAllFrom(fd.Get(), old)) {
         reason = std::strerror(errno);
-        return WriteOutcome::WriteFailed;
+        return WriteOutcome::OpenFailed;
     }
+    off_t end = 0;
     errno = 0;
-    if (!WriteAllOf(fd.Get(), next) || ::fsync(fd.Get()) != 0) {
+    if (!WriteFrom(fd.Get(), 0, next, end)) {
         reason = std::strerror(errno ? errno : EIO);
+        // The old bytes fit where they were; a failure now is past repair.
+        WriteFrom(fd.Get(), 0, WholeBytes(old), end);
         return WriteOutcome::WriteFailed;
     }
     if (!fd.Close()) {

@@ -15,7 +15,8 @@ enum class WriteOutcome { Written, OpenFailed, WriteFailed, LinkOfOtherUser };
 // anyone else's gives LinkOfOtherUser and writes nothing. Folders are walked by
 // descriptor, so no name is resolved to a text and then written through. A read-only
 // target and a name that is not a regular file (a folder, a FIFO) are refused. Where the
-// folder takes no new file, a writable target is written in place. `reason` holds the
+// folder takes no new file, a writable target is rewritten in place, its old bytes put
+// back when the write fails. `reason` holds the
 // system's words for a failure (for LinkOfOtherUser the whole sentence, naming the link).
 WriteOutcome WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& reason);
 

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <sstream>
 
 #include "base/atomic_file.h"
+#include "fakes.h"
 
 namespace fs = std::filesystem;
 
@@ -202,6 +204,44 @@ TEST(AtomicFile, PlainFilesNewAndOld)
     // A missing folder on the way is a failure to open, not a crash.
     EXPECT_EQ(WriteFileAtomically((t.Root / "nowhere" / "x.txt").string(), "x", reason), WriteOutcome::OpenFailed);
     EXPECT_FALSE(reason.empty());
+}
+
+// Where the folder takes no new file the file is rewritten in place; a write that fails
+// there (a full disk) puts the old bytes back. Run as another user in a child, since root
+// may create files in any folder.
+TEST(AtomicFile, AFailedWriteInPlaceLeavesTheOldFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as a user whose folder takes no new file";
+    Tree t;
+    const fs::path folder = t.Root / "closed";
+    fs::create_directory(folder);
+    const fs::path file = folder / "list.txt";
+    const std::string old(3000, 'o');
+    Put(file, old);
+    ASSERT_EQ(::chown(folder.c_str(), Other, Other), 0);
+    ASSERT_EQ(::chown(file.c_str(), Other, Other), 0);
+    ::chmod(folder.c_str(), 0555);
+    ::chmod(file.c_str(), 0644);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(Other) != 0 || ::setuid(Other) != 0)
+            ::_exit(10);
+        std::string reason;
+        // Shorter: written in place, whole.
+        if (WriteFileAtomically(file.string(), "short", reason) != WriteOutcome::Written || Slurp(file) != "short")
+            ::_exit(11);
+        Put(file, old);
+        FileSizeLimit limit(4096);
+        const WriteOutcome failed = WriteFileAtomically(file.string(), std::string(10000, 'n'), reason);
+        ::_exit(failed == WriteOutcome::WriteFailed ? 0 : 12);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(Slurp(file) == old) << "the old bytes are back (" << Slurp(file).size() << " bytes)";
 }
 
 TEST(PrivateFolder, UsedOnlyWhenItIsTheUsersOwnAndClosedToOthers)
