@@ -1,6 +1,7 @@
 #include "audio_scan/peak_cache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -266,8 +267,14 @@ void PeakCache::Prune() const
     std::error_code ec;
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code e;
-        if (it->path().extension() != ".peaks" || !it->is_regular_file(e))
+        if (it->path().extension() != ".peaks" || !it->is_regular_file(e)) {
+            // What a write that was killed left behind ("<entry>.peaks.XXXXXX"), once no
+            // write of it can still be running.
+            if (it->path().stem().extension() == ".peaks" && it->path().extension().string().size() == 7 &&
+                it->last_write_time(e) < fs::file_time_type::clock::now() - std::chrono::minutes(10))
+                fs::remove(it->path(), e);
             continue;
+        }
         Entry entry{it->path(), it->last_write_time(e), it->file_size(e)};
         if (e)
             continue;

@@ -304,7 +304,14 @@ TEST(PeakCache, EntriesOfFilesThatAreGoneArePruned)
     fs::remove(gone.Path);
     // An entry of an older version is no use either.
     std::ofstream(temp.Path() / "cache" / "0000000000000001.peaks", std::ios::binary) << "SMXPEAKS\x01";
+    // What killed writes left: an old one goes, one that may still be written stays.
+    const fs::path killed = cache.FileFor(kept) + ".Ab12Cd", running = cache.FileFor(kept) + ".Ef34Gh";
+    std::ofstream(killed) << "part";
+    std::ofstream(running) << "part";
+    fs::last_write_time(killed, fs::file_time_type::clock::now() - std::chrono::hours(1));
     ASSERT_TRUE(cache.Store(kept, s));
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(running));
     EXPECT_FALSE(fs::exists(cache.FileFor(gone)));
     EXPECT_FALSE(fs::exists(temp.Path() / "cache" / "0000000000000001.peaks"));
     EXPECT_TRUE(cache.Load(kept));
