@@ -324,52 +324,122 @@ WriteOutcome WriteFileAtomically(const std::string& path, const std::string& byt
     return WriteFileAtomically(path, WholeBytes(bytes), reason);
 }
 
-WriteOutcome WriteFileAtomically(const std::string& path, const ByteSource& next, std::string& reason)
+struct FileReplacementState {
+    Place Target;
+    std::string Temp;
+    Fd File;
+    int Error = 0;  // the first failed write's
+};
+
+namespace {
+// Resolves and checks the target and makes its temporary. `noNewFile`: only the folder
+// refused the temporary, so a writable target can still be written in place.
+std::unique_ptr<FileReplacementState> Prepare(const std::string& path, Refusal& why, bool& noNewFile)
 {
-    Place place;
-    Refusal why;
-    if (!Walk().Run(path, place, why)) {
-        reason = why.Reason;
-        return why.Outcome;
-    }
+    noNewFile = false;
+    auto state = std::make_unique<FileReplacementState>();
+    Place& place = state->Target;
+    if (!Walk().Run(path, place, why))
+        return nullptr;
     const int folder = place.Folder.Get();
     if (place.Exists && !S_ISREG(place.Old.st_mode)) {
-        reason = S_ISDIR(place.Old.st_mode) ? "it is a folder" : "it is not a regular file (a FIFO, device or socket)";
-        return WriteOutcome::OpenFailed;
+        why = {WriteOutcome::OpenFailed,
+               S_ISDIR(place.Old.st_mode) ? "it is a folder" : "it is not a regular file (a FIFO, device or socket)"};
+        return nullptr;
     }
     // A file the user made read-only stays as it is, though its folder may allow a rename.
     if (place.Exists && ::faccessat(folder, place.Name.c_str(), W_OK, 0) != 0) {
-        reason = std::strerror(errno);
-        return WriteOutcome::OpenFailed;
+        Fail(why, errno);
+        return nullptr;
     }
-    std::string temp;
-    Fd fd(MakeTemporary(folder, place.Name, temp, 0600));
-    if (!fd.Ok()) {
+    state->File = Fd(MakeTemporary(folder, place.Name, state->Temp, 0600));
+    if (!state->File.Ok()) {
         const int err = errno;
-        if (err == EACCES || err == EPERM)
-            return WriteInPlace(place, next, reason);
-        reason = std::strerror(err);
-        return WriteOutcome::OpenFailed;
+        noNewFile = err == EACCES || err == EPERM;
+        Fail(why, err);
+        return noNewFile ? std::move(state) : nullptr;
     }
-    KeepOwnerAndMode(fd.Get(), place);
+    KeepOwnerAndMode(state->File.Get(), place);
+    return state;
+}
+}  // namespace
+
+std::unique_ptr<FileReplacement> FileReplacement::Begin(const std::string& path, WriteOutcome& outcome,
+                                                        std::string& reason)
+{
+    Refusal why;
+    bool noNewFile = false;
+    auto state = Prepare(path, why, noNewFile);
+    if (!state || noNewFile) {
+        outcome = why.Outcome;
+        reason = why.Reason;
+        return nullptr;
+    }
+    outcome = WriteOutcome::Written;
+    return std::make_unique<FileReplacement>(std::move(state));
+}
+
+FileReplacement::FileReplacement(std::unique_ptr<FileReplacementState> state) : state_(std::move(state)) {}
+
+FileReplacement::~FileReplacement()
+{
+    if (state_ && !state_->Temp.empty()) {
+        state_->File.Reset();
+        ::unlinkat(state_->Target.Folder.Get(), state_->Temp.c_str(), 0);
+    }
+}
+
+bool FileReplacement::Write(const void* bytes, size_t count)
+{
+    if (state_->Error != 0)
+        return false;
     errno = 0;
-    bool ok = WriteAllOf(fd.Get(), next) && ::fsync(fd.Get()) == 0;
-    int err = ok ? 0 : (errno ? errno : EIO);
-    if (!fd.Close() && ok) {
-        ok = false;
+    if (WriteAll(state_->File.Get(), bytes, count))
+        return true;
+    state_->Error = errno ? errno : EIO;
+    return false;
+}
+
+int FileReplacement::Descriptor() const { return state_->File.Get(); }
+
+WriteOutcome FileReplacement::Commit(std::string& reason)
+{
+    FileReplacementState& s = *state_;
+    const int folder = s.Target.Folder.Get();
+    int err = s.Error;
+    if (err == 0 && ::fsync(s.File.Get()) != 0)
         err = errno;
-    }
-    if (ok && ::renameat(folder, temp.c_str(), folder, place.Name.c_str()) != 0) {
-        ok = false;
+    if (!s.File.Close() && err == 0)
         err = errno;
-    }
-    if (!ok) {
-        ::unlinkat(folder, temp.c_str(), 0);
+    if (err == 0 && ::renameat(folder, s.Temp.c_str(), folder, s.Target.Name.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlinkat(folder, s.Temp.c_str(), 0);
+        s.Temp.clear();
         reason = std::strerror(err);
         return WriteOutcome::WriteFailed;
     }
+    s.Temp.clear();
     SyncFolder(folder);
     return WriteOutcome::Written;
+}
+
+WriteOutcome WriteFileAtomically(const std::string& path, const ByteSource& next, std::string& reason)
+{
+    Refusal why;
+    bool noNewFile = false;
+    auto state = Prepare(path, why, noNewFile);
+    if (noNewFile)
+        return WriteInPlace(state->Target, next, reason);
+    if (!state) {
+        reason = why.Reason;
+        return why.Outcome;
+    }
+    FileReplacement replacement(std::move(state));
+    for (std::string_view piece = next(); !piece.empty(); piece = next())
+        if (!replacement.Write(piece.data(), piece.size()))
+            break;
+    return replacement.Commit(reason);
 }
 
 bool MakePrivateFolder(const std::string& path, std::string& reason)

@@ -2,7 +2,9 @@
 // The one door for every file the programs write or replace: a failure at any point
 // (a full disk, a crash) leaves either the old file or the new one, never a partial one,
 // and a link planted by another user never redirects a write.
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,31 @@ inline ByteSource WholeBytes(const std::string& bytes)
         return bytes;
     };
 }
+
+// The same door for writers that push their bytes (an encoder library, a long file made
+// piece by piece): nothing replaces the file until Commit succeeds, and a replacement
+// dropped without Commit leaves the old file as it was and no temporary behind.
+struct FileReplacementState;
+class FileReplacement {
+public:
+    // nullptr, with the outcome and the reason, when the file may not be replaced (a link
+    // of another user, a folder, a read-only file) or its folder takes no new file.
+    static std::unique_ptr<FileReplacement> Begin(const std::string& path, WriteOutcome& outcome,
+                                                  std::string& reason);
+    explicit FileReplacement(std::unique_ptr<FileReplacementState> state);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    bool Write(const void* bytes, size_t count);
+    // The temporary's descriptor, for a library that writes through one itself.
+    int Descriptor() const;
+    // Syncs the bytes, renames them over the file and syncs the folder.
+    WriteOutcome Commit(std::string& reason);
+
+private:
+    std::unique_ptr<FileReplacementState> state_;
+};
 
 // A folder of the program's own (cache, state): made with its missing parents, closed to
 // others, when absent; used when it is a real folder (not a link) of the user's, and

@@ -244,6 +244,44 @@ TEST(AtomicFile, AFailedWriteInPlaceLeavesTheOldFile)
     EXPECT_TRUE(Slurp(file) == old) << "the old bytes are back (" << Slurp(file).size() << " bytes)";
 }
 
+TEST(FileReplacement, PushedBytesReplaceTheFileOnlyAtCommit)
+{
+    Tree t;
+    WriteOutcome outcome;
+    std::string reason;
+    {
+        auto r = FileReplacement::Begin(t.Victim().string(), outcome, reason);
+        ASSERT_TRUE(r) << reason;
+        EXPECT_TRUE(r->Write("ne", 2));
+        // A library writing through the descriptor itself.
+        EXPECT_EQ(::write(r->Descriptor(), "w", 1), 1);
+        EXPECT_EQ(Slurp(t.Victim()), "old") << "nothing replaced before the commit";
+        EXPECT_EQ(r->Commit(reason), WriteOutcome::Written) << reason;
+    }
+    EXPECT_EQ(Slurp(t.Victim()), "new");
+    const int names = t.Names();
+    {
+        // Dropped without a commit: the old file, no temporary.
+        auto r = FileReplacement::Begin(t.Victim().string(), outcome, reason);
+        ASSERT_TRUE(r);
+        r->Write("half", 4);
+    }
+    EXPECT_EQ(Slurp(t.Victim()), "new");
+    EXPECT_EQ(t.Names(), names);
+    // The same rules as the whole-file write.
+    EXPECT_FALSE(FileReplacement::Begin((t.Root / "private").string(), outcome, reason));
+    EXPECT_EQ(outcome, WriteOutcome::OpenFailed);
+    EXPECT_EQ(reason, "it is a folder");
+    if (::geteuid() == 0) {
+        ::chmod(t.Shared().c_str(), 01777);
+        ASSERT_EQ(::chown(t.Shared().c_str(), Neighbour, 0), 0);
+        fs::create_symlink(t.Victim(), t.Shared() / "planted");
+        ASSERT_EQ(::lchown((t.Shared() / "planted").c_str(), Other, 0), 0);
+        EXPECT_FALSE(FileReplacement::Begin((t.Shared() / "planted").string(), outcome, reason));
+        EXPECT_EQ(outcome, WriteOutcome::LinkOfOtherUser);
+    }
+}
+
 TEST(PrivateFolder, UsedOnlyWhenItIsTheUsersOwnAndClosedToOthers)
 {
     Tree t;
