@@ -468,3 +468,16 @@ bool MakePrivateFolder(const std::string& path, std::string& reason)
     }
     return true;
 }
+
+WriteOutcome CheckLinksOnTheWay(const std::string& path, std::string& reason)
+{
+    Place place;
+    Refusal why;
+    if (!Walk().Run(path, place, why) && why.Outcome == WriteOutcome::LinkOfOtherUser) {
+        reason = why.Reason;
+        return why.Outcome;
+    }
+    return WriteOutcome::Written;
+}
+
+unsigned NewFileMode() { return 0666 & ~UserMask; }

@@ -282,6 +282,22 @@ TEST(FileReplacement, PushedBytesReplaceTheFileOnlyAtCommit)
     }
 }
 
+TEST(StreamingFileWriter, AnotherUsersLinkOnTheWayIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make links of other users";
+    Tree t;
+    ::chmod(t.Shared().c_str(), 01777);
+    ASSERT_EQ(::chown(t.Shared().c_str(), Neighbour, 0), 0);
+    fs::create_symlink(t.Root / "private", t.Shared() / "tracks");
+    ASSERT_EQ(::lchown((t.Shared() / "tracks").c_str(), Other, 0), 0);
+    StreamingFileWriter w;
+    std::string reason;
+    EXPECT_EQ(w.Open((t.Shared() / "tracks" / "01.flac").string(), true, reason), WriteOutcome::LinkOfOtherUser);
+    EXPECT_FALSE(fs::exists(t.Root / "private" / "01.flac"));
+    EXPECT_EQ(w.Open((t.Root / "private" / "01.flac").string(), true, reason), WriteOutcome::Written) << reason;
+}
+
 TEST(PrivateFolder, UsedOnlyWhenItIsTheUsersOwnAndClosedToOthers)
 {
     Tree t;
