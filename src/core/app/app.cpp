@@ -104,6 +104,11 @@ void App::SetCueListEdited(bool edited)
         EditedChanged(edited);
 }
 
+TimecodeClock App::Timecode() const
+{
+    return {TimecodeRateNamed(Config.TimecodeRate).value_or(TimecodeRate{}), WavFileTimeReference};
+}
+
 bool App::ConfirmDiscardEdits()
 {
     if (CueListEdited) {
@@ -184,6 +189,7 @@ RenderInput RenderInputFor(const App& app)
     in.CueCount = app.CueCount;
     in.SampleRate = app.SampleRate;
     in.TimeSampleRate = app.TimeTextRate();
+    in.Timecode = app.Timecode();
     in.Format = &app.Config.Format;
     in.AudioFileName = app.AudioFileName;
     in.AlbumPerformer = app.AlbumPerformer;
