@@ -49,9 +49,9 @@ private:
     std::string folder_;
     std::string id_;
     std::string own_;
-    std::unique_ptr<RiffFile> lock_;
+    std::unique_ptr<FileHandle> lock_;
     std::string claimed_;
-    std::unique_ptr<RiffFile> claimedLock_;
+    std::unique_ptr<FileHandle> claimedLock_;
     bool written_ = false;
     uint64_t writtenVersion_ = 0;
     bool ended_ = false;

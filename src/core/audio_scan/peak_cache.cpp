@@ -66,7 +66,7 @@ std::string KeyBytes(const PeakCacheKey& key)
 }
 
 // FNV-1a of `count` bytes from `at`; false when they cannot all be read.
-bool HashRange(RiffFile& file, int64_t at, int64_t count, uint64_t& hash)
+bool HashRange(FileHandle& file, int64_t at, int64_t count, uint64_t& hash)
 {
     std::string block(size_t(count), '\0');
     if (!file.Seek(at) || file.Read(block.data(), block.size()) != block.size())

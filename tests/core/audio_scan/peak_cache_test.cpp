@@ -271,7 +271,7 @@ TEST(PeakCache, KeyOfARealFileFollowsItsAudioNotItsCues)
     req.Cues = &list;
     req.ListCount = 1;
     req.ListRate = 44100;
-    ASSERT_TRUE(WriteWavCues(LocalFiles(), path, req).Ok());
+    ASSERT_TRUE(WriteWavCueChunks(LocalFiles(), path, req).Ok());
     ASSERT_NE(fs::file_size(path), 12 + 24 + 8 + audio.size());
     ASSERT_TRUE(MakePeakCacheKey(LocalFiles(), path, b));
     EXPECT_EQ(a, b);
