@@ -1,0 +1,360 @@
+#include "audio_scan/loudness.h"
+
+#include <ebur128.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "riff/riff_file.h"
+
+struct LoudnessScanner::Meter {
+    ebur128_state* State = nullptr;
+    LoudnessSpan Span;
+    int64_t Fed = 0, InStep = 0, Step = 0, Rate = 0;
+    double MaxMomentary = -INFINITY, MaxShortTerm = -INFINITY;
+
+    ~Meter()
+    {
+        if (State)
+            ebur128_destroy(&State);
+    }
+    // The maxima of the sliding windows, once the windows are full.
+    void StepDone()
+    {
+        double v = 0;
+        if (Fed * 10 >= Rate * 4 && ebur128_loudness_momentary(State, &v) == EBUR128_SUCCESS)
+            MaxMomentary = std::max(MaxMomentary, v);
+        if (Fed >= Rate * 3 && ebur128_loudness_shortterm(State, &v) == EBUR128_SUCCESS)
+            MaxShortTerm = std::max(MaxShortTerm, v);
+        InStep = 0;
+    }
+    template <class T, class AddFrames>
+    void Add(const T* samples, int64_t frames, int32_t channels, AddFrames add)
+    {
+        while (frames > 0) {
+            const int64_t n = std::min(frames, Step - InStep);
+            add(State, samples, size_t(n));
+            samples += n * channels;
+            frames -= n;
+            Fed += n;
+            InStep += n;
+            if (InStep == Step)
+                StepDone();
+        }
+    }
+};
+
+namespace {
+constexpr int Mode = EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK;
+// Portions read at once: each meter then has enough work to be worth a thread.
+constexpr int64_t ReadBytes = 1024 * 1024;
+
+double Decibels(double linear)
+{
+    return linear > 0 ? 20.0 * std::log10(linear) : -INFINITY;
+}
+
+bool Cancelled(const ScanControl& control)
+{
+    return control.Cancel && control.Cancel->load(std::memory_order_relaxed);
+}
+
+// Runs task(i) for every i, on up to as many threads as the machine has cores.
+template <class Task>
+void RunSideBySide(size_t count, const Task& task)
+{
+    const size_t threads = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    if (threads <= 1) {
+        for (size_t i = 0; i < count; ++i)
+            task(i);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            task(i);
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+}
+}  // namespace
+
+LoudnessScanner::LoudnessScanner(const WavFormat& format, int64_t frames, std::vector<LoudnessSpan> spans)
+    : spans_(std::move(spans))
+{
+    channels_ = format.nChannels;
+    frameBytes_ = format.FrameBytes();
+    const uint32_t rate = format.nSamplesPerSec;
+    if (channels_ <= 0 || frameBytes_ <= 0 || frameBytes_ % channels_ != 0 || rate < 8 || rate > 2822400)
+        return;
+    sampleBytes_ = frameBytes_ / channels_;
+    const uint16_t tag = format.EffectiveTag();
+    if (tag == 3)
+        kind_ = sampleBytes_ == 4 ? Kind::F32 : sampleBytes_ == 8 ? Kind::F64 : Kind::None;
+    else if (tag == 1)
+        kind_ = sampleBytes_ == 1 ? Kind::U8 : sampleBytes_ == 2 ? Kind::S16 : Kind::S32;
+    if (kind_ == Kind::None)
+        return;
+    frames_ = std::max<int64_t>(frames, 0);
+    std::vector<LoudnessSpan> all{{0, frames_}};
+    for (LoudnessSpan s : spans_)
+        all.push_back({std::clamp<int64_t>(s.Begin, 0, frames_), std::clamp<int64_t>(s.End, 0, frames_)});
+    for (const LoudnessSpan& s : all) {
+        auto m = std::make_unique<Meter>();
+        m->State = ebur128_init(unsigned(channels_), rate, Mode);
+        if (!m->State)
+            return;
+        m->Span = s;
+        m->Rate = rate;
+        m->Step = std::max<int64_t>(rate / 10, 1);
+        meters_.push_back(std::move(m));
+    }
+    valid_ = true;
+}
+
+LoudnessScanner::~LoudnessScanner() = default;
+
+void LoudnessScanner::Decode(const unsigned char* p, int64_t frames)
+{
+    const size_t n = size_t(frames * channels_);
+    switch (kind_) {
+    case Kind::S16:
+        s16_.resize(n);
+        std::memcpy(s16_.data(), p, n * 2);
+        return;
+    case Kind::U8:
+        s16_.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            s16_[i] = int16_t((int(p[i]) - 128) * 256);
+        return;
+    case Kind::S32: {
+        // The top four bytes of each sample, as the most significant bits of an int.
+        s32_.resize(n);
+        const int32_t take = std::min(sampleBytes_, 4);
+        const int32_t skip = sampleBytes_ - take;
+        for (size_t i = 0; i < n; ++i, p += sampleBytes_) {
+            uint32_t v = 0;
+            for (int32_t b = 0; b < take; ++b)
+                v |= uint32_t(p[skip + b]) << (8 * (4 - take + b));
+            s32_[i] = int32_t(v);
+        }
+        return;
+    }
+    case Kind::F32:
+        f32_.resize(n);
+        std::memcpy(f32_.data(), p, n * 4);
+        return;
+    case Kind::F64:
+        f64_.resize(n);
+        std::memcpy(f64_.data(), p, n * 8);
+        return;
+    case Kind::None:
+        return;
+    }
+}
+
+void LoudnessScanner::Feed(const unsigned char* bytes, int64_t frames)
+{
+    if (!valid_)
+        return;
+    frames = std::min(frames, frames_ - fed_);
+    if (frames <= 0)
+        return;
+    Decode(bytes, frames);
+    const int64_t first = fed_, last = fed_ + frames;
+    std::vector<Meter*> busy;
+    for (auto& m : meters_)
+        if (m->Span.Begin < last && m->Span.End > first)
+            busy.push_back(m.get());
+    RunSideBySide(busy.size(), [&](size_t i) {
+        Meter& m = *busy[i];
+        const int64_t from = std::max(m.Span.Begin, first), to = std::min(m.Span.End, last);
+        const size_t at = size_t((from - first) * channels_);
+        switch (kind_) {
+        case Kind::U8:
+        case Kind::S16: m.Add(s16_.data() + at, to - from, channels_, ebur128_add_frames_short); break;
+        case Kind::S32: m.Add(s32_.data() + at, to - from, channels_, ebur128_add_frames_int); break;
+        case Kind::F32: m.Add(f32_.data() + at, to - from, channels_, ebur128_add_frames_float); break;
+        case Kind::F64: m.Add(f64_.data() + at, to - from, channels_, ebur128_add_frames_double); break;
+        case Kind::None: break;
+        }
+    });
+    fed_ = last;
+}
+
+namespace {
+LoudnessValues Values(LoudnessScanner::Meter& m, int32_t channels)
+{
+    LoudnessValues v;
+    if (m.Fed == 0)
+        return v;
+    // A span cut short by the end of what was read still reports what it heard.
+    v.Measured = true;
+    double d = 0;
+    if (ebur128_loudness_global(m.State, &d) == EBUR128_SUCCESS)
+        v.Integrated = d;
+    if (ebur128_loudness_range(m.State, &d) == EBUR128_SUCCESS && std::isfinite(d))
+        v.Range = d;
+    double peak = 0;
+    for (int32_t c = 0; c < channels; ++c)
+        if (ebur128_true_peak(m.State, unsigned(c), &d) == EBUR128_SUCCESS)
+            peak = std::max(peak, d);
+    v.TruePeakLinear = peak;
+    v.TruePeak = Decibels(peak);
+    v.MaxMomentary = m.MaxMomentary;
+    v.MaxShortTerm = m.MaxShortTerm;
+    return v;
+}
+}  // namespace
+
+LoudnessReport LoudnessScanner::Finish()
+{
+    LoudnessReport r;
+    if (!valid_) {
+        r.Status = ScanStatus::NotWav;
+        return r;
+    }
+    r.File = Values(*meters_.front(), channels_);
+    std::vector<ebur128_state*> states;
+    for (size_t i = 1; i < meters_.size(); ++i) {
+        r.Spans.push_back(Values(*meters_[i], channels_));
+        if (meters_[i]->Fed > 0)
+            states.push_back(meters_[i]->State);
+    }
+    double album = 0;
+    if (!states.empty() && ebur128_loudness_global_multiple(states.data(), states.size(), &album) == EBUR128_SUCCESS)
+        r.SpansIntegrated = album;
+    return r;
+}
+
+std::vector<LoudnessSpan> CueLoudnessSpans(const std::vector<CueSpanInput>& cues, int64_t listRate, int64_t fileRate,
+                                           int64_t fileFrames)
+{
+    auto frame = [&](int64_t samples) {
+        if (listRate <= 0 || fileRate <= 0)
+            return std::clamp<int64_t>(samples, 0, fileFrames);
+        // 128-bit free: cue positions fit 31 bits, rates 32.
+        const long double f = (long double)samples * fileRate / listRate;
+        return std::clamp<int64_t>(int64_t(std::llround(f)), 0, fileFrames);
+    };
+    std::vector<int64_t> starts;
+    for (const CueSpanInput& c : cues)
+        starts.push_back(frame(c.Offset));
+    std::vector<int64_t> sorted = starts;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<LoudnessSpan> spans;
+    for (size_t i = 0; i < cues.size(); ++i) {
+        const int64_t begin = starts[i];
+        int64_t end = fileFrames;
+        if (cues[i].Length > 0) {
+            end = frame(cues[i].Offset + cues[i].Length);
+        } else {
+            auto next = std::upper_bound(sorted.begin(), sorted.end(), begin);
+            if (next != sorted.end())
+                end = *next;
+        }
+        spans.push_back({begin, std::max(begin, end)});
+    }
+    return spans;
+}
+
+namespace {
+// One read of the audio data, each portion handed to `feed`.
+template <class Feed>
+ScanStatus ReadAudio(RiffFile& file, const AudioData& d, int64_t frameBytes, const ScanControl& control, Feed feed)
+{
+    if (!file.Seek(d.Offset))
+        return ScanStatus::ReadError;
+    const int64_t perRead = std::max<int64_t>(ReadBytes / frameBytes, 1);
+    std::vector<unsigned char> buffer(size_t(perRead * frameBytes));
+    int64_t done = 0;
+    while (done < d.Frames) {
+        if (Cancelled(control))
+            return ScanStatus::Cancelled;
+        const int64_t want = std::min(perRead, d.Frames - done);
+        const size_t got = file.Read(buffer.data(), size_t(want * frameBytes));
+        const int64_t frames = int64_t(got) / frameBytes;
+        feed(buffer.data(), frames);
+        done += frames;
+        if (control.Progress)
+            control.Progress(done, d.Frames);
+        if (frames < want)
+            // Shorter than its header said (cut while being read): what was read stands.
+            return file.HadReadError() ? ScanStatus::ReadError : ScanStatus::Ok;
+    }
+    return ScanStatus::Ok;
+}
+}  // namespace
+
+LoudnessReport ScanLoudness(RiffFile& file, const std::vector<LoudnessSpan>& spans, const ScanControl& control)
+{
+    const AudioData d = LocateAudioData(file);
+    LoudnessScanner meter(d.Format, d.Frames, spans);
+    if (!d.Ok || !meter.Valid())
+        return {ScanStatus::NotWav, {}, {}, -INFINITY};
+    const ScanStatus status =
+        ReadAudio(file, d, meter.FrameBytes(), control,
+                  [&](const unsigned char* p, int64_t frames) { meter.Feed(p, frames); });
+    if (status == ScanStatus::Cancelled)
+        return {ScanStatus::Cancelled, {}, {}, -INFINITY};
+    LoudnessReport r = meter.Finish();
+    r.Status = status;
+    return r;
+}
+
+PeaksAndLoudness ScanPeaksAndLoudness(RiffFile& file, const std::vector<LoudnessSpan>& spans,
+                                      const ScanControl& control)
+{
+    PeaksAndLoudness out;
+    const AudioData d = LocateAudioData(file);
+    PeakScanner peaks(d.Format, d.Frames);
+    LoudnessScanner meter(d.Format, d.Frames, spans);
+    if (!d.Ok || !peaks.Valid() || !meter.Valid()) {
+        out.Peaks.Status = out.Loudness.Status = ScanStatus::NotWav;
+        return out;
+    }
+    const ScanStatus status = ReadAudio(file, d, meter.FrameBytes(), control, [&](const unsigned char* p, int64_t n) {
+        peaks.Feed(p, n);
+        meter.Feed(p, n);
+    });
+    out.Peaks.Status = out.Loudness.Status = status;
+    if (status == ScanStatus::Cancelled)
+        return out;
+    out.Peaks.Summary = peaks.Finish(true);
+    out.Loudness = meter.Finish();
+    out.Loudness.Status = status;
+    return out;
+}
+
+std::string LoudnessText(double value)
+{
+    if (!std::isfinite(value))
+        return value < 0 ? "-inf" : "inf";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    // "-0.0" reads oddly on a meter.
+    return std::string(text) == "-0.0" ? "0.0" : text;
+}
+
+std::string ReplayGainText(double integrated)
+{
+    if (!std::isfinite(integrated))
+        return "0.00 dB";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f dB", ReplayGainReference - integrated);
+    return std::string(text) == "-0.00 dB" ? "0.00 dB" : text;
+}
+
+std::string ReplayPeakText(double linearPeak)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", std::isfinite(linearPeak) && linearPeak > 0 ? linearPeak : 0.0);
+    return text;
+}
