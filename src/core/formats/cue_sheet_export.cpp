@@ -31,9 +31,7 @@ std::string SecondsToMsf(long double seconds)
     return text;
 }
 
-namespace {
-// A time option that does not convert counts as 0.
-long double OptionSeconds(const std::string& text, char separator)
+long double CueSheetOptionSeconds(const std::string& text, char separator)
 {
     auto v = TextToNumber(text, separator);
     return v ? *v : 0;
@@ -51,6 +49,7 @@ bool GapForTrack(const Settings& o, int32_t track, int32_t trackCount)
     return first || !last;
 }
 
+namespace {
 std::string Number2(int32_t n)
 {
     char text[16];
@@ -62,9 +61,9 @@ std::string Number2(int32_t n)
 std::string BuildCueSheet(const CueSheetExportInput& in, const Settings& o)
 {
     const std::vector<CUEARRAY>& cues = *in.Cues;
-    const long double gap = OptionSeconds(o.CueSheetGapTime, in.DecimalSeparator);
-    const long double offset = OptionSeconds(o.CueSheetOffsetTime, in.DecimalSeparator);
-    const long double index0 = OptionSeconds(o.CueSheetIndex0Time, in.DecimalSeparator);
+    const long double gap = CueSheetOptionSeconds(o.CueSheetGapTime, in.DecimalSeparator);
+    const long double offset = CueSheetOptionSeconds(o.CueSheetOffsetTime, in.DecimalSeparator);
+    const long double index0 = CueSheetOptionSeconds(o.CueSheetIndex0Time, in.DecimalSeparator);
     const bool cdText = o.CueSheetIncludeCDText;
     const long double rate = in.SampleRate > 0 ? static_cast<long double>(in.SampleRate) : 0;
     auto seconds = [&](int32_t samples) { return rate > 0 ? samples / rate : 0.0L; };

@@ -24,5 +24,11 @@ struct CueSheetExportInput {
     char DecimalSeparator = '.';  // for the three times held as text in the options
 };
 
+// Whether a track gets a gap line when the gaps are restricted to the first or last track.
+bool GapForTrack(const Settings& options, int32_t track, int32_t trackCount);
+
+// A time option of the cue sheet held as text; one that does not convert counts as 0.
+long double CueSheetOptionSeconds(const std::string& text, char separator);
+
 // The whole sheet, lines ending in CR LF, from the CueSheet* options of the settings.
 std::string BuildCueSheet(const CueSheetExportInput& in, const Settings& options);
