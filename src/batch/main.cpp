@@ -32,6 +32,15 @@ const char* const Usage =
     "              seconds long (for example --find-tracks=-50,2,20); without values,\n"
     "              and for lead-in, labels and cue type, the Find tracks dialog's\n"
     "              stored settings. Add -w after it to write the cues into the file\n"
+    "  --loudness  measure the loudness (EBU R128) of the selected WAV file: each cue's\n"
+    "              stretch (a range its length, a point up to the next cue) and the whole\n"
+    "              file, as integrated loudness (LUFS), loudness range (LU), true peak (dBTP)\n"
+    "  --check-cd  check the disc the cue sheet export would make against the CD rules\n"
+    "              (track length, 99 tracks, the blank's length, CD frames, overlaps,\n"
+    "              ISRC and catalogue forms); any issue is an error unless --force is given\n"
+    "  --disc-id   print the MusicBrainz disc ID, the FreeDB ID and the submission address\n"
+    "              of that disc (the selected WAV file gives its length)\n"
+    "  --force     the disc checks report and go on\n"
     "  -x          end; the settings are saved when autosave is on\n"
     "Each file argument makes its folder the working directory. Messages go to standard\n"
     "error as 'Caption: text', status lines to standard output; questions are answered No.\n"
@@ -42,8 +51,12 @@ const char* const Usage =
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    // --find-tracks is a switch of the command line, processed in its place.
-    if (!args.empty() && args[0].rfind("--", 0) == 0 && args[0] != "--find-tracks" && args[0].rfind("--find-tracks=", 0) != 0) {
+    // These are switches of the command line, processed in their place.
+    auto lineSwitch = [](const std::string& a) {
+        return a == "--find-tracks" || a.rfind("--find-tracks=", 0) == 0 || a == "--loudness" || a == "--check-cd" ||
+               a == "--disc-id" || a == "--force";
+    };
+    if (!args.empty() && args[0].rfind("--", 0) == 0 && !lineSwitch(args[0])) {
         if (args[0] == "--help") {
             std::fputs(Usage, stdout);
             return 0;

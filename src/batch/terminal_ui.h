@@ -16,6 +16,7 @@ public:
                         MbButtons buttons) override;
     void StatusMessage(const std::string& text) override;
     void Unavailable(const std::string& what) override;
+    void ShowReport(const std::string& title, const std::string& text) override;
     bool ShowsView() const override { return false; }
 };
 

@@ -29,7 +29,8 @@ command_subsystem() {
     dispatch) echo dispatch ;;
     command_helpers) echo shared ;;
     wav_cues) echo riff ;;
-    import_export|cue_list_file_io|cue_sheet_io|audacity_labels_io|burn) echo formats ;;
+    import_export|cue_list_file_io|cue_sheet_io|audacity_labels_io|burn|cd_disc) echo formats ;;
+    measure_loudness) echo audio_scan ;;
     define_display_format|view_output) echo view ;;
     editing|find_tracks) echo edit ;;
     playback) echo player ;;

@@ -86,8 +86,9 @@ void RunSideBySide(size_t count, const Task& task)
 }
 }  // namespace
 
-LoudnessScanner::LoudnessScanner(const WavFormat& format, int64_t frames, std::vector<LoudnessSpan> spans)
-    : spans_(std::move(spans))
+LoudnessScanner::LoudnessScanner(const WavFormat& format, int64_t frames, std::vector<LoudnessSpan> spans,
+                                 size_t albumSpans)
+    : spans_(std::move(spans)), albumSpans_(std::min(albumSpans, spans_.size()))
 {
     channels_ = format.nChannels;
     frameBytes_ = format.FrameBytes();
@@ -225,7 +226,7 @@ LoudnessReport LoudnessScanner::Finish()
     std::vector<ebur128_state*> states;
     for (size_t i = 1; i < meters_.size(); ++i) {
         r.Spans.push_back(Values(*meters_[i], channels_));
-        if (meters_[i]->Fed > 0)
+        if (i <= albumSpans_ && meters_[i]->Fed > 0)
             states.push_back(meters_[i]->State);
     }
     double album = 0;
@@ -293,10 +294,11 @@ ScanStatus ReadAudio(RiffFile& file, const AudioData& d, int64_t frameBytes, con
 }
 }  // namespace
 
-LoudnessReport ScanLoudness(RiffFile& file, const std::vector<LoudnessSpan>& spans, const ScanControl& control)
+LoudnessReport ScanLoudness(RiffFile& file, const std::vector<LoudnessSpan>& spans, const ScanControl& control,
+                            size_t albumSpans)
 {
     const AudioData d = LocateAudioData(file);
-    LoudnessScanner meter(d.Format, d.Frames, spans);
+    LoudnessScanner meter(d.Format, d.Frames, spans, albumSpans);
     if (!d.Ok || !meter.Valid())
         return {ScanStatus::NotWav, {}, {}, -INFINITY};
     const ScanStatus status =
@@ -331,6 +333,34 @@ PeaksAndLoudness ScanPeaksAndLoudness(RiffFile& file, const std::vector<Loudness
     out.Loudness = meter.Finish();
     out.Loudness.Status = status;
     return out;
+}
+
+void MeasuredLoudness::Set(const std::string& fileName, int64_t frames, int32_t rate,
+                           const std::vector<LoudnessSpan>& spans, const LoudnessReport& report)
+{
+    FileName = fileName;
+    FileFrames = frames;
+    FileRate = rate;
+    File = report.File;
+    Spans.clear();
+    for (size_t i = 0; i < spans.size() && i < report.Spans.size(); ++i)
+        Spans.emplace_back(spans[i], report.Spans[i]);
+    auto less = [](const auto& a, const auto& b) {
+        return a.first.Begin != b.first.Begin ? a.first.Begin < b.first.Begin : a.first.End < b.first.End;
+    };
+    std::sort(Spans.begin(), Spans.end(), less);
+    Spans.erase(std::unique(Spans.begin(), Spans.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                Spans.end());
+}
+
+const LoudnessValues* MeasuredLoudness::Find(const std::string& fileName, LoudnessSpan span) const
+{
+    if (FileName.empty() || fileName != FileName)
+        return nullptr;
+    auto at = std::lower_bound(Spans.begin(), Spans.end(), span, [](const auto& a, const LoudnessSpan& s) {
+        return a.first.Begin != s.Begin ? a.first.Begin < s.Begin : a.first.End < s.End;
+    });
+    return at != Spans.end() && at->first == span && at->second.Measured ? &at->second : nullptr;
 }
 
 std::string LoudnessText(double value)

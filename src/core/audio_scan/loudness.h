@@ -30,7 +30,7 @@ struct LoudnessReport {
     ScanStatus Status = ScanStatus::Ok;
     LoudnessValues File;
     std::vector<LoudnessValues> Spans;  // in the order given
-    // All spans together as one programme (ReplayGain's album).
+    // The album's spans (the first ones) together as one programme, as ReplayGain's album.
     double SpansIntegrated = -INFINITY;
 };
 
@@ -38,7 +38,9 @@ struct LoudnessReport {
 // overlap changes nothing; meters that have frames in a portion run side by side.
 class LoudnessScanner {
 public:
-    LoudnessScanner(const WavFormat& format, int64_t frames, std::vector<LoudnessSpan> spans);
+    // The first `albumSpans` spans (all by default) make the album.
+    LoudnessScanner(const WavFormat& format, int64_t frames, std::vector<LoudnessSpan> spans,
+                    size_t albumSpans = SIZE_MAX);
     ~LoudnessScanner();
     LoudnessScanner(const LoudnessScanner&) = delete;
     LoudnessScanner& operator=(const LoudnessScanner&) = delete;
@@ -60,6 +62,7 @@ private:
     int32_t channels_ = 0, frameBytes_ = 0, sampleBytes_ = 0;
     int64_t frames_ = 0, fed_ = 0;
     std::vector<LoudnessSpan> spans_;
+    size_t albumSpans_ = 0;
     std::vector<std::unique_ptr<Meter>> meters_;  // the file's first, then one per span
     std::vector<int16_t> s16_;
     std::vector<int32_t> s32_;
@@ -78,7 +81,8 @@ std::vector<LoudnessSpan> CueLoudnessSpans(const std::vector<CueSpanInput>& cues
                                            int64_t fileFrames);
 
 // Every frame of the file, read once.
-LoudnessReport ScanLoudness(RiffFile& file, const std::vector<LoudnessSpan>& spans, const ScanControl& control = {});
+LoudnessReport ScanLoudness(RiffFile& file, const std::vector<LoudnessSpan>& spans, const ScanControl& control = {},
+                            size_t albumSpans = SIZE_MAX);
 
 // The peak summary and the loudness from the same read.
 struct PeaksAndLoudness {
@@ -87,6 +91,20 @@ struct PeaksAndLoudness {
 };
 PeaksAndLoudness ScanPeaksAndLoudness(RiffFile& file, const std::vector<LoudnessSpan>& spans,
                                       const ScanControl& control = {});
+
+// What was measured of a file, kept for the grid, the view and the exports: each stretch
+// by its place, so a cue that moved since shows no figures instead of old ones.
+struct MeasuredLoudness {
+    std::string FileName;  // empty: nothing measured
+    int64_t FileFrames = 0;
+    int32_t FileRate = 0;
+    LoudnessValues File;
+    std::vector<std::pair<LoudnessSpan, LoudnessValues>> Spans;  // sorted by place
+    void Set(const std::string& fileName, int64_t frames, int32_t rate, const std::vector<LoudnessSpan>& spans,
+             const LoudnessReport& report);
+    // Nothing when not measured (or measured for another file).
+    const LoudnessValues* Find(const std::string& fileName, LoudnessSpan span) const;
+};
 
 // "-23.0", "-inf" for silence; one decimal as meters show it.
 std::string LoudnessText(double value);

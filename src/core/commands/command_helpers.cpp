@@ -1,6 +1,7 @@
 #include "commands/command_helpers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "commands/editing.h"
 #include "commands/wav_cues.h"
 #include "ports/file_system.h"
+#include "riff/riff_file.h"
 
 namespace {
 // A dialog's answer; nothing when it was cancelled or left empty.
@@ -169,4 +171,40 @@ WavProbeResult ProbeAfterRecovery(App& app, const std::string& path)
 {
     RecoverBeforeUse(app, app.Files, path);
     return ProbeWavFile(app.Files, path);
+}
+
+bool MeasureWavLoudness(App& app, FileSystemPort& files, const std::vector<LoudnessSpan>& spans,
+                        LoudnessReport& report, size_t albumSpans)
+{
+    auto file = files.OpenRead(app.WavFileName);
+    if (!file) {
+        app.Ui.MessageBox("Can't open WAV file '" + app.WavFileName + "' for reading.", "Error", MbIcon::Error,
+                          MbButtons::Ok);
+        return false;
+    }
+    const std::string title = "Measuring the loudness of '" + FileNamePart(app.WavFileName) + "'...";
+    std::atomic<bool> cancel{false};
+    ScanControl control;
+    control.Cancel = &cancel;
+    control.Progress = [&](int64_t done, int64_t total) {
+        if (!app.Ui.Progress(title, std::min(done, total - 1), total))
+            cancel = true;
+    };
+    app.Ui.BusyCursor(true);
+    report = ScanLoudness(*file, spans, control, albumSpans);
+    app.Ui.BusyCursor(false);
+    app.Ui.Progress(title, 1, 1);
+    switch (report.Status) {
+    case ScanStatus::Ok:
+        app.Loudness.Set(app.WavFileName, LocateAudioData(*file).Frames, app.WavFileSampleRate, spans, report);
+        return true;
+    case ScanStatus::Cancelled: return false;
+    case ScanStatus::NotWav:
+        app.Ui.MessageBox("WAV file '" + app.WavFileName + "' holds no PCM or float audio to measure.", "Error",
+                          MbIcon::Error, MbButtons::Ok);
+        return false;
+    case ScanStatus::ReadError: break;
+    }
+    app.Ui.MessageBox("Can't read WAV file '" + app.WavFileName + "'.", "Error", MbIcon::Error, MbButtons::Ok);
+    return false;
 }

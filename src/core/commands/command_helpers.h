@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "audio_scan/loudness.h"
 #include "base/atomic_file.h"
 #include "cues/cue_list.h"
 #include "ports/ui_port.h"
@@ -33,6 +34,12 @@ bool WriteFileOrReport(App& app, const std::string& path, const ByteSource& next
 
 // Runs a command that may replace the whole list as one undo step (a read, an import).
 int AsOneUndoStep(App& app, const std::string& what, const std::function<int()>& command);
+
+// Loudness of the selected WAV file over the spans (its frames), in one read with the
+// progress shown and a cancel; the figures are kept in app.Loudness. False after a
+// message, or when cancelled. The first albumSpans spans make the album.
+bool MeasureWavLoudness(App& app, FileSystemPort& files, const std::vector<LoudnessSpan>& spans,
+                        LoudnessReport& report, size_t albumSpans = SIZE_MAX);
 
 // ---- text imports (.smx, cue sheets, Audacity labels) ------------------------------
 struct TextImportKind {

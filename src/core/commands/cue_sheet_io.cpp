@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "commands/burn.h"
+#include "commands/cd_disc.h"
 #include "commands/command_helpers.h"
 #include "commands/import_export.h"
 #include "formats/cue_sheet_dialog.h"
@@ -30,6 +31,7 @@ bool AskCueSheetOptions(App& app, const std::string& audioFile, std::string& fil
     if (d.Index0Time.empty())
         d.Index0Time = "10";
     d.DecimalSeparator = app.DecimalSeparator;
+    d.DiscIds = ListDiscIdsText(app);
     if (!app.Ui.CueSheetDialog(d))
         return false;
     CueSheetOptionsFromDialog(d, app.Config);
@@ -58,8 +60,12 @@ int ExportCueSheet(App& app, const std::string& path)
         if (audio != app.AudioFileName) app.CurrentView();
         app.AudioFileName = std::move(audio);
     } else {
-        if (!AskCueSheetOptions(app, ChangeFileExt(app.AudioFileName, ext), fileTypeWord, burn))
-            return 0;
+        // What would break the CD is shown before the file is chosen; going back from it
+        // shows the options again.
+        do {
+            if (!AskCueSheetOptions(app, ChangeFileExt(app.AudioFileName, ext), fileTypeWord, burn))
+                return 0;
+        } while (!AcceptDiscIssues(app));
         auto chosen =
             app.Ui.SaveFileDialog({"Export Cue Sheet...", CueSheetFilter, "*.cue", WithoutExtension(app.AudioFileName)});
         if (!chosen || chosen->empty())
@@ -75,6 +81,13 @@ int ExportCueSheet(App& app, const std::string& path)
     in.AlbumPerformer = app.AlbumPerformer;
     in.AlbumTitle = app.AlbumTitle;
     in.DecimalSeparator = app.DecimalSeparator;
+    CueSheetGains gains;
+    if (app.Config.CueSheetReplayGain) {
+        if (!MeasureCueSheetGains(app, app.Files, gains))
+            return 0;
+        if (!gains.Tracks.empty())
+            in.Gains = &gains;
+    }
     if (!WriteFileOrReport(app, sheetPath, BuildCueSheet(in, app.Config), "Cue Sheet"))
         return -1;
     app.SetCueListEdited(false);

@@ -1,5 +1,6 @@
 #include "commands/dispatch.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
@@ -10,6 +11,8 @@
 #include "commands/view_output.h"
 #include "commands/wav_cues.h"
 #include "commands/find_tracks.h"
+#include "commands/cd_disc.h"
+#include "commands/measure_loudness.h"
 #include "view/audio_file_text.h"
 
 void OpenAudioFile(App& app, const std::string& path)
@@ -71,6 +74,8 @@ void RunCommandLine(App& app, const std::vector<std::string>& args)
 {
     bool formatNamePending = false, textFilePending = false, exportNext = false;
     app.CommandLineAborted = false;
+    // "--force" holds for the whole line, wherever it stands.
+    app.CommandLineForce = std::any_of(args.begin(), args.end(), [](const std::string& a) { return AsciiLower(a) == "--force"; });
     for (const std::string& arg : args) {
         try {
             if (formatNamePending) {
@@ -101,6 +106,13 @@ void RunCommandLine(App& app, const std::vector<std::string>& args)
                         exportNext = true;
                 } else if (sw == "--find-tracks" || sw.starts_with("--find-tracks=")) {
                     FindTracksSwitch(app, sw == "--find-tracks" ? "" : arg.substr(sw.find('=') + 1));
+                } else if (sw == "--loudness") {
+                    LoudnessSwitch(app);
+                } else if (sw == "--check-cd") {
+                    CheckCdSwitch(app);
+                } else if (sw == "--disc-id") {
+                    DiscIdSwitch(app);
+                } else if (sw == "--force") {
                 } else if (sw == "-q") {
                     if (app.CueCount > 0)
                         ExportCueSheet(app, "");

@@ -70,6 +70,10 @@ std::string BuildCueSheet(const CueSheetExportInput& in, const Settings& o)
 
     std::vector<std::string> lines;
     lines.push_back("REM Created by Sonomarkrix");
+    if (in.Gains && !in.Gains->AlbumGain.empty()) {
+        lines.push_back("REM REPLAYGAIN_ALBUM_GAIN " + in.Gains->AlbumGain);
+        lines.push_back("REM REPLAYGAIN_ALBUM_PEAK " + in.Gains->AlbumPeak);
+    }
     if (cdText && !in.AlbumPerformer.empty())
         lines.push_back("PERFORMER \"" + in.AlbumPerformer + "\"");
     if (cdText && !in.AlbumTitle.empty())
@@ -115,6 +119,11 @@ std::string BuildCueSheet(const CueSheetExportInput& in, const Settings& o)
                 }
                 if (!performer.empty())
                     lines.push_back("    PERFORMER \"" + performer + "\"");
+            }
+            if (in.Gains && size_t(trackNumber) <= in.Gains->Tracks.size()) {
+                const auto& [gain, peak] = in.Gains->Tracks[size_t(trackNumber - 1)];
+                lines.push_back("    REM REPLAYGAIN_TRACK_GAIN " + gain);
+                lines.push_back("    REM REPLAYGAIN_TRACK_PEAK " + peak);
             }
             if (o.CueSheetInsertGaps && gap != 0) {
                 gapPending = true;
