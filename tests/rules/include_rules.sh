@@ -11,6 +11,10 @@
 #  8. gui/common/ includes no other gui folder; the other gui folders include only
 #     themselves and gui/common/ (gui/app/ puts them together); audio/ includes only
 #     ports/ and base/.
+#  9. Formats live in formats/: a row of the format table (`const ExchangeFormat`) is
+#     defined only there, and the header of a format's own file pair (the one declaring
+#     its row) is included elsewhere only by commands/import_export.cpp; the rest reach
+#     the formats through format_table.h and exchange_format.h.
 set -u
 src="${SMX_SOURCE:-$(cd "$(dirname "$0")/../.." && pwd)}/src"
 cd "$src" || exit 1
@@ -26,10 +30,10 @@ level() {
 # shared helpers may include any and be included by every command.
 command_subsystem() {
   case "$1" in
-    dispatch) echo dispatch ;;
+    dispatch|command_table) echo dispatch ;;
     command_helpers) echo shared ;;
     wav_cues) echo riff ;;
-    import_export|cue_list_file_io|cue_sheet_io|audacity_labels_io|burn|cd_disc) echo formats ;;
+    import_export|exchange|exchange_steps|burn|cd_disc) echo formats ;;
     measure_loudness) echo audio_scan ;;
     define_display_format|view_output) echo view ;;
     editing|find_tracks) echo edit ;;
@@ -39,8 +43,21 @@ command_subsystem() {
   esac
 }
 
+# The headers that declare a row of the format table.
+row_headers="$(grep -l 'extern const ExchangeFormat' core/formats/*.h 2>/dev/null | sed 's|^core/||')"
+
 violations() {
   local file dir name inc top
+  grep -rlE '^const ExchangeFormat [A-Za-z]+' core gui audio batch 2>/dev/null | grep -v '^core/formats/' |
+    sed 's/$/ defines a format row outside formats\//; s/^/9: /'
+  find core gui audio batch \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | grep -v '^core/formats/' |
+    grep -vx 'core/commands/import_export.cpp' | sort | while IFS= read -r file; do
+    sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$file" | while IFS= read -r inc; do
+      if printf '%s\n' "$row_headers" | grep -qx "$inc"; then
+        echo "9: $file includes $inc (a format is reached through formats/format_table.h)"
+      fi
+    done
+  done
   find core gui audio \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort | while IFS= read -r file; do
     dir="${file#core/}"; dir="${dir%%/*}"
     name="$(basename "$file")"

@@ -3,6 +3,7 @@
 // The window program and the batch program each own one App over their own ports.
 #include <cstdint>
 #include <locale>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,14 @@ struct AppPorts {
     EventLoop& Loop;
     FileSystemPort& Files;  // the files the commands read and write
     WaveOut& Audio;         // the cue player's output device
+};
+
+// What switches of the command line leave for the arguments after them.
+struct CommandLineState {
+    bool ExportNext = false;  // -e: the next file is exported to, not imported
+    // Flags and values later commands read ("--force", "--jobs" -> "4").
+    std::map<std::string, std::string> Options;
+    bool Has(const std::string& option) const { return Options.count(option) > 0; }
 };
 
 class App {
@@ -116,6 +125,7 @@ public:
     // Set by an operation whose failure must end the processing of the command line.
     bool CommandLineAborted = false;
     bool CloseRequested = false;
+    CommandLineState CommandLine;
 
     // Start-up after the front end exists: settings, cue array, command states.
     // The executable's folder decides the settings path unless one is given.

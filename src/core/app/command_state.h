@@ -28,6 +28,8 @@ struct CommandStates {
     bool DeleteCue = false;      // ButtonDeleteCue, its popup item, Del
     bool GenCues = false;        // MenuGenCues
     bool FindTracks = false;     // MenuFindTracks, ButtonFindTracks: a WAV file with audio
+    bool MeasureLoudness = false;  // MenuMeasureLoudness: the same
+    bool DiscCheck = false;      // MenuCheckCd, MenuDiscId: cues to make a disc of
     bool PlayGridCue = false;    // the grid popup's play items
 
     // ---- undo and redo -------------------------------------------------------------

@@ -75,11 +75,20 @@ void CheckCdSwitch(App& app)
     app.CommandLineAborted = true;
 }
 
-void DiscIdSwitch(App& app)
+void ShowDiscCheck(App& app)
+{
+    const std::vector<std::string> issues = DiscIssueTexts(app);
+    if (issues.empty())
+        app.Ui.MessageBox("The disc keeps the CD rules.", "Check CD", MbIcon::Information, MbButtons::Ok);
+    else
+        app.Ui.ShowReport("Check CD", Lines(issues));
+}
+
+void ShowDiscIds(App& app)
 {
     const DiscIds ids = DiscIdsOf(DiscTocOf(ListDiscLayout(app)));
     if (!ids.Ok) {
-        app.Ui.MessageBox("--disc-id: " + ids.Error, "Error", MbIcon::Error, MbButtons::Ok);
+        app.Ui.MessageBox("No disc ID: " + ids.Error, "Error", MbIcon::Error, MbButtons::Ok);
         return;
     }
     app.Ui.ShowReport("Disc ID", DiscIdsText(ids));

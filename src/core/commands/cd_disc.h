@@ -19,11 +19,13 @@ bool AcceptDiscIssues(App& app);
 // The IDs as lines, or why there are none.
 std::string ListDiscIdsText(const App& app);
 
+// Edit > Check CD: the issues, or that there are none.
+void ShowDiscCheck(App& app);
+// Edit > Disc ID and "--disc-id": the MusicBrainz and FreeDB IDs and the submission address.
+void ShowDiscIds(App& app);
 // "--check-cd": prints the issues; any ends the command line with an error unless
 // "--force" is given as well.
 void CheckCdSwitch(App& app);
-// "--disc-id": prints the MusicBrainz and FreeDB IDs and the submission address.
-void DiscIdSwitch(App& app);
 
 // Each track's ReplayGain and the album's, measured from the selected WAV file. False
 // after a message or a cancel.

@@ -6,13 +6,10 @@
 
 #include "app/app.h"
 #include "commands/command_helpers.h"
+#include "commands/command_table.h"
 #include "commands/editing.h"
-#include "commands/import_export.h"
-#include "commands/view_output.h"
-#include "commands/wav_cues.h"
-#include "commands/find_tracks.h"
-#include "commands/cd_disc.h"
-#include "commands/measure_loudness.h"
+#include "commands/exchange.h"
+#include "formats/format_table.h"
 #include "view/audio_file_text.h"
 
 void OpenAudioFile(App& app, const std::string& path)
@@ -59,67 +56,39 @@ void OpenFileByExtension(App& app, const std::string& path, bool exportMode)
         fs::current_path(folder, ec);  // a failed change is ignored
 
     std::string ext = AsciiLower(ExtensionOf(full));
-    if (ext == ".wav" || ext == ".wv")
+    if (ext == ".wav" || ext == ".wv") {
         OpenAudioFile(app, full);
-    else if (ext == ".smx")
-        exportMode ? ExportCueListFile(app, full) : ImportCueListFile(app, full);
-    else if (ext == ".cue")
-        exportMode ? ExportCueSheet(app, full) : ImportCueSheet(app, full);
-    else if (ext == ".txt")
-        exportMode ? ExportAudacityLabels(app, full) : ImportAudacityLabels(app, full);
+        return;
+    }
+    if (exportMode) {
+        const std::vector<const ExchangeFormat*> rows = FormatsForPath(full, FormatDirection::Export);
+        if (!rows.empty())
+            ExportWithFormat(app, *rows.front(), full);
+    } else {
+        ImportWithFormats(app, FormatsForPath(full, FormatDirection::Import), full);
+    }
 }
 
 namespace {
 void RunCommandLine(App& app, const std::vector<std::string>& args)
 {
-    bool formatNamePending = false, textFilePending = false, exportNext = false;
     app.CommandLineAborted = false;
+    app.CommandLine = {};
     // "--force" holds for the whole line, wherever it stands.
-    app.CommandLineForce = std::any_of(args.begin(), args.end(), [](const std::string& a) { return AsciiLower(a) == "--force"; });
-    for (const std::string& arg : args) {
+    app.CommandLineForce = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+        return AsciiLower(a) == "--force";
+    });
+    for (size_t i = 0; i < args.size(); ++i) {
         try {
-            if (formatNamePending) {
-                app.SelectPresetByName(arg);
-                formatNamePending = false;
-            } else if (textFilePending) {
-                SaveText(app, arg);
-                textFilePending = false;
+            if (const CommandRow* row = FindSwitch(args[i])) {
+                const CommandSwitch& sw = row->Switch;
+                std::vector<std::string> values = TakeSwitchValues(sw, args, i);
+                // A switch whose arguments the line lacks does nothing.
+                if (int(values.size()) >= sw.Following)
+                    sw.Run(app, values);
             } else {
-                const std::string sw = AsciiLower(arg);
-                if (sw == "-x") {
-                    app.CloseRequested = true;
-                    app.Ui.RequestClose();
-                } else if (sw == "-r") {
-                    if (!app.WavFileName.empty())
-                        ReadCueListFromWav(app, app.WavFileName);
-                } else if (sw == "-w") {
-                    if (!app.WavFileName.empty() && app.CueCount > 0)
-                        WriteCueListToWav(app, app.WavFileName);
-                } else if (sw == "-d") {
-                    formatNamePending = true;
-                } else if (sw == "-t") {
-                    textFilePending = true;
-                } else if (sw == "-i") {
-                    exportNext = false;
-                } else if (sw == "-e") {
-                    if (app.CueCount > 0)
-                        exportNext = true;
-                } else if (sw == "--find-tracks" || sw.starts_with("--find-tracks=")) {
-                    FindTracksSwitch(app, sw == "--find-tracks" ? "" : arg.substr(sw.find('=') + 1));
-                } else if (sw == "--loudness") {
-                    LoudnessSwitch(app);
-                } else if (sw == "--check-cd") {
-                    CheckCdSwitch(app);
-                } else if (sw == "--disc-id") {
-                    DiscIdSwitch(app);
-                } else if (sw == "--force") {
-                } else if (sw == "-q") {
-                    if (app.CueCount > 0)
-                        ExportCueSheet(app, "");
-                } else {
-                    OpenFileByExtension(app, arg, exportNext);
-                    exportNext = false;
-                }
+                OpenFileByExtension(app, args[i], app.CommandLine.ExportNext);
+                app.CommandLine.ExportNext = false;
             }
         } catch (const std::exception& e) {
             app.Ui.MessageBox(e.what(), "Error", MbIcon::Error, MbButtons::Ok);

@@ -34,7 +34,7 @@ bool MeasureCueLoudness(App& app) { return MeasureCueLoudness(app, app.Files); }
 bool MeasureCueLoudness(App& app, FileSystemPort& files)
 {
     if (!app.WavFileValid) {
-        app.Ui.MessageBox("Select a WAV file to measure its loudness.", "Error", MbIcon::Error, MbButtons::Ok);
+        app.Ui.MessageBox("Select a WAV file with audio to measure its loudness.", "Error", MbIcon::Error, MbButtons::Ok);
         return false;
     }
     LoudnessReport report;
@@ -64,14 +64,10 @@ std::string LoudnessTable(const App& app)
     return text;
 }
 
-void LoudnessSwitch(App& app) { LoudnessSwitch(app, app.Files); }
+void MeasureAndShowLoudness(App& app) { MeasureAndShowLoudness(app, app.Files); }
 
-void LoudnessSwitch(App& app, FileSystemPort& files)
+void MeasureAndShowLoudness(App& app, FileSystemPort& files)
 {
-    if (app.WavFileName.empty() || !app.WavFileValid) {
-        app.Ui.MessageBox("--loudness: select a WAV file with audio first.", "Error", MbIcon::Error, MbButtons::Ok);
-        return;
-    }
     if (MeasureCueLoudness(app, files))
         app.Ui.ShowReport("Loudness", LoudnessTable(app));
 }

@@ -14,6 +14,7 @@ bool MeasureCueLoudness(App& app);
 bool MeasureCueLoudness(App& app, FileSystemPort& files);
 // The table shown after measuring: each cue and the whole file.
 std::string LoudnessTable(const App& app);
-// "--loudness": measures and prints the table (the window shows it).
-void LoudnessSwitch(App& app);
-void LoudnessSwitch(App& app, FileSystemPort& files);
+// Edit > Measure loudness and "--loudness": measures, then shows the table (the
+// terminal prints it).
+void MeasureAndShowLoudness(App& app);
+void MeasureAndShowLoudness(App& app, FileSystemPort& files);
