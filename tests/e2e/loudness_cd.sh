@@ -87,4 +87,31 @@ expect_near "track 1 gain is -18 LUFS less its loudness" "$gain1" "$(awk -v i="$
 if command -v cuebreakpoints >/dev/null; then
   expect_eq "cuetools reads it" "$(cuebreakpoints "$WORK/out.cue" 2>&1 | tr '\n' ' ')" "1:00.00 "
 fi
+
+# The file's loudness into bext (version 2): read back here from the bytes; the audio stays.
+cp "$SONG" "$WORK/bext.wav"
+run_batch "$WORK/bext.wav" "$WORK/two.cue" -w --write-loudness -x
+expect_eq "write loudness status" "$RC" 0
+fields="$(python3 - "$WORK/bext.wav" <<'PY'
+import struct, sys
+b = open(sys.argv[1], 'rb').read()
+i = 12
+while i + 8 <= len(b):
+    cid, size = b[i:i+4], struct.unpack('<I', b[i+4:i+8])[0]
+    if cid == b'bext':
+        d = b[i+8:i+8+size]
+        print(struct.unpack('<H', d[346:348])[0], *struct.unpack('<5h', d[412:422]))
+    i += 8 + size + (size & 1)
+PY
+)"
+read -r version lv lra tp mm ms <<<"$fields"
+expect_eq "bext version" "$version" 2
+read -r ff_i ff_lra ff_tp < <(ffmpeg_figures)
+expect_near "bext loudness value" "$(awk -v v="$lv" 'BEGIN { print v / 100 }')" "$ff_i"
+expect_near "bext true peak" "$(awk -v v="$tp" 'BEGIN { print v / 100 }')" "$ff_tp"
+expect_eq "momentary above integrated" "$([ "$mm" -gt "$lv" ] && [ "$ms" -gt "$lv" ] && echo yes)" yes
+expect_eq "audio untouched" "$(ffmpeg -nostdin -loglevel error -i "$WORK/bext.wav" -f md5 - 2>/dev/null)" \
+  "$(ffmpeg -nostdin -loglevel error -i "$SONG" -f md5 - 2>/dev/null)"
+run_batch "$WORK/bext.wav" -r -e "$WORK/back.smx" -x
+expect_eq "cues kept" "$(grep -c '^SampleOffset=' "$WORK/back.smx")" 2
 finish

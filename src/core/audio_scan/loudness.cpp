@@ -363,6 +363,17 @@ const LoudnessValues* MeasuredLoudness::Find(const std::string& fileName, Loudne
     return at != Spans.end() && at->first == span && at->second.Measured ? &at->second : nullptr;
 }
 
+BextLoudness BextLoudnessOf(const LoudnessValues& v)
+{
+    auto field = [](double x) -> int16_t {
+        if (!std::isfinite(x))
+            return 0x7FFF;
+        // 0x7FFF itself means "not given": a real figure stays below it.
+        return int16_t(std::clamp<long>(std::lround(x * 100), -32768, 32766));
+    };
+    return {field(v.Integrated), field(v.Range), field(v.TruePeak), field(v.MaxMomentary), field(v.MaxShortTerm)};
+}
+
 std::string LoudnessText(double value)
 {
     if (!std::isfinite(value))

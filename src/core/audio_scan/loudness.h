@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio_scan/peaks.h"
+#include "riff/bext.h"
 
 struct LoudnessValues {
     bool Measured = false;                  // false: the stretch was never fed (cut short)
@@ -105,6 +106,10 @@ struct MeasuredLoudness {
     // Nothing when not measured (or measured for another file).
     const LoudnessValues* Find(const std::string& fileName, LoudnessSpan span) const;
 };
+
+// The bext chunk's loudness fields (hundredths); a figure that is not a number (silence)
+// is stored as 0x7FFF, which EBU Tech 3285 reserves for "not given".
+BextLoudness BextLoudnessOf(const LoudnessValues& values);
 
 // "-23.0", "-inf" for silence; one decimal as meters show it.
 std::string LoudnessText(double value);

@@ -116,6 +116,13 @@ std::vector<CommandRow> EditRows()
                              "file, as integrated loudness (LUFS), loudness range (LU), true peak (dBTP)",
                     .Run = [](App& app, const Values&) { MeasureAndShowLoudness(app); }}});
     rows.push_back(
+        {.ObjectName = "MenuWriteLoudness", .Caption = "Write loudness to &bext", .Menu = CommandMenu::Edit,
+         .Enabled = &CommandStates::MeasureLoudness, .Run = [](App& app) { WriteLoudnessToBext(app); },
+         .Switch = {.Name = "--write-loudness", .Synopsis = "--write-loudness",
+                    .Usage = "write the selected WAV file's loudness into its bext chunk's loudness\n"
+                             "fields (version 2), measured first when --loudness has not",
+                    .Run = [](App& app, const Values&) { WriteLoudnessToBext(app); }}});
+    rows.push_back(
         {.ObjectName = "MenuCheckCd", .Caption = "C&heck CD...", .Menu = CommandMenu::Edit,
          .Enabled = &CommandStates::DiscCheck, .Run = [](App& app) { ShowDiscCheck(app); },
          .Switch = {.Name = "--check-cd", .Synopsis = "--check-cd",

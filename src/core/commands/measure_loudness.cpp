@@ -6,6 +6,7 @@
 #include "app/cue_loudness.h"
 #include "commands/command_helpers.h"
 #include "riff/riff_file.h"
+#include "riff/wav_metadata.h"
 
 namespace {
 std::string Clock(int64_t frames, int32_t rate)
@@ -70,4 +71,38 @@ void MeasureAndShowLoudness(App& app, FileSystemPort& files)
 {
     if (MeasureCueLoudness(app, files))
         app.Ui.ShowReport("Loudness", LoudnessTable(app));
+}
+
+bool WriteLoudnessToBext(App& app) { return WriteLoudnessToBext(app, app.Files); }
+
+bool WriteLoudnessToBext(App& app, FileSystemPort& files)
+{
+    if (!app.WavFileValid) {
+        app.Ui.MessageBox("Select a WAV file with audio to measure its loudness.", "Error", MbIcon::Error,
+                          MbButtons::Ok);
+        return false;
+    }
+    const bool measured = app.Loudness.FileName == app.WavFileName && app.Loudness.File.Measured;
+    if (!measured && !MeasureCueLoudness(app, files))
+        return false;
+    WavMetadataEdit edit;
+    edit.Bext.Loudness = BextLoudnessOf(app.Loudness.File);
+    const WavWriteResult r = WriteWavMetadata(files, app.WavFileName, edit);
+    if (r.Ok()) {
+        app.SetStatusMessage("The loudness has been written into '" + FileNamePart(app.WavFileName) + "'");
+        return true;
+    }
+    std::string why;
+    switch (r.Status) {
+    case WavWriteStatus::Locked: why = " Another program is using it."; break;
+    case WavWriteStatus::CannotOpenForWriting: why = " It cannot be opened for writing."; break;
+    case WavWriteStatus::ChangedByOther: why = " Another program changed it since it was read."; break;
+    case WavWriteStatus::RiffTooLarge: why = " It would pass 4 GiB."; break;
+    default: break;
+    }
+    if (!r.Restored)
+        why += " The journal '" + r.JournalPath + "' holds what is needed to put it back.";
+    app.Ui.MessageBox("Can't write the loudness into WAV file '" + app.WavFileName + "'." + why, "Error",
+                      MbIcon::Error, MbButtons::Ok);
+    return false;
 }

@@ -18,3 +18,9 @@ std::string LoudnessTable(const App& app);
 // terminal prints it).
 void MeasureAndShowLoudness(App& app);
 void MeasureAndShowLoudness(App& app, FileSystemPort& files);
+
+// Edit > Write loudness to bext and "--write-loudness": the file's figures (measured
+// first when they are not yet) into the loudness fields of its bext chunk (version 2,
+// the chunk made when there is none); the audio and the cues stay byte for byte.
+bool WriteLoudnessToBext(App& app);
+bool WriteLoudnessToBext(App& app, FileSystemPort& files);

@@ -264,6 +264,10 @@ TEST(Loudness, Texts)
     EXPECT_EQ(ReplayGainText(-17.999), "0.00 dB");
     EXPECT_EQ(ReplayPeakText(0.98855), "0.988550");
     EXPECT_EQ(ReplayPeakText(-INFINITY), "0.000000");
+    // bext: hundredths, silence as "not given", a figure never mistaken for it.
+    LoudnessValues v;
+    v.Integrated = -23.004, v.Range = 7.255, v.TruePeak = -INFINITY, v.MaxMomentary = 400, v.MaxShortTerm = -400;
+    EXPECT_EQ(BextLoudnessOf(v), (BextLoudness{-2300, 726, 0x7FFF, 32766, -32768}));
 }
 
 }  // namespace
