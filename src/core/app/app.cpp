@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "formats/cue_sheet_dialog.h"
+#include "app/cue_loudness.h"
 #include "app/player_host.h"
 #include "cues/cue_sort.h"
 #include "view/audio_file_text.h"
@@ -159,6 +160,7 @@ RenderInput RenderInputFor(const App& app)
     in.AlbumPerformer = app.AlbumPerformer;
     in.AlbumTitle = app.AlbumTitle;
     in.GridRows = app.Ui.ShowsView();  // a front end without a view has no grid either
+    in.Loudness = CueLoudnessTexts(app);
     return in;
 }
 

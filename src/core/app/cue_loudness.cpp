@@ -27,3 +27,16 @@ const LoudnessValues* CueLoudness(const App& app, int32_t index)
     return app.Loudness.Find(app.WavFileName, spans[size_t(index)]);
 }
 
+
+std::vector<std::array<std::string, 3>> CueLoudnessTexts(const App& app)
+{
+    std::vector<std::array<std::string, 3>> texts;
+    if (!app.WavFileValid || app.Loudness.FileName.empty() || app.Loudness.FileName != app.WavFileName)
+        return texts;
+    const std::vector<LoudnessSpan> spans = CueListSpans(app);
+    texts.resize(spans.size());
+    for (size_t i = 0; i < spans.size(); ++i)
+        if (const LoudnessValues* v = app.Loudness.Find(app.WavFileName, spans[i]))
+            texts[i] = {LoudnessText(v->Integrated), LoudnessText(v->Range), LoudnessText(v->TruePeak)};
+    return texts;
+}

@@ -153,6 +153,8 @@ std::vector<CommandRow> OtherMenuRows()
     std::vector<CommandRow> rows;
     rows.push_back({.ObjectName = "MenuShowWaveform", .Caption = "Show &waveform", .Menu = CommandMenu::View,
                     .Kind = CommandKind::Checkable});
+    rows.push_back({.ObjectName = "MenuShowLoudness", .Caption = "Show &loudness columns", .Menu = CommandMenu::View,
+                    .Kind = CommandKind::Checkable});
     rows.push_back({.ObjectName = "MenuDisplayFormat", .Caption = "&Display format", .Menu = CommandMenu::Preferences,
                     .Kind = CommandKind::Submenu});
     rows.push_back({.ObjectName = "MenuSettings", .Caption = "&Settings...", .Menu = CommandMenu::Preferences,

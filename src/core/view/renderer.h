@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -18,6 +20,9 @@ struct RenderInput {
     std::string AlbumPerformer;
     std::string AlbumTitle;
     bool GridRows = true;  // false: RenderedView::Rows stays empty (nothing shows a grid)
+    // Per cue: its stretch's loudness texts (LUFS, LU, dBTP) for %lufs, %lra, %tp and the
+    // grid; empty: nothing measured (the names show nothing).
+    std::vector<std::array<std::string, 3>> Loudness;
 };
 
 // The status panel's count: "3 Cues loaded".
