@@ -152,7 +152,7 @@ private slots:
         QVERIFY(app.Player.Paused);
         QStringList boxes;
         AnswerNextBoxOk(&boxes);
-        p->Output().StreamEnded();  // as when the device goes away
+        static_cast<PortAudioWaveOut&>(p->Output()).StreamEnded();  // as when the device goes away
         QTRY_VERIFY_WITH_TIMEOUT(!app.Player.Playing && !app.Player.OutputOpen(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 10000);
         QCOMPARE(boxes[0], QString("Error: The audio device stopped playing (it may have been disconnected)."));

@@ -9,12 +9,15 @@
 #     header only from dispatch or the shared helpers (commands/command_helpers.*).
 #     Every file of commands/ is listed below with the subsystem it serves.
 #  8. gui/common/ includes no other gui folder; the other gui folders include only
-#     themselves and gui/common/ (gui/app/ puts them together); audio/ includes only
-#     ports/ and base/.
+#     themselves and gui/common/ (gui/app/ puts them together), and nothing of audio/
+#     (the composition root hands the device over as the WaveOut port); audio/ includes
+#     only ports/ and base/.
 #  9. Formats live in formats/: a row of the format table (`const ExchangeFormat`) is
 #     defined only there, and the header of a format's own file pair (the one declaring
 #     its row) is included elsewhere only by commands/import_export.cpp; the rest reach
 #     the formats through format_table.h and exchange_format.h.
+# 10. The waveform strip (gui/wave/) draws what it is handed: of audio_scan/ it includes
+#     only the summary's type (audio_scan/peak_summary.h); the scan is the document's.
 set -u
 src="${SMX_SOURCE:-$(cd "$(dirname "$0")/../.." && pwd)}/src"
 cd "$src" || exit 1
@@ -87,8 +90,13 @@ violations() {
           fi
           ;;
         gui/common/*) case "$inc" in gui/common/*) ;; gui/*) echo "8: $file includes $inc" ;; esac ;;
+        gui/wave/*)
+          case "$inc" in audio_scan/peak_summary.h) ;; audio_scan/*) echo "10: $file includes $inc" ;; esac
+          case "$inc" in gui/common/*|gui/wave/*) ;; gui/*) echo "8: $file includes $inc" ;; esac
+          ;;
         gui/app/*) ;;
         gui/*)
+          case "$top" in audio) echo "8: $file includes $inc (the device is the composition root's)" ;; esac
           own="${file#gui/}"; own="gui/${own%%/*}/"
           case "$inc" in gui/common/*|"$own"*) ;; gui/*) echo "8: $file includes $inc" ;; esac
           ;;

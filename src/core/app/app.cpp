@@ -37,7 +37,8 @@ constexpr int32_t LargestCapacity = 10'000'000;
 }
 
 App::App(const AppPorts& ports)
-    : Ui(ports.Ui), ShellPort(ports.ShellPort), Loop(ports.Loop), Files(ports.Files), Player(ports.Audio, ports.Files)
+    : Ui(ports.Ui), ShellPort(ports.ShellPort), Loop(ports.Loop), Files(ports.Files), Player(ports.Audio, ports.Files),
+      Peaks(ports.Files, ports.Loop)
 {
     VersionText = ProgramVersionText();
     BaseTitle = "Sonomarkrix " + VersionText;
@@ -46,6 +47,14 @@ App::App(const AppPorts& ports)
     View = WelcomeView();
     PlayerHost = MakePlayerHost(*this);
     Player.Bind(*PlayerHost);
+    Peaks.OnSummary = [this](bool newFile) {
+        if (Waveform)
+            Waveform->ShowSummary(newFile);
+    };
+    Peaks.OnProgress = [this](int permille) {
+        if (Waveform)
+            Waveform->ShowScanProgress(permille);
+    };
 }
 
 void App::AttachPanels(ViewPanel* view, EditPanel* edit)

@@ -10,6 +10,7 @@
 
 #include "app/command_state.h"
 #include "audio_scan/loudness.h"
+#include "audio_scan/peak_scan_job.h"
 #include "base/build_info.h"
 #include "base/paths.h"
 #include "cues/cue_list.h"
@@ -112,6 +113,9 @@ public:
     PlayerDisplay PlayerView;          // panel, stepper, track bar, PositionForEdit, RateForEdit
     std::unique_ptr<CueEngineHost> PlayerHost;  // what the engine asks of this document
     WaveformPanel* Waveform = nullptr;  // the waveform strip; nothing shown when null
+    // The selected file's peaks: scanned while something shows them (the strip), read by
+    // the strip's drawing and by Find tracks.
+    PeakScanJob Peaks;
 
     // ---- editing ----------------------------------------------------------------------
     CueEditing Editing;                // Editing.History: undo and redo of the cue list

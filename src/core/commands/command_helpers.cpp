@@ -8,7 +8,6 @@
 #include "app/app.h"
 #include "base/atomic_file.h"
 #include "base/file_kind.h"
-#include "commands/editing.h"
 #include "commands/wav_cues.h"
 #include "ports/file_system.h"
 #include "riff/riff_file.h"
@@ -69,11 +68,6 @@ std::optional<std::string> ReadFileAsking(App& app, const std::string& path, con
         if (app.Ui.MessageBox(openFailedText, "Error", MbIcon::Error, MbButtons::RetryCancel) != MbResult::Retry)
             return std::nullopt;
     }
-}
-
-int AsOneUndoStep(App& app, const std::string& what, const std::function<int()>& command)
-{
-    return ReplaceCueListUndoably(app, what, command);
 }
 
 WriteOutcome WriteWholeFile(const std::string& path, const std::string& bytes, std::string& reason)

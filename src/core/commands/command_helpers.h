@@ -32,8 +32,11 @@ WriteOutcome WriteWholeFile(const std::string& path, const ByteSource& next, std
 bool WriteFileOrReport(App& app, const std::string& path, const std::string& bytes, const std::string& what);
 bool WriteFileOrReport(App& app, const std::string& path, const ByteSource& next, const std::string& what);
 
-// Runs a command that may replace the whole list as one undo step (a read, an import).
-int AsOneUndoStep(App& app, const std::string& what, const std::function<int()>& command);
+// Runs a command that may replace the whole list (a read, an import, a drop) so that
+// the replacement is one undo step; returns the command's result. The reads and imports
+// call it themselves; one called inside another joins the outer step. (Defined with the
+// undo history, in editing.cpp.)
+int ReplaceCueListUndoably(App& app, const std::string& what, const std::function<int()>& command);
 
 // Loudness of the selected WAV file over the spans (its frames), in one read with the
 // progress shown and a cancel; the figures are kept in app.Loudness. False after a

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "audio_scan/peak_cache.h"
 #include "commands/command_helpers.h"
 #include "commands/command_table.h"
 #include "commands/editing.h"
@@ -31,8 +32,11 @@ void OpenAudioFile(App& app, const std::string& path)
                                                            app.WavFileSamples}));
     app.AudioFileName = app.WavFileName;
     app.PlayerView.ChosenFrame = -1;
-    if (app.Waveform)
+    if (app.Waveform) {
+        // Only what is shown is scanned: the batch program has no strip.
+        app.Peaks.Start(app.WavFileValid ? app.WavFileName : std::string(), DefaultPeakCacheFolder());
         app.Waveform->ShowAudioFile(app.WavFileName, app.WavFileValid);
+    }
     app.DeriveAlbumFromFileName();
     app.SetStatusMessage("Audio file '" + FileNamePart(app.WavFileName) + "' has been selected");
     app.RenderCueList(false);

@@ -142,7 +142,7 @@ int ImportWithFormats(App& app, const std::vector<const ExchangeFormat*>& rows, 
 {
     if (rows.empty())
         return 0;
-    return AsOneUndoStep(app, "Import", [&] { return ImportOnce(app, rows, path); });
+    return ReplaceCueListUndoably(app, "Import", [&] { return ImportOnce(app, rows, path); });
 }
 
 int ImportWithFormat(App& app, const ExchangeFormat& row, const std::string& path)

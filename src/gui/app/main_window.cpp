@@ -232,8 +232,8 @@ void TForm1::ConnectEditing()
         });
     });
     connect(editPage_, &EditPage::cueSteppingEnded, this, [this, &app] { Guarded(this, [&] { EndCueStepping(app); }); });
-    connect(editPage_, &EditPage::cueFieldLeft, this, [this, &app](int field, const QString& text) {
-        Guarded(this, [&] { SetCueField(app, editPage_->SelectedCue(), CueField(field), QStringToStored(text)); });
+    connect(editPage_, &EditPage::cueFieldLeft, this, [this, &app](CueField field, const QString& text) {
+        Guarded(this, [&] { SetCueField(app, editPage_->SelectedCue(), field, QStringToStored(text)); });
     });
     connect(editPage_, &EditPage::cueTimesStepChosen, this, [&app](int increment, const QString& unit) {
         app.Config.CueTimesIncrement = increment;

@@ -8,6 +8,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -77,6 +78,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QGroupBox* BuildAudioFileBox();
+    QGroupBox* BuildCdTextBox();
+    QGroupBox* BuildTimeOptionsBox();
+    QGroupBox* BuildDiscBox();
+    QHBoxLayout* BuildButtons();
     void EditAudioFileNameChange();
     void ButtonBrowseClick();
     void CheckBoxIncludeCDTextClick();

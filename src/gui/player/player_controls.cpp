@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSlider>
-#include <QSocketNotifier>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -18,27 +17,16 @@
 
 #include "app/app.h"
 #include "app/player_host.h"
-#include "audio/portaudio_wave_out.h"
 #include "commands/preferences.h"
 #include "gui/common/button_keys.h"
 #include "gui/common/cue_text_view.h"
 #include "gui/common/stored_qcolor.h"
 #include "gui/common/stored_qfont.h"
 
-CuePlayerControls::CuePlayerControls(App& app, PortAudioWaveOut& output, QWidget* panel, int top,
-                                     CursorSource cursor)
+CuePlayerControls::CuePlayerControls(App& app, WaveOut& output, QWidget* panel, int top, CursorSource cursor)
     : QObject(panel), app_(app), cursor_(std::move(cursor)), output_(output)
 {
     app_.PlayerView.Panel = this;
-    if (output_.WakeHandle() >= 0) {
-        wake_ = new QSocketNotifier(output_.WakeHandle(), QSocketNotifier::Read, this);
-        connect(wake_, &QSocketNotifier::activated, this, [this] { Run([this] { output_.DeliverCompletions(); }); });
-    } else {
-        poll_ = new QTimer(this);
-        poll_->setInterval(10);
-        connect(poll_, &QTimer::timeout, this, [this] { Run([this] { output_.DeliverCompletions(); }); });
-        poll_->start();
-    }
 
     QStyle* st = panel->style();
     PanelPlay = new QLabel("00   00:00.0", panel);
