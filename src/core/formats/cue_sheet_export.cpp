@@ -56,6 +56,29 @@ std::string Number2(int32_t n)
     std::snprintf(text, sizeof text, "%02d", static_cast<int>(n));
     return text;
 }
+
+// A track's CD-Text lines and its ReplayGain lines.
+void AddTrackTexts(std::vector<std::string>& lines, const CUEARRAY& cue, const CueSheetExportInput& in,
+                   const Settings& o, int32_t trackNumber)
+{
+    if (o.CueSheetIncludeCDText) {
+        if (!cue.Label.empty())
+            lines.push_back("    TITLE \"" + cue.Label + "\"");
+        std::string performer = in.AlbumPerformer;
+        if (o.CueSheetUseCueNotesAsTrackPerformer) {
+            performer = cue.Description;
+            if (performer.empty() && o.CueSheetIfCueNoteEmptyUseAlbumPerformer)
+                performer = in.AlbumPerformer;
+        }
+        if (!performer.empty())
+            lines.push_back("    PERFORMER \"" + performer + "\"");
+    }
+    if (in.Gains && size_t(trackNumber) <= in.Gains->Tracks.size()) {
+        const auto& [gain, peak] = in.Gains->Tracks[size_t(trackNumber - 1)];
+        lines.push_back("    REM REPLAYGAIN_TRACK_GAIN " + gain);
+        lines.push_back("    REM REPLAYGAIN_TRACK_PEAK " + peak);
+    }
+}
 }
 
 std::string BuildCueSheet(const CueSheetExportInput& in, const Settings& o)
@@ -108,23 +131,7 @@ std::string BuildCueSheet(const CueSheetExportInput& in, const Settings& o)
                 gapPending = false;
             }
             lines.push_back("  TRACK " + Number2(trackNumber) + " AUDIO");
-            if (cdText) {
-                if (!cue.Label.empty())
-                    lines.push_back("    TITLE \"" + cue.Label + "\"");
-                std::string performer = in.AlbumPerformer;
-                if (o.CueSheetUseCueNotesAsTrackPerformer) {
-                    performer = cue.Description;
-                    if (performer.empty() && o.CueSheetIfCueNoteEmptyUseAlbumPerformer)
-                        performer = in.AlbumPerformer;
-                }
-                if (!performer.empty())
-                    lines.push_back("    PERFORMER \"" + performer + "\"");
-            }
-            if (in.Gains && size_t(trackNumber) <= in.Gains->Tracks.size()) {
-                const auto& [gain, peak] = in.Gains->Tracks[size_t(trackNumber - 1)];
-                lines.push_back("    REM REPLAYGAIN_TRACK_GAIN " + gain);
-                lines.push_back("    REM REPLAYGAIN_TRACK_PEAK " + peak);
-            }
+            AddTrackTexts(lines, cue, in, o, trackNumber);
             if (o.CueSheetInsertGaps && gap != 0) {
                 gapPending = true;
                 if (o.CueSheetGapOnlyExceptForFirstLastTrack)
