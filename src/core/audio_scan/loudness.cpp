@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -309,6 +310,31 @@ LoudnessReport ScanLoudness(RiffFile& file, const std::vector<LoudnessSpan>& spa
     LoudnessReport r = meter.Finish();
     r.Status = status;
     return r;
+}
+
+LoudnessReport ScanLoudnessOnWorker(RiffFile& file, const std::vector<LoudnessSpan>& spans, const LoudnessPoll& poll,
+                                    size_t albumSpans)
+{
+    std::atomic<bool> cancel{false}, finished{false};
+    std::atomic<int64_t> done{0}, total{0};
+    ScanControl control;
+    control.Cancel = &cancel;
+    control.Progress = [&](int64_t d, int64_t t) {
+        total.store(t, std::memory_order_relaxed);
+        done.store(d, std::memory_order_relaxed);
+    };
+    LoudnessReport report;
+    std::thread worker([&] {
+        report = ScanLoudness(file, spans, control, albumSpans);
+        finished = true;
+    });
+    while (!finished) {
+        if (poll && !poll(done.load(std::memory_order_relaxed), total.load(std::memory_order_relaxed)))
+            cancel = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    worker.join();
+    return report;
 }
 
 PeaksAndLoudness ScanPeaksAndLoudness(RiffFile& file, const std::vector<LoudnessSpan>& spans,

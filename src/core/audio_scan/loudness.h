@@ -2,6 +2,7 @@
 // Loudness after EBU R128 (measured by libebur128): integrated loudness, loudness range
 // and true peak of the whole file and of any stretches of it, all in one pass.
 #include <cmath>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -84,6 +85,13 @@ std::vector<LoudnessSpan> CueLoudnessSpans(const std::vector<CueSpanInput>& cues
 // Every frame of the file, read once.
 LoudnessReport ScanLoudness(RiffFile& file, const std::vector<LoudnessSpan>& spans, const ScanControl& control = {},
                             size_t albumSpans = SIZE_MAX);
+
+// The same on a worker thread while the calling thread keeps answering: `poll` runs on it
+// every few tens of milliseconds with the frames done so far (a front end shows them and
+// handles its events there) and returns false to cancel.
+using LoudnessPoll = std::function<bool(int64_t done, int64_t total)>;
+LoudnessReport ScanLoudnessOnWorker(RiffFile& file, const std::vector<LoudnessSpan>& spans, const LoudnessPoll& poll,
+                                    size_t albumSpans = SIZE_MAX);
 
 // The peak summary and the loudness from the same read.
 struct PeaksAndLoudness {

@@ -1,7 +1,6 @@
 #include "commands/command_helpers.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -138,15 +137,12 @@ bool MeasureWavLoudness(App& app, FileSystemPort& files, const std::vector<Loudn
         return false;
     }
     const std::string title = "Measuring the loudness of '" + FileNamePart(app.WavFileName) + "'...";
-    std::atomic<bool> cancel{false};
-    ScanControl control;
-    control.Cancel = &cancel;
-    control.Progress = [&](int64_t done, int64_t total) {
-        if (!app.Ui.Progress(title, std::min(done, total - 1), total))
-            cancel = true;
-    };
+    // The meters run on a worker; this thread shows the progress and takes a cancel.
     app.Ui.BusyCursor(true);
-    report = ScanLoudness(*file, spans, control, albumSpans);
+    report = ScanLoudnessOnWorker(
+        *file, spans,
+        [&](int64_t done, int64_t total) { return app.Ui.Progress(title, std::min(done, total - 1), std::max<int64_t>(total, 1)); },
+        albumSpans);
     app.Ui.BusyCursor(false);
     app.Ui.Progress(title, 1, 1);
     switch (report.Status) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <thread>
 
 #include "audio_scan/loudness.h"
 #include "riff/memory_files.h"
@@ -240,6 +241,28 @@ TEST(Loudness, CancelAndProgressAndFilesWithoutSamples)
     const LoudnessReport r = Measure(cut);
     EXPECT_EQ(r.Status, ScanStatus::Ok);
     EXPECT_NEAR(r.File.Integrated, -20.0, 0.1);
+}
+
+// The worker measures while the caller's thread polls; a false answer stops it.
+TEST(Loudness, OnAWorkerTheCallerPollsAndCancels)
+{
+    const std::string wav = Wav(Signal({{20, -20}}, 44100), 2, 44100, Format::S16);
+    MemoryFileSystem files;
+    files.Put("a.wav", wav);
+    const std::thread::id caller = std::this_thread::get_id();
+    int polls = 0;
+    const LoudnessReport r = ScanLoudnessOnWorker(*files.OpenRead("a.wav"), {{0, 44100}}, [&](int64_t done, int64_t) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        EXPECT_GE(done, 0);
+        ++polls;
+        return true;
+    });
+    EXPECT_EQ(r.Status, ScanStatus::Ok);
+    EXPECT_NEAR(r.File.Integrated, -20.0, 0.1);
+    EXPECT_GE(polls, 1);
+    const LoudnessReport stopped =
+        ScanLoudnessOnWorker(*files.OpenRead("a.wav"), {}, [](int64_t, int64_t) { return false; });
+    EXPECT_EQ(stopped.Status, ScanStatus::Cancelled);
 }
 
 TEST(Loudness, CueSpansRunToTheNextCueOrTheirLength)
