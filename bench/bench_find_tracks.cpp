@@ -47,16 +47,6 @@ void FindTracksFromFile(benchmark::State& state)
 }
 BENCHMARK(FindTracksFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The scan alone, which the waveform strip runs anyway: what detection adds is the rest.
-void ScanOnly(benchmark::State& state)
-{
-    const std::string& path = BigRecording();
-    for (auto _ : state) {
-        auto file = LocalFiles().OpenRead(path);
-        benchmark::DoNotOptimize(ScanPeaks(*file).Summary.Frames);
-    }
-    state.SetBytesProcessed(state.iterations() * (44 + DataBytes));
-}
 BENCHMARK(ScanOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What a change of a field in the dialog costs.

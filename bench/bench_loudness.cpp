@@ -19,15 +19,6 @@ std::vector<LoudnessSpan> TrackSpans()
     return spans;
 }
 
-void ScanOnly(benchmark::State& state)
-{
-    const std::string& path = BigRecording();
-    for (auto _ : state) {
-        auto file = LocalFiles().OpenRead(path);
-        benchmark::DoNotOptimize(ScanPeaks(*file).Summary.Frames);
-    }
-    state.SetBytesProcessed(state.iterations() * (44 + DataBytes));
-}
 BENCHMARK(ScanOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void LoudnessOfFile(benchmark::State& state)

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
+#include "audio_scan/peaks.h"
 #include "bench_files.h"
+#include "riff/riff_file.h"
 
 namespace {
 constexpr int Rate = 44100;
@@ -62,4 +66,14 @@ const std::string& BigRecording()
     return path;
 }
 
+// The waveform's peak scan of the whole recording: what the other analyses are set beside.
+void ScanOnly(benchmark::State& state)
+{
+    const std::string& path = BigRecording();
+    for (auto _ : state) {
+        auto file = LocalFiles().OpenRead(path);
+        benchmark::DoNotOptimize(ScanPeaks(*file).Summary.Frames);
+    }
+    state.SetBytesProcessed(state.iterations() * (44 + DataBytes));
+}
 }  // namespace

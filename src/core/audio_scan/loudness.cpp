@@ -91,19 +91,17 @@ LoudnessScanner::LoudnessScanner(const WavFormat& format, int64_t frames, std::v
                                  size_t albumSpans)
     : spans_(std::move(spans)), albumSpans_(std::min(albumSpans, spans_.size()))
 {
-    channels_ = format.nChannels;
-    frameBytes_ = format.FrameBytes();
+    const SampleLayout layout = SampleLayoutOf(format);
+    channels_ = layout.Channels;
+    frameBytes_ = layout.FrameBytes;
+    sampleBytes_ = layout.SampleBytes;
+    kind_ = layout.Kind;
     const uint32_t rate = format.nSamplesPerSec;
-    if (channels_ <= 0 || frameBytes_ <= 0 || frameBytes_ % channels_ != 0 || rate < 8 || rate > 2822400)
+    // libebur128's filters are made for real audio rates.
+    if (kind_ == Kind::None || rate < 8 || rate > 2822400) {
+        kind_ = Kind::None;
         return;
-    sampleBytes_ = frameBytes_ / channels_;
-    const uint16_t tag = format.EffectiveTag();
-    if (tag == 3)
-        kind_ = sampleBytes_ == 4 ? Kind::F32 : sampleBytes_ == 8 ? Kind::F64 : Kind::None;
-    else if (tag == 1)
-        kind_ = sampleBytes_ == 1 ? Kind::U8 : sampleBytes_ == 2 ? Kind::S16 : Kind::S32;
-    if (kind_ == Kind::None)
-        return;
+    }
     frames_ = std::max<int64_t>(frames, 0);
     std::vector<LoudnessSpan> all{{0, frames_}};
     for (LoudnessSpan s : spans_)
@@ -136,7 +134,7 @@ void LoudnessScanner::Decode(const unsigned char* p, int64_t frames)
         for (size_t i = 0; i < n; ++i)
             s16_[i] = int16_t((int(p[i]) - 128) * 256);
         return;
-    case Kind::S32: {
+    case Kind::Wide: {
         // The top four bytes of each sample, as the most significant bits of an int.
         s32_.resize(n);
         const int32_t take = std::min(sampleBytes_, 4);
@@ -182,7 +180,7 @@ void LoudnessScanner::Feed(const unsigned char* bytes, int64_t frames)
         switch (kind_) {
         case Kind::U8:
         case Kind::S16: m.Add(s16_.data() + at, to - from, channels_, ebur128_add_frames_short); break;
-        case Kind::S32: m.Add(s32_.data() + at, to - from, channels_, ebur128_add_frames_int); break;
+        case Kind::Wide: m.Add(s32_.data() + at, to - from, channels_, ebur128_add_frames_int); break;
         case Kind::F32: m.Add(f32_.data() + at, to - from, channels_, ebur128_add_frames_float); break;
         case Kind::F64: m.Add(f64_.data() + at, to - from, channels_, ebur128_add_frames_double); break;
         case Kind::None: break;

@@ -54,7 +54,7 @@ public:
     LoudnessReport Finish();
 
     struct Meter;
-    enum class Kind { None, U8, S16, S32, F32, F64 };
+    using Kind = SampleKind;  // Wide: the top four bytes are read as an int
 
 private:
     void Decode(const unsigned char* bytes, int64_t frames);
