@@ -187,6 +187,8 @@ QGroupBox* TFormSaveCueSheet::BuildDiscBox()
     EditDiscId->setObjectName("EditDiscId");
     EditDiscId->setReadOnly(true);
     EditDiscId->setAccessibleName("MusicBrainz disc ID");
+    // Room for the whole ID (28 characters) with the edit's frame.
+    EditDiscId->setMinimumWidth(EditDiscId->fontMetrics().horizontalAdvance("49HHV7Eb8UKF3aQiNmu1GR8vKTY-") + 16);
     discIdLabel->setBuddy(EditDiscId);
     ButtonCopyDiscIds = new QPushButton("Cop&y IDs", disc);
     ButtonCopyDiscIds->setObjectName("ButtonCopyDiscIds");
