@@ -12,15 +12,24 @@
 #include "riff/riff_file.h"
 
 struct LoudnessScanner::Meter {
-    ebur128_state* State = nullptr;
+    ebur128_state* State = nullptr;  // loudness and range of exactly the span
+    // The true peak has a meter of its own that starts a little before the span: the
+    // oversampling filter's history then holds the audio before it, not a jump from
+    // silence that would ring above the real peak.
+    ebur128_state* PeakState = nullptr;
     LoudnessSpan Span;
+    int64_t PeakBegin = 0;
+    int64_t PeakDelay = 0;  // frames the oversampled output lags behind its input
     int64_t Fed = 0, InStep = 0, Step = 0, Rate = 0;
     double MaxMomentary = -INFINITY, MaxShortTerm = -INFINITY;
+    double Peak = 0;  // linear, of the span's own frames
 
     ~Meter()
     {
         if (State)
             ebur128_destroy(&State);
+        if (PeakState)
+            ebur128_destroy(&PeakState);
     }
     // The maxima of the sliding windows, once the windows are full.
     void StepDone()
@@ -46,10 +55,61 @@ struct LoudnessScanner::Meter {
                 StepDone();
         }
     }
+    // Frames from `at` (in the file) on, some of which may lie before the span. The
+    // output for the span's first frames arrives PeakDelay frames later; what comes
+    // before belongs to the audio before the span.
+    template <class T, class AddFrames>
+    void AddPeak(const T* samples, int64_t at, int64_t frames, int32_t channels, AddFrames add)
+    {
+        const int64_t counted = std::min(Span.Begin + PeakDelay, Span.End - 1);
+        const int64_t before = std::clamp<int64_t>(counted - at, 0, frames);
+        if (before > 0)
+            add(PeakState, samples, size_t(before));
+        if (frames - before <= 0)
+            return;
+        add(PeakState, samples + before * channels, size_t(frames - before));
+        double v = 0;
+        for (int32_t c = 0; c < channels; ++c)
+            if (ebur128_prev_true_peak(PeakState, unsigned(c), &v) == EBUR128_SUCCESS)
+                Peak = std::max(Peak, v);
+    }
+    template <class T, class AddFrames>
+    void Feed(const T* portion, int64_t first, int64_t last, int32_t channels, AddFrames add)
+    {
+        const int64_t from = std::max(Span.Begin, first), to = std::min(Span.End, last);
+        if (to > from)
+            Add(portion + (from - first) * channels, to - from, channels, add);
+        const int64_t peakFrom = std::max(PeakBegin, first);
+        if (to > peakFrom)
+            AddPeak(portion + (peakFrom - first) * channels, peakFrom, to - peakFrom, channels, add);
+    }
 };
 
 namespace {
-constexpr int Mode = EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK;
+constexpr int Mode = EBUR128_MODE_I | EBUR128_MODE_LRA;
+// Frames the peak meter hears before its span beyond the filter's delay: more than the
+// oversampling filter holds.
+constexpr int64_t PeakPreRoll = 48;
+
+// How many frames libebur128's true peak output lags behind its input at this rate: an
+// impulse's interpolated peak comes out that many calls later (its sample peak at once).
+int64_t TruePeakDelay(uint32_t rate)
+{
+    ebur128_state* st = ebur128_init(1, rate, EBUR128_MODE_TRUE_PEAK);
+    if (!st)
+        return 0;
+    int64_t delay = 0;
+    double loudest = 0;
+    for (int64_t i = 0; i < 128; ++i) {
+        const float v = i == 0 ? 1.0f : 0.0f;
+        ebur128_add_frames_float(st, &v, 1);
+        double p = 0;
+        if (i > 0 && ebur128_prev_true_peak(st, 0, &p) == EBUR128_SUCCESS && p > loudest + 1e-9)
+            loudest = p, delay = i;
+    }
+    ebur128_destroy(&st);
+    return loudest > 0.5 ? delay : 0;
+}
 // Portions read at once: each meter then has enough work to be worth a thread.
 constexpr int64_t ReadBytes = 1024 * 1024;
 
@@ -106,12 +166,16 @@ LoudnessScanner::LoudnessScanner(const WavFormat& format, int64_t frames, std::v
     std::vector<LoudnessSpan> all{{0, frames_}};
     for (LoudnessSpan s : spans_)
         all.push_back({std::clamp<int64_t>(s.Begin, 0, frames_), std::clamp<int64_t>(s.End, 0, frames_)});
+    const int64_t delay = TruePeakDelay(rate);
     for (const LoudnessSpan& s : all) {
         auto m = std::make_unique<Meter>();
         m->State = ebur128_init(unsigned(channels_), rate, Mode);
-        if (!m->State)
+        m->PeakState = ebur128_init(unsigned(channels_), rate, EBUR128_MODE_TRUE_PEAK);
+        if (!m->State || !m->PeakState)
             return;
         m->Span = s;
+        m->PeakDelay = delay;
+        m->PeakBegin = std::max<int64_t>(s.Begin - PeakPreRoll, 0);
         m->Rate = rate;
         m->Step = std::max<int64_t>(rate / 10, 1);
         meters_.push_back(std::move(m));
@@ -171,18 +235,16 @@ void LoudnessScanner::Feed(const unsigned char* bytes, int64_t frames)
     const int64_t first = fed_, last = fed_ + frames;
     std::vector<Meter*> busy;
     for (auto& m : meters_)
-        if (m->Span.Begin < last && m->Span.End > first)
+        if (m->PeakBegin < last && m->Span.End > first)
             busy.push_back(m.get());
     RunSideBySide(busy.size(), [&](size_t i) {
         Meter& m = *busy[i];
-        const int64_t from = std::max(m.Span.Begin, first), to = std::min(m.Span.End, last);
-        const size_t at = size_t((from - first) * channels_);
         switch (kind_) {
         case Kind::U8:
-        case Kind::S16: m.Add(s16_.data() + at, to - from, channels_, ebur128_add_frames_short); break;
-        case Kind::Wide: m.Add(s32_.data() + at, to - from, channels_, ebur128_add_frames_int); break;
-        case Kind::F32: m.Add(f32_.data() + at, to - from, channels_, ebur128_add_frames_float); break;
-        case Kind::F64: m.Add(f64_.data() + at, to - from, channels_, ebur128_add_frames_double); break;
+        case Kind::S16: m.Feed(s16_.data(), first, last, channels_, ebur128_add_frames_short); break;
+        case Kind::Wide: m.Feed(s32_.data(), first, last, channels_, ebur128_add_frames_int); break;
+        case Kind::F32: m.Feed(f32_.data(), first, last, channels_, ebur128_add_frames_float); break;
+        case Kind::F64: m.Feed(f64_.data(), first, last, channels_, ebur128_add_frames_double); break;
         case Kind::None: break;
         }
     });
@@ -190,7 +252,7 @@ void LoudnessScanner::Feed(const unsigned char* bytes, int64_t frames)
 }
 
 namespace {
-LoudnessValues Values(LoudnessScanner::Meter& m, int32_t channels)
+LoudnessValues Values(LoudnessScanner::Meter& m)
 {
     LoudnessValues v;
     if (m.Fed == 0)
@@ -202,12 +264,8 @@ LoudnessValues Values(LoudnessScanner::Meter& m, int32_t channels)
         v.Integrated = d;
     if (ebur128_loudness_range(m.State, &d) == EBUR128_SUCCESS && std::isfinite(d))
         v.Range = d;
-    double peak = 0;
-    for (int32_t c = 0; c < channels; ++c)
-        if (ebur128_true_peak(m.State, unsigned(c), &d) == EBUR128_SUCCESS)
-            peak = std::max(peak, d);
-    v.TruePeakLinear = peak;
-    v.TruePeak = Decibels(peak);
+    v.TruePeakLinear = m.Peak;
+    v.TruePeak = Decibels(m.Peak);
     v.MaxMomentary = m.MaxMomentary;
     v.MaxShortTerm = m.MaxShortTerm;
     return v;
@@ -221,10 +279,10 @@ LoudnessReport LoudnessScanner::Finish()
         r.Status = ScanStatus::NotWav;
         return r;
     }
-    r.File = Values(*meters_.front(), channels_);
+    r.File = Values(*meters_.front());
     std::vector<ebur128_state*> states;
     for (size_t i = 1; i < meters_.size(); ++i) {
-        r.Spans.push_back(Values(*meters_[i], channels_));
+        r.Spans.push_back(Values(*meters_[i]));
         if (i <= albumSpans_ && meters_[i]->Fed > 0)
             states.push_back(meters_[i]->State);
     }

@@ -136,6 +136,21 @@ TEST(Loudness, TruePeakFindsThePeakBetweenSamples)
     EXPECT_NEAR(steady.File.MaxShortTerm, -23.0, 0.1);
 }
 
+// A stretch that starts at a loud sample: the peak meter has heard the audio before it,
+// so the jump from nothing does not ring above the sine's real peak.
+TEST(Loudness, AStretchStartingInLoudAudioHasTheTruePeakOfItsAudio)
+{
+    const int rate = 44100;
+    const std::string wav = Wav(Signal({{3, -6, 997}}, rate), 2, rate);
+    std::vector<LoudnessSpan> spans;
+    for (int64_t begin = 1000; begin < 1060; begin += 7)
+        spans.push_back({begin, 2 * rate});
+    const LoudnessReport r = Measure(wav, spans);
+    for (size_t i = 0; i < spans.size(); ++i)
+        EXPECT_NEAR(r.Spans[i].TruePeak, r.File.TruePeak, 0.05) << "from " << spans[i].Begin;
+    EXPECT_NEAR(r.File.TruePeak, -6.0, 0.1);
+}
+
 // The same signal in every sample format the player plays gives the same figures.
 TEST(Loudness, EverySampleFormatReadsTheSame)
 {
