@@ -16,20 +16,21 @@ struct LoudnessScanner::Meter {
     // The true peak has a meter of its own that starts a little before the span: the
     // oversampling filter's history then holds the audio before it, not a jump from
     // silence that would ring above the real peak.
-    ebur128_state* PeakState = nullptr;
+    std::vector<ebur128_state*> PeakStates;  // one per channel: the channels run side by side
     LoudnessSpan Span;
     int64_t PeakBegin = 0;
     int64_t PeakDelay = 0;  // frames the oversampled output lags behind its input
     int64_t Fed = 0, InStep = 0, Step = 0, Rate = 0;
     double MaxMomentary = -INFINITY, MaxShortTerm = -INFINITY;
-    double Peak = 0;  // linear, of the span's own frames
+    std::vector<double> Peaks;  // linear, per channel, of the span's own frames
 
     ~Meter()
     {
         if (State)
             ebur128_destroy(&State);
-        if (PeakState)
-            ebur128_destroy(&PeakState);
+        for (ebur128_state*& p : PeakStates)
+            if (p)
+                ebur128_destroy(&p);
     }
     // The maxima of the sliding windows, once the windows are full.
     void StepDone()
@@ -55,33 +56,39 @@ struct LoudnessScanner::Meter {
                 StepDone();
         }
     }
-    // Frames from `at` (in the file) on, some of which may lie before the span. The
-    // output for the span's first frames arrives PeakDelay frames later; what comes
-    // before belongs to the audio before the span.
+    // One channel's frames from `at` (in the file) on, some of which may lie before the
+    // span. The output for the span's first frames arrives PeakDelay frames later; what
+    // comes before belongs to the audio before the span.
     template <class T, class AddFrames>
-    void AddPeak(const T* samples, int64_t at, int64_t frames, int32_t channels, AddFrames add)
+    void AddPeak(size_t channel, const T* samples, int64_t at, int64_t frames, AddFrames add)
     {
+        ebur128_state* st = PeakStates[channel];
         const int64_t counted = std::min(Span.Begin + PeakDelay, Span.End - 1);
         const int64_t before = std::clamp<int64_t>(counted - at, 0, frames);
         if (before > 0)
-            add(PeakState, samples, size_t(before));
+            add(st, samples, size_t(before));
         if (frames - before <= 0)
             return;
-        add(PeakState, samples + before * channels, size_t(frames - before));
+        add(st, samples + before, size_t(frames - before));
         double v = 0;
-        for (int32_t c = 0; c < channels; ++c)
-            if (ebur128_prev_true_peak(PeakState, unsigned(c), &v) == EBUR128_SUCCESS)
-                Peak = std::max(Peak, v);
+        if (ebur128_prev_true_peak(st, 0, &v) == EBUR128_SUCCESS)
+            Peaks[channel] = std::max(Peaks[channel], v);
     }
+    bool HearsLoudness(int64_t first, int64_t last) const { return Span.Begin < last && Span.End > first; }
+    bool HearsPeak(int64_t first, int64_t last) const { return PeakBegin < last && Span.End > first; }
     template <class T, class AddFrames>
-    void Feed(const T* portion, int64_t first, int64_t last, int32_t channels, AddFrames add)
+    void FeedLoudness(const T* portion, int64_t first, int64_t last, int32_t channels, AddFrames add)
     {
         const int64_t from = std::max(Span.Begin, first), to = std::min(Span.End, last);
         if (to > from)
             Add(portion + (from - first) * channels, to - from, channels, add);
-        const int64_t peakFrom = std::max(PeakBegin, first);
-        if (to > peakFrom)
-            AddPeak(portion + (peakFrom - first) * channels, peakFrom, to - peakFrom, channels, add);
+    }
+    template <class T, class AddFrames>
+    void FeedPeak(size_t channel, const T* plane, int64_t first, int64_t last, AddFrames add)
+    {
+        const int64_t from = std::max(PeakBegin, first), to = std::min(Span.End, last);
+        if (to > from)
+            AddPeak(channel, plane + (from - first), from, to - from, add);
     }
 };
 
@@ -145,6 +152,38 @@ void RunSideBySide(size_t count, const Task& task)
     for (std::thread& t : pool)
         t.join();
 }
+// The portion to every meter that hears it: each meter's loudness and each of its
+// channels' peak are tasks of their own, run side by side.
+template <class T, class AddFrames>
+void FeedMeters(const std::vector<LoudnessScanner::Meter*>& busy, const std::vector<T>& frames,
+                std::vector<std::vector<T>>& planes, int32_t channels, int64_t first, int64_t last, AddFrames add)
+{
+    const size_t n = size_t(last - first);
+    planes.resize(size_t(channels));
+    for (size_t c = 0; c < planes.size(); ++c) {
+        planes[c].resize(n);
+        for (size_t i = 0; i < n; ++i)
+            planes[c][i] = frames[i * size_t(channels) + c];
+    }
+    struct Task {
+        LoudnessScanner::Meter* M;
+        int32_t Channel;  // -1: the loudness
+    };
+    std::vector<Task> tasks;
+    for (LoudnessScanner::Meter* m : busy) {
+        if (m->HearsLoudness(first, last))
+            tasks.push_back({m, -1});
+        for (int32_t c = 0; c < channels; ++c)
+            tasks.push_back({m, c});
+    }
+    RunSideBySide(tasks.size(), [&](size_t i) {
+        const Task& t = tasks[i];
+        if (t.Channel < 0)
+            t.M->FeedLoudness(frames.data(), first, last, channels, add);
+        else
+            t.M->FeedPeak(size_t(t.Channel), planes[size_t(t.Channel)].data(), first, last, add);
+    });
+}
 }  // namespace
 
 LoudnessScanner::LoudnessScanner(const WavFormat& format, int64_t frames, std::vector<LoudnessSpan> spans,
@@ -170,8 +209,10 @@ LoudnessScanner::LoudnessScanner(const WavFormat& format, int64_t frames, std::v
     for (const LoudnessSpan& s : all) {
         auto m = std::make_unique<Meter>();
         m->State = ebur128_init(unsigned(channels_), rate, Mode);
-        m->PeakState = ebur128_init(unsigned(channels_), rate, EBUR128_MODE_TRUE_PEAK);
-        if (!m->State || !m->PeakState)
+        for (int32_t c = 0; c < channels_; ++c)
+            m->PeakStates.push_back(ebur128_init(1, rate, EBUR128_MODE_TRUE_PEAK));
+        m->Peaks.assign(size_t(channels_), 0.0);
+        if (!m->State || std::find(m->PeakStates.begin(), m->PeakStates.end(), nullptr) != m->PeakStates.end())
             return;
         m->Span = s;
         m->PeakDelay = delay;
@@ -235,19 +276,16 @@ void LoudnessScanner::Feed(const unsigned char* bytes, int64_t frames)
     const int64_t first = fed_, last = fed_ + frames;
     std::vector<Meter*> busy;
     for (auto& m : meters_)
-        if (m->PeakBegin < last && m->Span.End > first)
+        if (m->HearsPeak(first, last))
             busy.push_back(m.get());
-    RunSideBySide(busy.size(), [&](size_t i) {
-        Meter& m = *busy[i];
-        switch (kind_) {
-        case Kind::U8:
-        case Kind::S16: m.Feed(s16_.data(), first, last, channels_, ebur128_add_frames_short); break;
-        case Kind::Wide: m.Feed(s32_.data(), first, last, channels_, ebur128_add_frames_int); break;
-        case Kind::F32: m.Feed(f32_.data(), first, last, channels_, ebur128_add_frames_float); break;
-        case Kind::F64: m.Feed(f64_.data(), first, last, channels_, ebur128_add_frames_double); break;
-        case Kind::None: break;
-        }
-    });
+    switch (kind_) {
+    case Kind::U8:
+    case Kind::S16: FeedMeters(busy, s16_, s16Planes_, channels_, first, last, ebur128_add_frames_short); break;
+    case Kind::Wide: FeedMeters(busy, s32_, s32Planes_, channels_, first, last, ebur128_add_frames_int); break;
+    case Kind::F32: FeedMeters(busy, f32_, f32Planes_, channels_, first, last, ebur128_add_frames_float); break;
+    case Kind::F64: FeedMeters(busy, f64_, f64Planes_, channels_, first, last, ebur128_add_frames_double); break;
+    case Kind::None: break;
+    }
     fed_ = last;
 }
 
@@ -264,8 +302,9 @@ LoudnessValues Values(LoudnessScanner::Meter& m)
         v.Integrated = d;
     if (ebur128_loudness_range(m.State, &d) == EBUR128_SUCCESS && std::isfinite(d))
         v.Range = d;
-    v.TruePeakLinear = m.Peak;
-    v.TruePeak = Decibels(m.Peak);
+    const double peak = m.Peaks.empty() ? 0.0 : *std::max_element(m.Peaks.begin(), m.Peaks.end());
+    v.TruePeakLinear = peak;
+    v.TruePeak = Decibels(peak);
     v.MaxMomentary = m.MaxMomentary;
     v.MaxShortTerm = m.MaxShortTerm;
     return v;

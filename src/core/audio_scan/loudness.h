@@ -70,6 +70,11 @@ private:
     std::vector<int32_t> s32_;
     std::vector<float> f32_;
     std::vector<double> f64_;
+    // The same, one channel each, for the channels' peak meters.
+    std::vector<std::vector<int16_t>> s16Planes_;
+    std::vector<std::vector<int32_t>> s32Planes_;
+    std::vector<std::vector<float>> f32Planes_;
+    std::vector<std::vector<double>> f64Planes_;
 };
 
 // The spans of a cue list, in list order: a range its own length, a point up to the next
