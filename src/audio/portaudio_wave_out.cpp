@@ -316,6 +316,9 @@ int PortAudioWaveOut::Reset()
     }
     offset_ = 0;
     Wake();
+    // On the UI thread: the returned buffers are posted now, so that the events processed
+    // right after a reset deliver them (the watcher may not have woken yet).
+    PostDelivery();
     if (rc != paNoError && rc != paStreamIsStopped)
         return rc;
     const PaError started = failed_ ? paNoError : Pa_StartStream(AsStream(stream_));
@@ -396,7 +399,6 @@ void PortAudioWaveOut::DeliverThrough(EventLoop& loop)
 
 void PortAudioWaveOut::Watch()
 {
-    const std::weak_ptr<PortAudioWaveOut*> self = self_;
     while (watching_) {
 #ifdef SMX_WAKE_PIPE
         if (wakeRead_ >= 0) {
@@ -411,14 +413,21 @@ void PortAudioWaveOut::Watch()
         }
         if (!watching_)
             break;
-        if (!deliveryPosted_.exchange(true))
-            loop_->Post([self] {
-                if (auto out = self.lock()) {
-                    (*out)->deliveryPosted_ = false;
-                    (*out)->DeliverCompletions();
-                }
-            });
+        PostDelivery();
     }
+}
+
+void PortAudioWaveOut::PostDelivery()
+{
+    if (!loop_ || deliveryPosted_.exchange(true))
+        return;
+    const std::weak_ptr<PortAudioWaveOut*> self = self_;
+    loop_->Post([self] {
+        if (auto out = self.lock()) {
+            (*out)->deliveryPosted_ = false;
+            (*out)->DeliverCompletions();
+        }
+    });
 }
 
 void PortAudioWaveOut::Wake()

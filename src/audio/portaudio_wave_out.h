@@ -77,6 +77,8 @@ private:
     int wakeRead_ = -1, wakeWrite_ = -1;
 
     void Watch();
+    // One delivery through the loop at a time (none without a loop).
+    void PostDelivery();
     EventLoop* loop_ = nullptr;
     std::thread watcher_;
     std::atomic<bool> watching_{false};

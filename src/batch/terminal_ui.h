@@ -11,6 +11,8 @@
 class TerminalUi : public UiPort {
 public:
     bool ErrorShown = false;
+    // Standard output carries a file ("-" on the command line): status lines go to standard error.
+    bool StatusToStandardError = false;
 
     MbResult MessageBox(const std::string& text, const std::string& caption, MbIcon icon,
                         MbButtons buttons) override;
@@ -18,6 +20,9 @@ public:
     void Unavailable(const std::string& what) override;
     void ShowReport(const std::string& title, const std::string& text) override;
     bool ShowsView() const override { return false; }
+    // A progress line on standard error when it is a terminal; Ctrl+C cancels the job.
+    void RunJob(const std::string& title, std::function<void(JobContext&)> work, std::function<void()> done,
+                bool wait) override;
 };
 
 class TerminalShell : public Shell {

@@ -8,6 +8,7 @@
 #include "formats/cue_sheet_dialog.h"
 #include "app/cue_loudness.h"
 #include "app/player_host.h"
+#include "cues/cue_rules.h"
 #include "cues/cue_sort.h"
 #include "view/audio_file_text.h"
 #include "view/display_format.h"
@@ -44,7 +45,7 @@ App::App(const AppPorts& ports)
     BaseTitle = "Sonomarkrix " + VersionText;
     Collation = UserLocale();
     DecimalSeparator = std::use_facet<std::numpunct<char>>(Collation).decimal_point();
-    View = WelcomeView();
+    Rendered = WelcomeView();
     PlayerHost = MakePlayerHost(*this);
     Player.Bind(*PlayerHost);
     Peaks.OnSummary = [this](bool newFile) {
@@ -84,7 +85,7 @@ void App::Start(const std::string& settingsPath)
     CueCount = 0;
     SetCueListEdited(false);
     ShowView(false);
-    Ui.CueCountPanel(View.StatusPanel);
+    Ui.CueCountPanel(Rendered.StatusPanel);
     RefreshCommandState();
 }
 
@@ -131,10 +132,12 @@ bool App::IsDuplicateCue(int32_t index) const
 {
     if (!Config.DeleteDuplicateCues)
         return false;
+    // The one duplicate test of the program, over the records before `index`.
+    CueDuplicateIndex earlier(Cues);
+    earlier.Reserve(index);
     for (int32_t i = 0; i < index; ++i)
-        if (SameCue(Cues[static_cast<size_t>(i)], Cues[static_cast<size_t>(index)]))
-            return true;
-    return false;
+        earlier.Keep(i);
+    return earlier.IsDuplicate(index);
 }
 
 void App::SortCueList()
@@ -145,6 +148,21 @@ void App::SortCueList()
     Ui.BusyCursor(true);
     SortCues(Cues, CueCount, Collation);
     Ui.BusyCursor(false);
+}
+
+void App::SelectWavFile(const std::string& path, const WavProbeResult& probe)
+{
+    SelectedWavFile& file = *this;
+    file = SelectedWavFile{};
+    file.WavFileName = path;
+    if (!probe.Valid)
+        return;
+    file.WavFileValid = true;
+    file.WavFileSamples = probe.Samples;
+    file.WavFileSampleRate = probe.SampleRate;
+    file.WavFileBitsPerSample = probe.BitsPerSample;
+    file.WavFileChannels = probe.Channels;
+    file.WavFileFloat = probe.FormatTag == 3;
 }
 
 void App::DeriveAlbumFromFileName()
@@ -186,26 +204,26 @@ void App::RenderCueList(bool keepGridPosition)
         RefreshCommandState();
         return;
     }
-    View = RenderView(RenderInputFor(*this));
+    Rendered = RenderView(RenderInputFor(*this));
     Deferral.Stale = false;
-    Ui.CueCountPanel(View.StatusPanel);
+    Ui.CueCountPanel(Rendered.StatusPanel);
     ShowView(keepGridPosition);
     RefreshCommandState();
 }
 
 void App::ShowView(bool keepGridPosition)
 {
-    ViewWindow().ShowView(View);
-    EditWindow().ShowRows(View, keepGridPosition);
+    ViewWindow().ShowView(Rendered);
+    EditWindow().ShowRows(Rendered, keepGridPosition);
 }
 
 const RenderedView& App::CurrentView()
 {
     if (Deferral.Stale) {
-        View = RenderView(RenderInputFor(*this));
+        Rendered = RenderView(RenderInputFor(*this));
         Deferral.Stale = false;
     }
-    return View;
+    return Rendered;
 }
 
 void App::DeferViewUpdates() { ++Deferral.Depth; }
@@ -226,7 +244,7 @@ void App::ShowDeferredView()
     const bool keep = Deferral.KeepGridPosition;
     Deferral.KeepGridPosition = false;
     CurrentView();
-    Ui.CueCountPanel(View.StatusPanel);
+    Ui.CueCountPanel(Rendered.StatusPanel);
     ShowView(keep);
     RefreshCommandState();
 }
@@ -271,6 +289,11 @@ bool App::SelectPresetByName(const std::string& name)
 
 bool App::CloseQuery()
 {
+    // Closing stops a split or join after its current block; the file being written goes.
+    if (JobRunning && Ui.MessageBox("Files are still being written. Stop after the current block (the file being "
+                                    "written is removed) and close?",
+                                    "Confirm", MbIcon::Question, MbButtons::YesNo) != MbResult::Yes)
+        return false;
     if (ConfirmDiscardEdits())
         return true;
     // The window stays open: it shows what "-x" had put off.

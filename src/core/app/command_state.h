@@ -30,6 +30,8 @@ struct CommandStates {
     bool FindTracks = false;     // MenuFindTracks, ButtonFindTracks: a WAV file with audio
     bool MeasureLoudness = false;  // MenuMeasureLoudness: the same
     bool DiscCheck = false;      // MenuCheckCd, MenuDiscId: cues to make a disc of
+    bool Split = false;          // MenuSplit, ButtonSplit: such a file, cues, no split or join running
+    bool Join = false;           // MenuJoin: no split or join running
     bool PlayGridCue = false;    // the grid popup's play items
 
     // ---- undo and redo -------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "commands/import_export.h"
 #include "commands/measure_loudness.h"
 #include "commands/preferences.h"
+#include "commands/split_files.h"
 #include "commands/view_output.h"
 #include "commands/wav_cues.h"
 #include "formats/format_table.h"
@@ -33,6 +34,24 @@ std::vector<CommandRow> FileRows()
                     .SeparatorBefore = true, .Kind = CommandKind::Submenu, .Opens = CommandMenu::Import});
     rows.push_back({.ObjectName = "MenuExport", .Caption = "Export", .Menu = CommandMenu::File,
                     .Kind = CommandKind::Submenu, .Opens = CommandMenu::Export});
+    rows.push_back(
+        {.ObjectName = "MenuSplit", .Caption = "Sp&lit into track files...", .Menu = CommandMenu::File,
+         .SeparatorBefore = true, .Enabled = &CommandStates::Split, .Run = [](App& app) { SplitIntoTrackFiles(app); },
+         .Switch = {.Name = "--split", .Synopsis = "--split[=TEMPLATE]",
+                    .Usage = "write each track of the selected WAV file's cue list into a file of\n"
+                             "its own beside it, named by TEMPLATE (default: the Split dialog's,\n"
+                             "first '%n - %t.wav'): %n track number, %t label, %A album title,\n"
+                             "%P album performer; .wav or .flac chooses the file type; a folder in\n"
+                             "front of it (from the WAV file's folder when relative) receives them",
+                    .Inline = true,
+                    .Run = [](App& app, const Values& v) { SplitSwitch(app, First(v)); }}});
+    rows.push_back({.ObjectName = "MenuJoin", .Caption = "&Join files...", .Menu = CommandMenu::File,
+                    .Enabled = &CommandStates::Join, .Run = [](App& app) { JoinFiles(app); },
+                    .Switch = {.Name = "--join", .Synopsis = "--join OUT.wav FILE... [SHEET.cue]",
+                               .Usage = "join WAV files of one format into OUT.wav with a cue at each file's\n"
+                                        "start (and a cue sheet of them when SHEET.cue is given)",
+                               .Rest = true,
+                               .Run = [](App& app, const Values& v) { JoinSwitch(app, v); }}});
     rows.push_back({.ObjectName = "MenuSaveTextFile", .Caption = "Save &text window...", .Menu = CommandMenu::File,
                     .SeparatorBefore = true, .Shortcuts = {"Ctrl+T"}, .ButtonName = "ButtonSaveTextFile",
                     .ButtonCaption = "Text", .ButtonHint = "Save text from View window (Ctrl+T)",
@@ -211,6 +230,10 @@ std::vector<CommandRow> SwitchRows()
                     .Switch = {.Name = "--force", .Synopsis = "--force",
                                .Usage = "wherever it stands: the disc checks report and the line goes on",
                                .Run = [](App&, const Values&) {}}});
+    rows.push_back({.ObjectName = "SwitchOverwrite",
+                    .Switch = {.Name = "--overwrite", .Synopsis = "--overwrite",
+                               .Usage = "let --split and --join replace existing files",
+                               .Run = [](App& app, const Values&) { app.OverwriteFiles = true; }}});
     rows.push_back({.ObjectName = "SwitchExit",
                     .Switch = {.Name = "-x", .Synopsis = "-x", .Usage = "end; the settings are saved when autosave is on",
                                .Run = [](App& app, const Values&) {
@@ -346,12 +369,34 @@ void AppendUsage(std::string& text, const std::string& synopsis, const std::stri
 }
 }  // namespace
 
+namespace {
+// Lines of at most `width` characters, broken at blanks.
+std::string Wrapped(const std::string& text, size_t width = 64)
+{
+    std::string out;
+    size_t lineStart = 0, lastBlank = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] == ' ')
+            lastBlank = out.size() - 1;
+        if (out.size() - lineStart > width && lastBlank != std::string::npos && lastBlank > lineStart) {
+            out[lastBlank] = '\n';
+            lineStart = lastBlank + 1;
+            lastBlank = std::string::npos;
+        }
+    }
+    return out;
+}
+}  // namespace
+
 std::string SwitchUsage()
 {
     std::string text;
     AppendUsage(text, "FILE",
-                "a .wav/.wv file is selected; a " + ExtensionList(FormatDirection::Import) +
-                    " file is imported\n(exported after -e)");
+                Wrapped("a .wav/.wv file is selected; a " + ExtensionList(FormatDirection::Import) +
+                        " file is imported (exported after -e); after -e also " +
+                        ExtensionList(FormatDirection::Export, true) + " (chapters)"));
+    AppendUsage(text, "- | -.EXT", "standard input (import) or output (after -e), as JSON or as .EXT");
     for (const CommandRow& row : CommandTable())
         if (row.Switch.Name)
             AppendUsage(text, row.Switch.Synopsis, row.Switch.Usage ? row.Switch.Usage : "");

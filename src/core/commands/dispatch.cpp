@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "audio_scan/peak_cache.h"
+#include "base/standard_stream.h"
 #include "commands/command_helpers.h"
 #include "commands/command_table.h"
 #include "commands/editing.h"
@@ -19,19 +20,12 @@ void OpenAudioFile(App& app, const std::string& path)
         app, path, {"Select WAV file...", "WAV & WavPack Files (*.wav; *.wv)|*.wav;*.wv|All Files (*.*)|*.*", "*.wav", ""});
     if (!chosen)
         return;
-    app.WavFileName = *chosen;
-    WavProbeResult probe = ProbeAfterRecovery(app, app.WavFileName);
-    app.WavFileValid = probe.Valid;
-    app.WavFileSamples = probe.Valid ? probe.Samples : 0;
-    app.WavFileSampleRate = probe.Valid ? probe.SampleRate : 0;
-    app.WavFileBitsPerSample = probe.Valid ? probe.BitsPerSample : 0;
-    app.WavFileChannels = probe.Valid ? probe.Channels : 0;
-    app.WavFileFloat = probe.Valid && probe.FormatTag == 3;
+    app.SelectWavFile(*chosen, ProbeAfterRecovery(app, *chosen));
     app.Ui.AudioFilePanel(AudioFileText(app.WavFileValid, {app.WavFileSampleRate, app.WavFileBitsPerSample,
                                                            app.WavFileChannels, app.WavFileFloat,
                                                            app.WavFileSamples}));
     app.AudioFileName = app.WavFileName;
-    app.PlayerView.ChosenFrame = -1;
+    app.PlayerReadout.ChosenFrame = -1;
     if (app.Waveform) {
         // Only what is shown is scanned: the batch program has no strip.
         app.Peaks.Start(app.WavFileValid ? app.WavFileName : std::string(), DefaultPeakCacheFolder());
@@ -42,9 +36,29 @@ void OpenAudioFile(App& app, const std::string& path)
     app.RenderCueList(false);
 }
 
+namespace {
+// The row for the file's name (for "-" and "-.cue" the stream's format), then the
+// import or export through it.
+void ExchangeByName(App& app, const std::string& nameForFormat, const std::string& path, bool exportMode)
+{
+    if (exportMode) {
+        const std::vector<const ExchangeFormat*> rows = FormatsForPath(nameForFormat, FormatDirection::Export);
+        if (!rows.empty())
+            ExportWithFormat(app, *rows.front(), path);
+    } else {
+        ImportWithFormats(app, FormatsForPath(nameForFormat, FormatDirection::Import), path);
+    }
+}
+}  // namespace
+
 void OpenFileByExtension(App& app, const std::string& path, bool exportMode)
 {
     namespace fs = std::filesystem;
+    if (IsStandardStreamName(path)) {
+        // No folder to change to.
+        ExchangeByName(app, "-" + StandardStreamExtension(path), path, exportMode);
+        return;
+    }
     std::string full = path;
     std::error_code ec;
     // Made absolute before the working directory changes, so "sub/song.wav" is found
@@ -64,13 +78,7 @@ void OpenFileByExtension(App& app, const std::string& path, bool exportMode)
         OpenAudioFile(app, full);
         return;
     }
-    if (exportMode) {
-        const std::vector<const ExchangeFormat*> rows = FormatsForPath(full, FormatDirection::Export);
-        if (!rows.empty())
-            ExportWithFormat(app, *rows.front(), full);
-    } else {
-        ImportWithFormats(app, FormatsForPath(full, FormatDirection::Import), full);
-    }
+    ExchangeByName(app, full, full, exportMode);
 }
 
 namespace {

@@ -74,7 +74,8 @@ int ImportOnce(App& app, const std::vector<const ExchangeFormat*>& rows, const s
         return -1;
     }
     ImportInput in{*file, app.MaxCues, &app.Config,
-                   [&app](const std::string& audio) { return ProbeAfterRecovery(app, audio); }};
+                   [&app](const std::string& audio) { return ProbeAfterRecovery(app, audio); },
+                   app.WavFileValid ? app.WavFileSampleRate : 0};
     ParsedCues parsed = row->Parse(*bytes, in);
     bytes.reset();
     if (parsed.FullStopDecimals)
@@ -140,6 +141,9 @@ bool WriteExportedFile(App& app, const ExchangeFormat& row, const std::string& f
 
 int ImportWithFormats(App& app, const std::vector<const ExchangeFormat*>& rows, const std::string& path)
 {
+    for (const ExchangeFormat* row : rows)
+        if (!row->Parse)
+            return 0;  // a row that only exports
     if (rows.empty())
         return 0;
     return ReplaceCueListUndoably(app, "Import", [&] { return ImportOnce(app, rows, path); });
@@ -152,7 +156,7 @@ int ImportWithFormat(App& app, const ExchangeFormat& row, const std::string& pat
 
 int ExportWithFormat(App& app, const ExchangeFormat& row, const std::string& path)
 {
-    if (app.CueCount <= 0)
+    if (app.CueCount <= 0 || !row.Write)
         return 0;
     ExportPlan plan{path, DefaultExportName(app)};
     if (!RunExportStep(app, row.ExportStepNamed, plan))
@@ -173,8 +177,15 @@ int ExportWithFormat(App& app, const ExchangeFormat& row, const std::string& pat
     }
     std::string warnings;
     in.Warn = [&warnings](const std::string& text) { warnings += (warnings.empty() ? "" : "; ") + text; };
+    std::string refusal;
+    in.Refusal = &refusal;
     const std::string bytes = row.Write(in);
     existing.reset();
+    if (!refusal.empty()) {
+        app.Ui.MessageBox(refusal, "Error", MbIcon::Error, MbButtons::Ok);
+        app.CommandLineAborted = true;
+        return -1;
+    }
     if (!WriteExportedFile(app, row, *file, bytes))
         return -1;
     app.SetCueListEdited(false);

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "audio_scan/track_finder.h"
 #include "commands/editing.h"
+#include "cues/cue_rules.h"
 #include "edit/find_tracks.h"
 #include "riff/riff_file.h"
 
@@ -50,13 +51,21 @@ void AddTrackCues(App& app, const TrackFindResult& result, const FindTracksField
         if (app.SampleRate == 0)
             app.SampleRate = fileRate;
         int32_t added = 0;
+        // Finding twice adds nothing twice: each new cue is tested against the list's
+        // and those added before it, in one pass.
+        const bool dropDuplicates = app.Config.DeleteDuplicateCues;
+        CueDuplicateIndex duplicates(app.Cues);
+        if (dropDuplicates) {
+            duplicates.Reserve(app.CueCount + int32_t(result.Tracks.size()));
+            for (int32_t i = 0; i < app.CueCount; ++i)
+                duplicates.Keep(i);
+        }
         for (CUEARRAY& cue : TrackCues(result.Tracks, fileRate, app.SampleRate, fields)) {
             if (!app.CheckCueCapacity(app.CueCount))
                 break;
             app.EnsureCueSlots(app.CueCount + 1);
             app.Cues[size_t(app.CueCount)] = std::move(cue);
-            // Finding twice adds nothing twice.
-            if (app.IsDuplicateCue(app.CueCount))
+            if (dropDuplicates && duplicates.IsDuplicateElseKeep(app.CueCount))
                 app.Cues[size_t(app.CueCount)] = CUEARRAY{};
             else
                 ++app.CueCount, ++added;

@@ -2,6 +2,7 @@
 // the usage text, the man pages and the manual name it, and what it writes it reads back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 
 #include "commands/command_table.h"
 #include "commands/dispatch.h"
@@ -128,7 +129,8 @@ TEST(FormatTable, WhatARowWritesTheDispatchReadsBack)
 {
     const std::vector<CUEARRAY> cues{C(0, 0, "one"), C(44100, 0, "two"), C(88200, 0, "three")};
     for (const ExchangeFormat* row : ExchangeFormats()) {
-        if (row->Direction != FormatDirection::Both)
+        // A row that writes into an existing file has its own round trip (mp3_chapters_test).
+        if (row->Direction != FormatDirection::Both || row->WritesIntoExisting)
             continue;
         SCOPED_TRACE(row->Name);
         TestApp t;
@@ -171,4 +173,69 @@ TEST(FormatTable, UsageManPagesAndManualNameEveryRow)
             }
         }
     }
+}
+
+namespace {
+// Two dialects of one extension, told apart by their header line.
+ParsedCues ParseDialect(const std::string& bytes, const char* label)
+{
+    ParsedCues parsed;
+    parsed.Cues.push_back(C(0, 0, label + std::string(" ") + std::to_string(bytes.size())));
+    parsed.SampleRate = 48000;
+    return parsed;
+}
+ParsedCues ParseA(const std::string& bytes, const ImportInput&) { return ParseDialect(bytes, "A"); }
+ParsedCues ParseB(const std::string& bytes, const ImportInput&) { return ParseDialect(bytes, "B"); }
+bool HeaderA(std::string_view head) { return head.rfind("Begin,End\n", 0) == 0; }
+bool HeaderB(std::string_view head) { return head.rfind("Start;Name\n", 0) == 0; }
+
+// Writes into the file that is there, with a warning for the status bar.
+std::string AppendCues(const ExportInput& in)
+{
+    in.Warn("tag kept");
+    return *in.Existing + "+" + std::to_string(in.CueCount) + "@" + std::to_string(in.AudioSamples);
+}
+}  // namespace
+
+TEST(FormatSkeletons, ContentChoosesAmongRowsOfOneExtension)
+{
+    const ExchangeFormat a{.Name = "A", .Extensions = {".csv"}, .Filter = "A (*.csv)|*.csv",
+                           .Direction = FormatDirection::Import, .ImportWhat = "A file", .Parse = ParseA,
+                           .Sniff = HeaderA};
+    const ExchangeFormat b{.Name = "B", .Extensions = {".csv"}, .Filter = "B (*.csv)|*.csv",
+                           .Direction = FormatDirection::Import, .ImportWhat = "B file", .Parse = ParseB,
+                           .Sniff = HeaderB};
+    TestApp t;
+    WriteFile(t.Path("a.csv"), "Begin,End\n1,2\n");
+    WriteFile(t.Path("b.csv"), "Start;Name\n");
+    WriteFile(t.Path("c.csv"), "neither\n");
+    EXPECT_EQ(ImportWithFormats(t.A, {&a, &b}, t.Path("a.csv")), 1);
+    EXPECT_EQ(t.A.Cues[0].Label, "A 14");
+    EXPECT_EQ(t.A.SampleRate, 48000);
+    EXPECT_EQ(ImportWithFormats(t.A, {&a, &b}, t.Path("b.csv")), 1);
+    EXPECT_EQ(t.A.Cues[0].Label, "B 11");
+    EXPECT_EQ(ImportWithFormats(t.A, {&a, &b}, t.Path("c.csv")), -1);
+    EXPECT_EQ(t.Ui.LastBox().Text, "The format of '" + t.Path("c.csv") + "' is not known.");
+    EXPECT_EQ(t.A.Cues[0].Label, "B 11");  // the list stays
+}
+
+TEST(FormatSkeletons, ARowWritesIntoTheExistingFile)
+{
+    const ExchangeFormat tag{.Name = "Tag", .Extensions = {".tag"}, .Filter = "Tags (*.tag)|*.tag",
+                             .Direction = FormatDirection::Export, .ExportWhat = "Tag file", .Write = AppendCues,
+                             .WritesIntoExisting = true};
+    TestApp t;
+    SetCues(t.A, {C(0, 0, "a"), C(10, 0, "b")});
+    t.A.WavFileValid = true;
+    t.A.WavFileSamples = 4410;
+    WriteFile(t.Path("x.tag"), "audio");
+    EXPECT_EQ(ExportWithFormat(t.A, tag, t.Path("x.tag")), 2);
+    EXPECT_EQ(ReadFile(t.Path("x.tag")), "audio+2@4410");
+    EXPECT_EQ(t.Ui.LastStatus(), "2 Cues have been written to 'x.tag' - tag kept");
+    // No file to write into: told, and nothing is made.
+    EXPECT_EQ(ExportWithFormat(t.A, tag, t.Path("none.tag")), -1);
+    EXPECT_FALSE(std::filesystem::exists(t.Path("none.tag")));
+    // An export-only row imports nothing.
+    EXPECT_EQ(ImportWithFormat(t.A, tag, t.Path("x.tag")), 0);
+    EXPECT_EQ(t.A.CueCount, 2);
 }
