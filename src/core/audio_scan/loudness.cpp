@@ -11,26 +11,53 @@
 
 #include "riff/riff_file.h"
 
+namespace {
+constexpr int Mode = EBUR128_MODE_I | EBUR128_MODE_LRA;
+}
+
 struct LoudnessScanner::Meter {
+    // Each part is made when its first frames arrive and given back once the span's last
+    // are in, by the task that feeds it: only the spans being read hold memory (a meter
+    // holds megabytes of windows), whatever the number of cues.
     ebur128_state* State = nullptr;  // loudness and range of exactly the span
-    // The true peak has a meter of its own that starts a little before the span: the
-    // oversampling filter's history then holds the audio before it, not a jump from
-    // silence that would ring above the real peak.
-    std::vector<ebur128_state*> PeakStates;  // one per channel: the channels run side by side
+    // The true peak has a meter of its own per channel (the channels run side by side)
+    // that starts a little before the span: the oversampling filter's history then holds
+    // the audio before it, not a jump from silence that would ring above the real peak.
+    std::vector<ebur128_state*> PeakStates;
     LoudnessSpan Span;
+    // The album's meter hears only these stretches of its span (empty: all of it) and
+    // measures no peak.
+    std::vector<LoudnessSpan> Parts;
+    bool WithPeak = true;
     int64_t PeakBegin = 0;
     int64_t PeakDelay = 0;  // frames the oversampled output lags behind its input
+    int32_t Channels = 0;
+    bool LoudnessDone = false;
+    std::vector<char> PeakDone;
+    LoudnessValues Result;
     int64_t Fed = 0, InStep = 0, Step = 0, Rate = 0;
     double MaxMomentary = -INFINITY, MaxShortTerm = -INFINITY;
     std::vector<double> Peaks;  // linear, per channel, of the span's own frames
 
+    void Prepare()
+    {
+        PeakStates.assign(size_t(WithPeak ? Channels : 0), nullptr);
+        PeakDone.assign(PeakStates.size(), 0);
+        Peaks.assign(size_t(Channels), 0.0);
+    }
     ~Meter()
     {
-        if (State)
-            ebur128_destroy(&State);
-        for (ebur128_state*& p : PeakStates)
-            if (p)
-                ebur128_destroy(&p);
+        CloseLoudness();
+        for (size_t c = 0; c < PeakStates.size(); ++c)
+            ClosePeak(c);
+    }
+    // The loudness figures kept, its memory given back.
+    void CloseLoudness();
+    void ClosePeak(size_t channel)
+    {
+        if (PeakStates[channel])
+            ebur128_destroy(&PeakStates[channel]);
+        PeakDone[channel] = 1;
     }
     // The maxima of the sliding windows, once the windows are full.
     void StepDone()
@@ -74,26 +101,47 @@ struct LoudnessScanner::Meter {
         if (ebur128_prev_true_peak(st, 0, &v) == EBUR128_SUCCESS)
             Peaks[channel] = std::max(Peaks[channel], v);
     }
-    bool HearsLoudness(int64_t first, int64_t last) const { return Span.Begin < last && Span.End > first; }
-    bool HearsPeak(int64_t first, int64_t last) const { return PeakBegin < last && Span.End > first; }
+    bool HearsLoudness(int64_t first, int64_t last) const
+    {
+        return !LoudnessDone && Span.Begin < last && Span.End > first;
+    }
+    bool HearsPeak(size_t channel, int64_t first, int64_t last) const
+    {
+        return !PeakDone[channel] && PeakBegin < last && Span.End > first;
+    }
     template <class T, class AddFrames>
     void FeedLoudness(const T* portion, int64_t first, int64_t last, int32_t channels, AddFrames add)
     {
-        const int64_t from = std::max(Span.Begin, first), to = std::min(Span.End, last);
-        if (to > from)
-            Add(portion + (from - first) * channels, to - from, channels, add);
+        if (!State && !(State = ebur128_init(unsigned(Channels), unsigned(Rate), Mode))) {
+            LoudnessDone = true;  // no memory: this span shows no figures
+            return;
+        }
+        const std::vector<LoudnessSpan> whole{Span};
+        for (const LoudnessSpan& part : Parts.empty() ? whole : Parts) {
+            const int64_t from = std::max(part.Begin, first), to = std::min(part.End, last);
+            if (to > from)
+                Add(portion + (from - first) * channels, to - from, channels, add);
+        }
+        if (Span.End <= last)
+            CloseLoudness();
     }
     template <class T, class AddFrames>
     void FeedPeak(size_t channel, const T* plane, int64_t first, int64_t last, AddFrames add)
     {
+        ebur128_state*& st = PeakStates[channel];
+        if (!st && !(st = ebur128_init(1, unsigned(Rate), EBUR128_MODE_TRUE_PEAK))) {
+            PeakDone[channel] = 1;
+            return;
+        }
         const int64_t from = std::max(PeakBegin, first), to = std::min(Span.End, last);
         if (to > from)
             AddPeak(channel, plane + (from - first), from, to - from, add);
+        if (Span.End <= last)
+            ClosePeak(channel);
     }
 };
 
 namespace {
-constexpr int Mode = EBUR128_MODE_I | EBUR128_MODE_LRA;
 // Frames the peak meter hears before its span beyond the filter's delay: more than the
 // oversampling filter holds.
 constexpr int64_t PeakPreRoll = 48;
@@ -173,8 +221,9 @@ void FeedMeters(const std::vector<LoudnessScanner::Meter*>& busy, const std::vec
     for (LoudnessScanner::Meter* m : busy) {
         if (m->HearsLoudness(first, last))
             tasks.push_back({m, -1});
-        for (int32_t c = 0; c < channels; ++c)
-            tasks.push_back({m, c});
+        for (size_t c = 0; c < m->PeakStates.size(); ++c)
+            if (m->HearsPeak(c, first, last))
+                tasks.push_back({m, int32_t(c)});
     }
     RunSideBySide(tasks.size(), [&](size_t i) {
         const Task& t = tasks[i];
@@ -206,20 +255,41 @@ LoudnessScanner::LoudnessScanner(const WavFormat& format, int64_t frames, std::v
     for (LoudnessSpan s : spans_)
         all.push_back({std::clamp<int64_t>(s.Begin, 0, frames_), std::clamp<int64_t>(s.End, 0, frames_)});
     const int64_t delay = TruePeakDelay(rate);
-    for (const LoudnessSpan& s : all) {
+    auto meter = [&](LoudnessSpan span) {
         auto m = std::make_unique<Meter>();
-        m->State = ebur128_init(unsigned(channels_), rate, Mode);
-        for (int32_t c = 0; c < channels_; ++c)
-            m->PeakStates.push_back(ebur128_init(1, rate, EBUR128_MODE_TRUE_PEAK));
-        m->Peaks.assign(size_t(channels_), 0.0);
-        if (!m->State || std::find(m->PeakStates.begin(), m->PeakStates.end(), nullptr) != m->PeakStates.end())
-            return;
-        m->Span = s;
+        m->Span = span;
+        m->Channels = channels_;
         m->PeakDelay = delay;
-        m->PeakBegin = std::max<int64_t>(s.Begin - PeakPreRoll, 0);
+        m->PeakBegin = std::max<int64_t>(span.Begin - PeakPreRoll, 0);
         m->Rate = rate;
         m->Step = std::max<int64_t>(rate / 10, 1);
-        meters_.push_back(std::move(m));
+        return m;
+    };
+    // A rate libebur128 refuses shows here, before any frame.
+    ebur128_state* probe = ebur128_init(unsigned(channels_), rate, Mode);
+    if (!probe)
+        return;
+    ebur128_destroy(&probe);
+    for (const LoudnessSpan& s : all) {
+        meters_.push_back(meter(s));
+        meters_.back()->Prepare();
+    }
+    // The album: every frame of its spans once, in order, as one programme.
+    std::vector<LoudnessSpan> parts(all.begin() + 1, all.begin() + 1 + std::ptrdiff_t(albumSpans_));
+    std::sort(parts.begin(), parts.end(), [](const LoudnessSpan& a, const LoudnessSpan& b) { return a.Begin < b.Begin; });
+    std::vector<LoudnessSpan> merged;
+    for (const LoudnessSpan& p : parts)
+        if (p.End > p.Begin) {
+            if (!merged.empty() && p.Begin <= merged.back().End)
+                merged.back().End = std::max(merged.back().End, p.End);
+            else
+                merged.push_back(p);
+        }
+    if (!merged.empty()) {
+        album_ = meter({merged.front().Begin, merged.back().End});
+        album_->Parts = std::move(merged);
+        album_->WithPeak = false;
+        album_->Prepare();
     }
     valid_ = true;
 }
@@ -276,8 +346,10 @@ void LoudnessScanner::Feed(const unsigned char* bytes, int64_t frames)
     const int64_t first = fed_, last = fed_ + frames;
     std::vector<Meter*> busy;
     for (auto& m : meters_)
-        if (m->HearsPeak(first, last))
+        if (m->PeakBegin < last && m->Span.End > first)
             busy.push_back(m.get());
+    if (album_ && album_->HearsLoudness(first, last))
+        busy.push_back(album_.get());
     switch (kind_) {
     case Kind::U8:
     case Kind::S16: FeedMeters(busy, s16_, s16Planes_, channels_, first, last, ebur128_add_frames_short); break;
@@ -290,10 +362,11 @@ void LoudnessScanner::Feed(const unsigned char* bytes, int64_t frames)
 }
 
 namespace {
-LoudnessValues Values(LoudnessScanner::Meter& m)
+// The loudness figures of a meter that still holds its state.
+LoudnessValues Values(const LoudnessScanner::Meter& m)
 {
     LoudnessValues v;
-    if (m.Fed == 0)
+    if (m.Fed == 0 || !m.State)
         return v;
     // A span cut short by the end of what was read still reports what it heard.
     v.Measured = true;
@@ -302,14 +375,21 @@ LoudnessValues Values(LoudnessScanner::Meter& m)
         v.Integrated = d;
     if (ebur128_loudness_range(m.State, &d) == EBUR128_SUCCESS && std::isfinite(d))
         v.Range = d;
-    const double peak = m.Peaks.empty() ? 0.0 : *std::max_element(m.Peaks.begin(), m.Peaks.end());
-    v.TruePeakLinear = peak;
-    v.TruePeak = Decibels(peak);
+    // The peak is the channels' meters' (Finish): they may still run beside this one.
     v.MaxMomentary = m.MaxMomentary;
     v.MaxShortTerm = m.MaxShortTerm;
     return v;
 }
 }  // namespace
+
+void LoudnessScanner::Meter::CloseLoudness()
+{
+    if (State) {
+        Result = Values(*this);
+        ebur128_destroy(&State);
+    }
+    LoudnessDone = true;
+}
 
 LoudnessReport LoudnessScanner::Finish()
 {
@@ -318,16 +398,24 @@ LoudnessReport LoudnessScanner::Finish()
         r.Status = ScanStatus::NotWav;
         return r;
     }
-    r.File = Values(*meters_.front());
-    std::vector<ebur128_state*> states;
-    for (size_t i = 1; i < meters_.size(); ++i) {
-        r.Spans.push_back(Values(*meters_[i]));
-        if (i <= albumSpans_ && meters_[i]->Fed > 0)
-            states.push_back(meters_[i]->State);
+    // A span cut short by the end of what was read still reports what it heard.
+    auto result = [](Meter& m) {
+        m.CloseLoudness();
+        for (size_t c = 0; c < m.PeakStates.size(); ++c)
+            m.ClosePeak(c);
+        LoudnessValues v = m.Result;
+        const double peak = m.Peaks.empty() ? 0.0 : *std::max_element(m.Peaks.begin(), m.Peaks.end());
+        v.TruePeakLinear = peak;
+        v.TruePeak = Decibels(peak);
+        return v;
+    };
+    r.File = result(*meters_.front());
+    for (size_t i = 1; i < meters_.size(); ++i)
+        r.Spans.push_back(result(*meters_[i]));
+    if (album_) {
+        album_->CloseLoudness();
+        r.SpansIntegrated = album_->Result.Integrated;
     }
-    double album = 0;
-    if (!states.empty() && ebur128_loudness_global_multiple(states.data(), states.size(), &album) == EBUR128_SUCCESS)
-        r.SpansIntegrated = album;
     return r;
 }
 

@@ -32,7 +32,8 @@ struct LoudnessReport {
     ScanStatus Status = ScanStatus::Ok;
     LoudnessValues File;
     std::vector<LoudnessValues> Spans;  // in the order given
-    // The album's spans (the first ones) together as one programme, as ReplayGain's album.
+    // The album's spans (the first ones) together as one programme, as ReplayGain's album:
+    // each frame of them once, in file order.
     double SpansIntegrated = -INFINITY;
 };
 
@@ -66,6 +67,7 @@ private:
     std::vector<LoudnessSpan> spans_;
     size_t albumSpans_ = 0;
     std::vector<std::unique_ptr<Meter>> meters_;  // the file's first, then one per span
+    std::unique_ptr<Meter> album_;                // over the album's spans; none without
     std::vector<int16_t> s16_;
     std::vector<int32_t> s32_;
     std::vector<float> f32_;

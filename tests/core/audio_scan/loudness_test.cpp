@@ -72,11 +72,11 @@ std::string Wav(const std::vector<double>& mono, int channels, int rate, Format 
 }
 
 LoudnessReport Measure(const std::string& wav, const std::vector<LoudnessSpan>& spans = {},
-                       const ScanControl& control = {})
+                       const ScanControl& control = {}, size_t albumSpans = SIZE_MAX)
 {
     MemoryFileSystem files;
     files.Put("a.wav", wav);
-    return ScanLoudness(*files.OpenRead("a.wav"), spans, control);
+    return ScanLoudness(*files.OpenRead("a.wav"), spans, control, albumSpans);
 }
 
 struct IntegratedCase {
@@ -183,6 +183,26 @@ TEST(Loudness, EachSpanHasItsOwnMeterAndTheAlbumJoinsThem)
     EXPECT_EQ(r.Spans[3].Integrated, -INFINITY);
     // The album figure gates over all spans: close to the file's own.
     EXPECT_NEAR(r.SpansIntegrated, -22.6, 0.3);
+}
+
+// A meter holds megabytes of windows: thousands of cues must not hold one each at once.
+// (All of them alive would need about 10 GB here.)
+TEST(Loudness, ThousandsOfSpansOnlyHoldTheMetersBeingRead)
+{
+    const int rate = 44100;
+    const std::string wav = Wav(Signal({{5, -20}, {5, -30}}, rate), 2, rate, Format::S16);
+    std::vector<LoudnessSpan> spans;
+    for (int64_t b = 0; b < 10 * rate; b += 100)
+        spans.push_back({b, b + 100});
+    spans.push_back({0, 5 * rate});
+    const LoudnessReport r = Measure(wav, spans, {}, spans.size() - 1);
+    ASSERT_EQ(r.Spans.size(), spans.size());
+    EXPECT_TRUE(r.Spans[10].Measured);
+    EXPECT_NEAR(r.Spans[10].TruePeak, -20.0, 0.2);
+    EXPECT_NEAR(r.Spans[spans.size() - 2].TruePeak, -30.0, 0.2);
+    EXPECT_NEAR(r.Spans.back().Integrated, -20.0, 0.1);
+    // The album of the short spans is the whole file, each frame once.
+    EXPECT_NEAR(r.SpansIntegrated, r.File.Integrated, 0.05);
 }
 
 TEST(Loudness, SilenceIsMinusInfinityNotANumber)
