@@ -37,6 +37,10 @@ bool WriteFileOrReport(App& app, const std::string& path, const ByteSource& next
 // call it themselves; one called inside another joins the outer step. (Defined with the
 // undo history, in editing.cpp.)
 int ReplaceCueListUndoably(App& app, const std::string& what, const std::function<int()>& command);
+// Puts cues behind the list's as far as its capacity allows (one equal to a cue of the list
+// is left out when duplicates are eliminated), marks the list edited and sorts it when any
+// was added; how many were.
+int32_t AppendCues(App& app, std::vector<CUEARRAY> cues);
 
 // Loudness of the selected WAV file over the spans (its frames), in one read with the
 // progress shown and a cancel; the figures are kept in app.Loudness. False after a

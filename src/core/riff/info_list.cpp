@@ -35,7 +35,9 @@ std::string EncodeInfoList(const std::vector<InfoEntry>& entries)
 
 std::vector<InfoEntry> ApplyInfoEdit(std::vector<InfoEntry> entries, const std::map<uint32_t, std::string>& edit)
 {
-    for (const auto& [id, text] : edit) {
+    for (const auto& entry : edit) {
+        const uint32_t id = entry.first;
+        const std::string& text = entry.second;
         auto first = std::find_if(entries.begin(), entries.end(), [&](const InfoEntry& e) { return e.Id == id; });
         if (first == entries.end()) {
             if (!text.empty())

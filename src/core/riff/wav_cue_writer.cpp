@@ -304,6 +304,11 @@ TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, const WavWrite
     plan.TrailingBytes = length - walkEnd;
     if (walkEnd >= layout.RiffEnd || !layout.RiffSizeValid)
         return TailVerdict::Ok;
+    if (edits.UnknownFrom == walkEnd) {  // the edits write them anew
+        plan.TrailingStart = layout.RiffEnd;
+        plan.TrailingBytes = length - layout.RiffEnd;
+        return TailVerdict::Ok;
+    }
     // Inside the RIFF chunk behind the last chunk: zero fill is dropped, anything else refused.
     std::string block(size_t(std::min<int64_t>(layout.RiffEnd - walkEnd, int64_t(CopyBlock))), '\0');
     for (int64_t at = walkEnd; at < layout.RiffEnd;) {
@@ -547,18 +552,9 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
                                                   i < first ? fields : plan.MovedLoops))
             return fail(WavWriteStatus::TailReadFailed);
 
-    // The edits' bytes in place: at their chunk's new place where it is moved, never in the audio.
-    for (JournalField& f : edits.InPlace) {
-        const int64_t end = f.Offset + int64_t(f.Bytes.size());
-        const auto moved = std::find_if(plan.Moved.begin(), plan.Moved.end(),
-                                        [&](const auto& r) { return f.Offset >= r.first && end <= r.second; });
-        if (moved != plan.Moved.end())
-            plan.MovedLoops.push_back(std::move(f));
-        else if (f.Offset >= 0 && (end <= layout.DataStart || (f.Offset >= audioEnd && end <= plan.WriteStart)))
-            fields.push_back(std::move(f));
-        else
-            return fail(WavWriteStatus::NotBehindAudio);
-    }
+    if (!PlaceInPlaceEdits(edits.InPlace, {layout.DataStart, audioEnd, plan.WriteStart}, plan.Moved, fields,
+                           plan.MovedLoops))
+        return fail(WavWriteStatus::NotBehindAudio);
 
     JournalPlan& journal = plan.Journal;
     journal.Identity = file.Identity();
@@ -582,14 +578,7 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     }
     if (!plan.Head.Data)
         return fail(WavWriteStatus::LayoutFailed);
-    if (!added.empty()) {
-        ByteBlock head;
-        head.Size = plan.Head.Size + added.size();
-        head.Data = std::make_unique_for_overwrite<char[]>(head.Size);
-        std::memcpy(head.Data.get(), plan.Head.Data.get(), plan.Head.Size);
-        std::memcpy(head.Data.get() + plan.Head.Size, added.data(), added.size());
-        plan.Head = std::move(head);
-    }
+    plan.Head = WithAddedChunks(std::move(plan.Head), added);
     // A write that would leave every byte as it is (a list the file holds, written
     // again) is done without touching the file.
     plan.Unchanged = plan.NewLength == layout.FileLength && plan.Moved.empty() && plan.MovedLoops.empty() &&

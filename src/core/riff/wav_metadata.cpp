@@ -45,7 +45,8 @@ std::vector<WavChunkEntry> ListWavChunks(RiffFile& file, const WavHeader& header
         if (IsListId(ck.ckid) && ck.cksize >= 4 && ReadExactly(file, type, 4))
             e.ListType = LoadU32(type);
         out.push_back(e);
-        if (!IsChunkId(ck.ckid) || e.CutOff || !walk.Skip(ck))
+        // Readers step over a chunk by its size whatever its identifier holds.
+        if (e.CutOff || !walk.Skip(ck))
             break;
     }
     return out;
@@ -180,7 +181,8 @@ bool PlanInfo(RiffFile& file, const std::vector<WavChunkEntry>& chunks, const Wa
 {
     const WavChunkEntry* info = FirstChunk(chunks, FourCC("LIST"), FourCC("INFO"));
     std::string old;
-    if (info && !ReadChunkData(file, *info, MaxMetadataBytes, old))
+    // A list larger than what is read would lose its other entries: no edit then.
+    if (info && (info->Size > MaxMetadataBytes || !ReadChunkData(file, *info, MaxMetadataBytes, old)))
         return false;
     const std::vector<InfoEntry> entries = ApplyInfoEdit(info ? ParseInfoEntries(old) : std::vector<InfoEntry>{}, edit);
     std::string data = entries.empty() ? std::string() : EncodeInfoList(entries);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include "view/timecode.h"
 #include <cstdint>
 #include <vector>
 #include <optional>
@@ -15,6 +16,7 @@ struct RenderInput {
     int32_t CueCount = 0;
     int32_t SampleRate = 0;      // of the cue list's positions
     int32_t TimeSampleRate = 0;  // the samples unit of time texts
+    TimecodeClock Timecode;      // "%t" of time texts
     const DISPLAYFORMAT* Format = nullptr;
     std::string AudioFileName;
     std::string AlbumPerformer;

@@ -39,6 +39,8 @@ public:
     bool Progress(const std::string& title, int64_t done, int64_t total) override;
     void ShowReport(const std::string& title, const std::string& text) override;
     bool DiscIssuesDialog(const std::vector<std::string>& issues) override;
+    bool FileInfoDialog(FileInfoDialogData& data) override;
+    bool CheckReportDialog(CheckReportDialogData& data) override;
     bool SplitDialog(SplitDialogData& data) override;
     bool JoinDialog(JoinDialogData& data) override;
     void RunJob(const std::string& title, std::function<void(JobContext&)> work, std::function<void()> done,
