@@ -36,6 +36,7 @@ public:
         return !path.empty() && path == shownPath_ && !summary_.Empty() ? &summary_ : nullptr;
     }
     const std::string& Path() const { return shownPath_; }  // whose peaks Summary() holds
+    const std::string& WantedPath() const { return wantedPath_; }  // the file of the last Start
     bool Scanning() const { return scanning_; }
     int Permille() const { return permille_; }
 
