@@ -132,6 +132,10 @@ public:
     bool CommandLineAborted = false;
     bool CloseRequested = false;
     CommandLineState CommandLine;
+    // "--overwrite": a split or join may replace existing files without asking.
+    bool OverwriteFiles = false;
+    // A split or join is being carried out (one at a time).
+    bool JobRunning = false;
 
     // Start-up after the front end exists: settings, cue array, command states.
     // The executable's folder decides the settings path unless one is given.
