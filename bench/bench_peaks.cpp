@@ -96,6 +96,33 @@ void BM_ScanPeaksInParts(benchmark::State& state)
 }
 BENCHMARK(BM_ScanPeaksInParts)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A file not in the page cache (dropped before each run, outside the timing): a bare
+// read (argument 0), the single scan (1) and the scan in parts (2), in the same run. Goal:
+// the scans at the disk's speed, the bare read's.
+void BM_Cold(benchmark::State& state)
+{
+    const std::string& path = BigFile();
+    std::vector<unsigned char> buffer(256 * 1024);
+    for (auto _ : state) {
+        state.PauseTiming();
+        DropFromCache(path);
+        state.ResumeTiming();
+        auto f = LocalFiles().OpenRead(path);
+        if (state.range(0) == 0) {
+            int64_t total = 0;
+            while (size_t got = f->Read(buffer.data(), buffer.size()))
+                total += int64_t(got);
+            benchmark::DoNotOptimize(total);
+        } else {
+            const int parts = state.range(0) == 1 ? 1 : UsableCores();
+            ScanResult r = ScanPeaksInParts(*f, [&path] { return LocalFiles().OpenRead(path); }, parts);
+            benchmark::DoNotOptimize(r.Summary.Frames);
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * (DataBytes() + 44));
+}
+BENCHMARK(BM_Cold)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
 // The first look the strip shows while the scan runs.
 void BM_QuickPeaks(benchmark::State& state)
 {
