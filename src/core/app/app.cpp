@@ -101,6 +101,11 @@ void App::SetCueListEdited(bool edited)
     Ui.WindowTitle(WindowTitle());
 }
 
+TimecodeClock App::Timecode() const
+{
+    return {TimecodeRateNamed(Config.TimecodeRate).value_or(TimecodeRate{}), WavFileTimeReference};
+}
+
 bool App::ConfirmDiscardEdits()
 {
     if (CueListEdited) {
@@ -181,6 +186,7 @@ RenderInput RenderInputFor(const App& app)
     in.CueCount = app.CueCount;
     in.SampleRate = app.SampleRate;
     in.TimeSampleRate = app.TimeTextRate();
+    in.Timecode = app.Timecode();
     in.Format = &app.Config.Format;
     in.AudioFileName = app.AudioFileName;
     in.AlbumPerformer = app.AlbumPerformer;

@@ -14,6 +14,7 @@
 #include "base/paths.h"
 #include "cues/cue_list.h"
 #include "edit/edit_state.h"
+#include "view/timecode.h"
 #include "player/cue_engine.h"
 #include "player/player_display.h"
 #include "ports/edit_panel.h"
@@ -162,6 +163,9 @@ public:
     // The samples unit of time texts: the audio file's own rate when a valid one is
     // selected, else the cue list's.
     int32_t TimeTextRate() const { return WavFileValid ? WavFileSampleRate : SampleRate; }
+    uint64_t WavFileTimeReference = 0;  // bext's, in samples at its rate (0: none)
+    // What "%t" counts with: the configured rate, from the file's TimeReference.
+    TimecodeClock Timecode() const;
 
     // Rendering and command states.
     void RenderCueList(bool keepGridPosition = false);

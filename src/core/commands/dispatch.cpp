@@ -9,8 +9,10 @@
 #include "commands/command_helpers.h"
 #include "commands/command_table.h"
 #include "commands/editing.h"
+#include "commands/file_info.h"
 #include "commands/exchange.h"
 #include "formats/format_table.h"
+#include "riff/wav_metadata.h"
 #include "view/audio_file_text.h"
 
 void OpenAudioFile(App& app, const std::string& path)
@@ -20,6 +22,9 @@ void OpenAudioFile(App& app, const std::string& path)
     if (!chosen)
         return;
     app.SelectWavFile(*chosen, ProbeAfterRecovery(app, *chosen));
+    // Timecode counts from the file's bext TimeReference.
+    const WavMetadata meta = app.WavFileValid ? ReadWavMetadata(app.Files, app.WavFileName) : WavMetadata{};
+    app.WavFileTimeReference = meta.Bext ? meta.Bext->TimeReference : 0;
     app.Ui.AudioFilePanel(AudioFileText(app.WavFileValid, {app.WavFileSampleRate, app.WavFileBitsPerSample,
                                                            app.WavFileChannels, app.WavFileFloat,
                                                            app.WavFileSamples}));
@@ -33,6 +38,7 @@ void OpenAudioFile(App& app, const std::string& path)
         app.Waveform->ShowAudioFile(app.WavFileName, app.WavFileValid);
     }
     app.DeriveAlbumFromFileName();
+    TakeAlbumFromInfo(app, meta);
     app.SetStatusMessage("Audio file '" + FileNamePart(app.WavFileName) + "' has been selected");
     app.RenderCueList(false);
 }

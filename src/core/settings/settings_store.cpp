@@ -90,6 +90,7 @@ template <class V> static void VisitSettings(V& v, Settings& s)
 
     v.Int("CueTimesIncrement", s.CueTimesIncrement);
     v.Str("CueTimesUnit", s.CueTimesUnit, false);
+    v.Str("TimecodeRate", s.TimecodeRate, false);
 
     v.Str("FindTracksThreshold", s.FindTracks.Threshold, false);
     v.Str("FindTracksShortestSilence", s.FindTracks.ShortestSilence, false);

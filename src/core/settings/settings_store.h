@@ -113,6 +113,8 @@ struct Settings {
     // Cue time editing.
     int32_t CueTimesIncrement = 10;
     std::string CueTimesUnit = "Milliseconds";
+    // The frame rate of "%t" in the time format: "25", "29.97 DF" ... (view/timecode.h).
+    std::string TimecodeRate = "25";
 
     // Edit > Find tracks and --find-tracks.
     FindTracksFields FindTracks;
