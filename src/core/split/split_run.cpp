@@ -243,7 +243,7 @@ SplitResult RunJoin(FileSystemPort& files, const JoinJob& job, const SplitContro
     std::vector<OpenedSource> inputs(job.Inputs.size());
     FileIdentity outId, inId;
     const bool outExists = files.IdentityOf(job.Output, outId);
-    WavMetadata metadata;
+    TrackFileMetadata metadata;
     uint64_t dataBytes = 0;
     SplitProgress progress;
     progress.Files = int(inputs.size());
