@@ -2,6 +2,7 @@
 // The document state of the main window and the services every command uses.
 // The window program and the batch program each own one App over their own ports.
 #include <cstdint>
+#include <functional>
 #include <locale>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/command_state.h"
+#include "audio_scan/loudness.h"
 #include "audio_scan/peak_scan_job.h"
 #include "base/build_info.h"
 #include "base/paths.h"
@@ -91,6 +93,10 @@ public:
     std::string AlbumPerformer;
     std::string AlbumTitle;
     bool CueListEdited = false;
+    // Counts the document's changes (every SetCueListEdited), so a copy can tell it is stale.
+    uint64_t EditVersion = 0;
+    // Told of each change with the edited state; the window's recovery copy listens.
+    std::function<void(bool edited)> EditedChanged;
     std::string BaseTitle;
     std::string VersionText;
 
@@ -128,7 +134,12 @@ public:
     // ---- editing ----------------------------------------------------------------------
     CueEditing Editing;                // Editing.History: undo and redo of the cue list
 
+    // ---- analyses ----------------------------------------------------------------------
+    MeasuredLoudness Loudness;         // of the selected WAV file, per cue and whole
+
     // ---- command line -----------------------------------------------------------
+    // "--force" anywhere on the command line: the disc checks report and go on.
+    bool CommandLineForce = false;
     // Set by an operation whose failure must end the processing of the command line.
     bool CommandLineAborted = false;
     bool CloseRequested = false;

@@ -11,6 +11,15 @@
 #include "audio_scan/peak_summary.h"
 #include "riff/riff_chunks.h"
 
+// How a format's samples are stored, as the analyses read them. Wide: PCM of three or
+// more bytes; None: nothing can be read (compressed, or sizes that do not agree).
+enum class SampleKind { None, U8, S16, Wide, F32, F64 };
+struct SampleLayout {
+    SampleKind Kind = SampleKind::None;
+    int32_t Channels = 0, FrameBytes = 0, SampleBytes = 0;
+};
+SampleLayout SampleLayoutOf(const WavFormat& format);
+
 // Builds a summary from frames fed in any portions, in order.
 class PeakScanner {
 public:
@@ -27,7 +36,7 @@ public:
     PeakSummary Finish(bool complete);
 
 private:
-    enum class Kind { None, U8, S16, Top16, F32, F64 };
+    using Kind = SampleKind;  // Wide: the two most significant bytes are read
     void Reduce(const unsigned char* p, int64_t frames);
     void EmitBlock();
 
@@ -67,11 +76,11 @@ AudioData LocateAudioData(RiffFile& file);
 
 // Every frame, read in large portions.
 ScanResult ScanPeaks(RiffFile& file, const ScanControl& control = {});
+// The cores this process may run on (its affinity where the system tells it).
+int UsableCores();
 // The same summary, read in up to `parts` parts at once (a thread each, none smaller
 // than a few tens of MiB), the first through `file`, the others through descriptors
 // `open` gives of the same file (one that is not the same file is not used).
-// The cores this process may run on (its affinity where the system tells it).
-int UsableCores();
 ScanResult ScanPeaksInParts(RiffFile& file, const std::function<std::unique_ptr<RiffFile>()>& open, int parts,
                             const ScanControl& control = {});
 // A first look in a few milliseconds: `places` short stretches spread over the file.

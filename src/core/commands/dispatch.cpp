@@ -1,5 +1,6 @@
 #include "commands/dispatch.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
@@ -12,6 +13,7 @@
 #include "commands/file_info.h"
 #include "commands/exchange.h"
 #include "formats/format_table.h"
+#include "formats/recovery_file.h"
 #include "riff/wav_metadata.h"
 #include "view/audio_file_text.h"
 
@@ -102,6 +104,10 @@ void RunCommandLine(App& app, const std::vector<std::string>& args)
 {
     app.CommandLineAborted = false;
     app.CommandLine = {};
+    // "--force" holds for the whole line, wherever it stands.
+    app.CommandLineForce = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+        return AsciiLower(a) == "--force";
+    });
     for (size_t i = 0; i < args.size(); ++i) {
         try {
             if (const CommandRow* row = FindSwitch(args[i])) {
@@ -164,5 +170,27 @@ void DropFiles(App& app, const std::vector<std::string>& paths)
             return true;
         });
         return 0;
+    });
+}
+
+int RestoreRecoveredList(App& app, const RecoveredList& list)
+{
+    return ReplaceCueListUndoably(app, "Restore", [&] {
+        std::error_code ec;
+        if (!list.WavFileName.empty() && std::filesystem::is_regular_file(list.WavFileName, ec))
+            OpenAudioFile(app, list.WavFileName);
+        app.AudioFileName = list.AudioFileName;
+        app.AlbumPerformer = list.AlbumPerformer;
+        app.AlbumTitle = list.AlbumTitle;
+        app.Config.Format = list.Format;
+        app.SampleRate = list.SampleRate;
+        const int32_t count = int32_t(std::min<size_t>(list.Cues.size(), size_t(app.MaxCues)));
+        app.EnsureCueSlots(count);
+        std::copy(list.Cues.begin(), list.Cues.begin() + count, app.Cues.begin());
+        app.CueCount = count;
+        app.SetCueListEdited(true);
+        app.SetStatusMessage(std::to_string(count) + " Cues have been restored");
+        app.RenderCueList(false);
+        return int(count);
     });
 }

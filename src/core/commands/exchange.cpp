@@ -112,6 +112,7 @@ ExportInput ExportInputFor(App& app, const ExportPlan& plan)
     in.DecimalSeparator = app.DecimalSeparator;
     in.VersionText = app.VersionText;
     in.Config = &app.Config;
+    in.Gains = plan.Gains && !plan.Gains->Tracks.empty() ? &*plan.Gains : nullptr;
     return in;
 }
 
@@ -132,6 +133,8 @@ bool WriteExportedFile(App& app, const ExchangeFormat& row, const std::string& f
         // A file that was not written completely is no saved list: the edited mark stays.
         if (outcome == WriteOutcome::WriteFailed)
             app.Ui.MessageBox("Error writing to file '" + file + "'.", "Error", MbIcon::Error, MbButtons::Ok);
+        if (outcome == WriteOutcome::LinkOfOtherUser)
+            app.Ui.MessageBox(reason + ".", "Error", MbIcon::Error, MbButtons::Ok);
         app.CommandLineAborted = true;
         return false;
     }

@@ -124,6 +124,9 @@ template <class V> static void VisitSettings(V& v, Settings& s)
     v.Str("CueSheetOffsetTime", s.CueSheetOffsetTime, false);
     v.Str("CueSheetIndex0Time", s.CueSheetIndex0Time, false);
     v.Bool("CueSheetIndex0", s.CueSheetIndex0);
+    v.Bool("CueSheetReplayGain", s.CueSheetReplayGain);
+    v.Int("CdBlankMinutes", s.CdBlankMinutes);
+    v.Bool("ShowLoudnessColumns", s.ShowLoudnessColumns);
 
     v.Str("BurnApplPath", s.BurnApplPath, true);
     v.Str("BurnApplArguments", s.BurnApplArguments, true);
@@ -254,6 +257,21 @@ void SettingsToIni(IniFile& ini, const Settings& settings)
     Settings s = settings;
     Writer w{ini};
     VisitSettings(w, s);
+}
+
+void DisplayFormatToIni(IniFile& ini, const std::string& section, const DISPLAYFORMAT& format)
+{
+    DISPLAYFORMAT f = format;
+    Writer w{ini, section};
+    VisitDisplayFormat(w, f);
+}
+
+DISPLAYFORMAT DisplayFormatFromIni(const IniFile& ini, const std::string& section)
+{
+    DISPLAYFORMAT f;
+    Reader r{ini, section};
+    VisitDisplayFormat(r, f);
+    return f;
 }
 
 Settings LoadSettings(const std::string& path) { return LoadSettings(path, Settings{}); }
