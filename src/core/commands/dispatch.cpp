@@ -33,14 +33,25 @@ void OpenAudioFile(App& app, const std::string& path)
     app.AudioFileName = app.WavFileName;
     app.PlayerReadout.ChosenFrame = -1;
     if (app.Waveform) {
-        // Only what is shown is scanned: the batch program has no strip.
-        app.Peaks.Start(app.WavFileValid ? app.WavFileName : std::string(), DefaultPeakCacheFolder());
+        // A file selected again is read again (it may have changed); a hidden strip
+        // only drops the peaks of the file before.
+        app.Peaks.Start(app.Config.ShowWaveform && app.WavFileValid ? app.WavFileName : std::string(),
+                        DefaultPeakCacheFolder());
         app.Waveform->ShowAudioFile(app.WavFileName, app.WavFileValid);
     }
     app.DeriveAlbumFromFileName();
     TakeAlbumFromInfo(app, meta);
     app.SetStatusMessage("Audio file '" + FileNamePart(app.WavFileName) + "' has been selected");
     app.RenderCueList(false);
+}
+
+void ScanShownWaveform(App& app)
+{
+    if (!app.Waveform || !app.Config.ShowWaveform)
+        return;
+    const std::string path = app.WavFileValid ? app.WavFileName : std::string();
+    if (path != app.Peaks.WantedPath())
+        app.Peaks.Start(path, DefaultPeakCacheFolder());
 }
 
 namespace {
