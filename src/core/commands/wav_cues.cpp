@@ -148,6 +148,11 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
                            "' holds data behind its audio that is not stored in chunks. The Cue List can't be "
                            "written without losing it; nothing has been written.");
         break;
+    case WavWriteStatus::WouldLoseData:
+        ShowError(app, "The WAV file '" + path + "' holds " + r.UnkeptWhat +
+                           " that this program can't keep with any Cue. The Cue List can't be written without "
+                           "losing it; nothing has been written.");
+        break;
     case WavWriteStatus::RiffTooLarge:
         ShowError(app, "Can't write the Cue List to WAV file '" + path +
                            "': its RIFF size would exceed the 4 GiB limit of WAV files." + nothing +

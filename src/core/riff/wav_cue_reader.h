@@ -28,6 +28,8 @@ struct WavFileLayout {
     int64_t FileLength = 0;
     // "cue " chunks and adtl lists in front of the sample data, where some libraries put them.
     std::vector<ChunkInfo> FrontCueChunks;
+    // "cue " chunks and adtl lists behind the sample data, in file order.
+    std::vector<ChunkInfo> BehindCueChunks;
     // "smpl" chunks in front of the sample data: their loops name cue identifiers.
     std::vector<ChunkInfo> FrontSmplChunks;
 };
@@ -60,6 +62,9 @@ struct WavReadResult {
     int64_t DataEnd = 0;
     int64_t DataSizeCorrection = 0;  // the data size field minus what the file holds
     WavFileLayout Layout;
+    // What a write would lose because this reader could not keep it with a cue (an adtl
+    // sub-chunk of no cue, bytes of a list that are no sub-chunk); empty when nothing.
+    std::string Unkept;
     bool Ok() const { return Status == WavReadStatus::Ok; }
 };
 

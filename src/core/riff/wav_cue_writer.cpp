@@ -7,6 +7,7 @@
 
 #include "cues/cue_rules.h"
 #include "riff/wav_cue_layout.h"
+#include "riff/wav_cue_merge.h"
 #include "riff/wav_journal.h"
 
 namespace {
@@ -114,87 +115,6 @@ int64_t DataEndOf(const WavHeader& header, int64_t length)
     return start + std::clamp<int64_t>(int64_t(header.Data.cksize), 0, std::max<int64_t>(length - start, 0));
 }
 
-// The file's cues as the write keeps them, in its own storage behind the list: without
-// those equal to a cue of the list or to an earlier one of the file (when duplicates are
-// dropped), in file order. NumberOf tells, per identifier the file used, the number (from
-// 1) of the written cue that stands for it now, for the sample loops that name it.
-class MergedCues {
-public:
-    explicit MergedCues(std::vector<CUEARRAY>& existing) : Existing(existing) {}
-    std::vector<CUEARRAY>& Existing;  // the first Kept records are written
-    int32_t Kept = 0;
-    std::vector<std::pair<uint32_t, uint32_t>> Numbers;  // identifier, number; in file order
-
-    // Whether a cue of the file had the identifier `id`, and the number of the written
-    // cue that stands for the first of them now (0: gone). Sorted when first asked (only
-    // sample loops ask).
-    bool Lookup(uint32_t id, uint32_t& number)
-    {
-        if (AllIds)
-            return true;
-        if (!sorted_) {
-            std::stable_sort(Numbers.begin(), Numbers.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-            sorted_ = true;
-        }
-        auto it = std::lower_bound(Numbers.begin(), Numbers.end(), id,
-                                   [](const auto& e, uint32_t v) { return e.first < v; });
-        if (it == Numbers.end() || it->first != id)
-            return false;
-        number = it->second;
-        return true;
-    }
-    // The file's cues are all deleted: every identifier they had stands for nothing now.
-    // Without their identifiers (a file whose cues cannot be read whole) every loop
-    // is taken to have named one of them.
-    void NoteDeleted(RiffFile& file, const WavReadOptions& options)
-    {
-        std::vector<CUEARRAY> cues;
-        const WavReadResult read = ReadWavCues(file, cues, 0, false, options);
-        AllIds = !read.Ok();
-        for (int32_t i = 0; !AllIds && i < read.Count; ++i)
-            if (cues[size_t(i)].CueId != 0)
-                Numbers.emplace_back(uint32_t(cues[size_t(i)].CueId), 0);
-    }
-    bool AllIds = false;
-
-private:
-    bool sorted_ = false;
-};
-
-void MergeFileCues(const std::vector<CUEARRAY>& list, int32_t listCount, int32_t read, bool dropDuplicates,
-                   MergedCues& m)
-{
-    std::vector<CUEARRAY>& existing = m.Existing;
-    // Records 0 .. listCount-1 are the list's, the later ones the file's as they are moved up.
-    CueDuplicateIndex index(list, listCount, existing);
-    if (dropDuplicates && read > 0) {
-        index.Reserve(listCount + read);
-        for (int32_t k = 0; k < listCount; ++k)
-            index.IsDuplicateElseKeep(k);  // the first of equal list cues stands for them
-    }
-    m.Numbers.reserve(size_t(read));
-    int32_t kept = 0;
-    for (int32_t r = 0; r < read; ++r) {
-        const uint32_t id = uint32_t(existing[size_t(r)].CueId);
-        const int32_t same = dropDuplicates ? index.KeptEqualTo(listCount + r) : -1;
-        uint32_t number = 0;
-        if (same >= 0) {
-            number = uint32_t(same) + 1;
-        } else {
-            if (kept != r)
-                std::swap(existing[size_t(kept)], existing[size_t(r)]);  // keeps the texts' buffers
-            if (dropDuplicates)
-                index.Keep(listCount + kept);
-            number = uint32_t(listCount + kept) + 1;
-            ++kept;
-        }
-        if (id != 0)
-            m.Numbers.emplace_back(id, number);
-    }
-    m.Kept = kept;
-}
-
 // A list cue that cannot be stored as an unsigned 32-bit position and length: its
 // number (from 1) and what is wrong, or -1.
 int32_t FindUnwritableCue(const WavWriteRequest& req, uint32_t fileRate, std::string& what)
@@ -254,7 +174,7 @@ enum class TailVerdict { Ok, ReadFailed, UnknownData };
 // only cue chunks and adtl lists count (a tag appended by a tagger is no chunk of
 // ours). Zero fill inside the RIFF chunk is dropped; anything else the walk cannot
 // place inside it is refused, for no write may remove bytes it does not understand.
-TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, TailPlan& plan)
+TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, const ReplacedChunks& replaces, TailPlan& plan)
 {
     const int64_t length = layout.FileLength;
     int64_t walkEnd = layout.DataEnd;
@@ -275,9 +195,8 @@ TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, TailPlan& plan
         if (!IsChunkId(ck.ckid))
             break;
         unsigned char type[4] = {};
-        const bool ours = ck.ckid == FourCC("cue ") ||
-                          (IsListId(ck.ckid) && pos + 12 <= length && ReadExactly(file, type, 4) &&
-                           LoadU32(type) == FourCC("adtl"));
+        const bool isList = IsListId(ck.ckid) && pos + 12 <= length && ReadExactly(file, type, 4);
+        const bool ours = replaces.Covers(ck.ckid, isList ? LoadU32(type) : 0);
         if (file.HadReadError())
             return TailVerdict::ReadFailed;
         if (pos >= layout.RiffEnd && !ours)
@@ -430,6 +349,12 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
         plan.Unchanged = true;
         return plan;
     }
+    // Whatever the write replaces must have been read whole: what the reader could not
+    // keep with a cue would be lost.
+    if (!deleteMode && !result.Read.Unkept.empty()) {
+        result.UnkeptWhat = result.Read.Unkept;
+        return fail(WavWriteStatus::WouldLoseData);
+    }
     if (!deleteMode)
         MergeFileCues(*req.Cues, req.ListCount, result.Read.Count, req.Read.DeleteDuplicates, merged);
     const int32_t m = deleteMode ? result.Read.Count : merged.Kept;
@@ -445,7 +370,7 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     }
 
     TailPlan tail;
-    switch (PlanTail(file, layout, tail)) {
+    switch (PlanTail(file, layout, req.Replaces, tail)) {
     case TailVerdict::Ok:
         break;
     case TailVerdict::ReadFailed:
@@ -453,6 +378,13 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     case TailVerdict::UnknownData:
         return fail(WavWriteStatus::UnknownData);
     }
+    // Every chunk the write replaces has been read: nothing it drops went unread.
+    for (const TailChunk& ck : tail.Chunks)
+        if (ck.Ours && std::none_of(layout.BehindCueChunks.begin(), layout.BehindCueChunks.end(),
+                                    [&](const ChunkInfo& read) { return read.HeaderPosition() == ck.Begin; })) {
+            result.UnkeptWhat = "a chunk at byte " + std::to_string(ck.Begin) + " that could not be read";
+            return fail(WavWriteStatus::WouldLoseData);
+        }
     const size_t first = FirstRewrittenChunk(tail);
     plan.WriteStart = first < tail.Chunks.size() ? tail.Chunks[first].Begin
                       : first == 0              ? layout.DataEnd
@@ -472,6 +404,7 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     tailReq.Existing = &merged.Existing;
     tailReq.Count = fitsChunk ? int32_t(n) : 0;
     tailReq.ListCount = req.ListCount;
+    tailReq.Taken = &merged.Taken;
     tailReq.ListRate = req.ListRate;
     tailReq.FileRate = fileRate;
     tailReq.PadFirst = (plan.WriteStart - layout.DataStart) % 2 != 0;

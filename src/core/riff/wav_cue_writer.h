@@ -9,6 +9,24 @@
 #include "riff/wav_cue_reader.h"
 #include "riff/wav_journal.h"
 
+// The kinds of chunk behind the audio that a write replaces (the rest it keeps, moved at
+// most): an identifier, with the list type for lists (0: any type).
+struct ReplacedChunks {
+    std::vector<std::pair<uint32_t, uint32_t>> Kinds;
+    bool Covers(uint32_t id, uint32_t listType) const
+    {
+        for (const auto& [kind, type] : Kinds)
+            if (kind == id && (type == 0 || type == listType))
+                return true;
+        return false;
+    }
+};
+// A cue write replaces the cue chunks and adtl lists (of either spelling of "LIST").
+inline ReplacedChunks CueChunksReplaced()
+{
+    return {{{FourCC("cue "), 0}, {FourCC("LIST"), FourCC("adtl")}, {FourCC("list"), FourCC("adtl")}}};
+}
+
 struct WavWriteRequest {
     const std::vector<CUEARRAY>* Cues = nullptr;  // the list in records 0 .. ListCount-1 (left as it is:
                                                   // the file's cues are merged in the writer's own storage)
@@ -18,6 +36,7 @@ struct WavWriteRequest {
     // Prefix and DeleteDuplicates apply to the file's cues. MaxCues bounds the list in
     // memory, not the file: a write is limited only by what a WAV file can describe.
     WavReadOptions Read;
+    ReplacedChunks Replaces = CueChunksReplaced();
 };
 
 enum class WavWriteStatus {
@@ -29,6 +48,7 @@ enum class WavWriteStatus {
     UnwritableCue,         // BadCue (from 1) cannot be stored: BadCueWhat
     TailReadFailed,        // what lies behind the audio could not be read
     UnknownData,           // bytes behind the audio that are not in chunks
+    WouldLoseData,         // the write would drop what the reader could not keep: UnkeptWhat names it
     RiffTooLarge,          // the RIFF size would pass 4 GiB
     TooManyCues,           // Cues (list and file together) exceed MaxCuePointsInChunk
     ListTooLarge,          // the adtl list of the Cues would pass 4 GiB
@@ -49,6 +69,7 @@ struct WavWriteResult {
                        // TooManyCues or ListTooLarge those the write would have held
     int32_t BadCue = -1;
     std::string BadCueWhat;
+    std::string UnkeptWhat;
     bool Restored = true;
     std::string JournalPath;
     bool Ok() const { return Status == WavWriteStatus::Ok; }
