@@ -114,6 +114,90 @@ std::string AsideName(FileSystemPort& files, const std::string& journal)
     return journal + ".old";
 }
 
+// The file as a journal would leave it (its old length, tail and fields), read without
+// writing a byte: what its header would say can be checked before it is applied.
+class RestoredView : public RiffFile {
+public:
+    RestoredView(RiffFile& wav, RiffFile& journal, int64_t tailOffset, const JournalPlan& plan)
+        : wav_(wav), journal_(journal), tailOffset_(tailOffset), plan_(plan)
+    {
+    }
+    size_t Read(void* buffer, size_t count) override
+    {
+        char* out = static_cast<char*>(buffer);
+        const int64_t n = std::clamp<int64_t>(plan_.OldLength - pos_, 0, int64_t(count));
+        for (int64_t done = 0; done < n;) {
+            const int64_t at = pos_ + done;
+            const bool tail = at >= plan_.TailStart;
+            const int64_t part = tail ? n - done : std::min(n - done, plan_.TailStart - at);
+            RiffFile& from = tail ? journal_ : wav_;
+            if (!from.Seek(tail ? tailOffset_ + (at - plan_.TailStart) : at) ||
+                !ReadExactly(from, out + done, size_t(part)))
+                return size_t(done);
+            done += part;
+        }
+        for (const JournalField& f : plan_.Fields)
+            for (size_t k = 0; k < f.Bytes.size(); ++k)
+                if (f.Offset + int64_t(k) >= pos_ && f.Offset + int64_t(k) < pos_ + n)
+                    out[f.Offset + int64_t(k) - pos_] = f.Bytes[k];
+        pos_ += n;
+        return size_t(n);
+    }
+    bool Seek(int64_t position) override
+    {
+        pos_ = position;
+        return position >= 0;
+    }
+    int64_t Tell() override { return pos_; }
+    int64_t Length() override { return plan_.OldLength; }
+    bool Write(const void*, size_t) override { return false; }
+    bool Flush() override { return true; }
+    bool Close() override { return true; }
+    bool Truncate(int64_t) override { return false; }
+    bool Sync() override { return true; }
+    FileIdentity Identity() override { return wav_.Identity(); }
+
+private:
+    RiffFile& wav_;
+    RiffFile& journal_;
+    int64_t tailOffset_;
+    const JournalPlan& plan_;
+    int64_t pos_ = 0;
+};
+
+// Where the audio of a file lies as a reader finds it: start and length; false without one.
+bool AudioOf(RiffFile& file, int64_t& start, int64_t& length)
+{
+    const int64_t size = file.Length();
+    const WavHeader header = LocateWavHeader(file, size);
+    if (!header.Ok())
+        return false;
+    start = header.Data.dwDataOffset;
+    length = std::clamp<int64_t>(int64_t(header.Data.cksize), 0, std::max<int64_t>(size - start, 0));
+    return true;
+}
+
+// The identifiers a write itself gives the chunks in front of the audio, and so the only
+// ones a rollback may restore there.
+bool IsRestorableId(const std::string& bytes)
+{
+    for (const char* id : {"cue ", "LIST", "list", "smpl", "JUNK"})
+        if (bytes == id)
+            return true;
+    return false;
+}
+
+// The file the journal would leave holds the same audio as the file now: the same data
+// start and the same length of audio (so no field it restores makes the tail audio, or
+// another chunk the data).
+bool SameAudioAfterwards(RiffFile& wav, RiffFile& journal, int64_t tailOffset, const JournalPlan& plan)
+{
+    int64_t start = 0, length = 0, oldStart = 0, oldLength = 0;
+    RestoredView restored(wav, journal, tailOffset, plan);
+    return AudioOf(wav, start, length) && AudioOf(restored, oldStart, oldLength) && start == oldStart &&
+           length == oldLength;
+}
+
 // Whether every field a journal restores is one a write changes: behind the audio, or
 // in front of it the RIFF and data size fields, the identifier of a chunk that is (or
 // was) a cue chunk or list, or a sample loop's cue identifier.
@@ -135,6 +219,7 @@ bool FieldsFitLayout(RiffFile& wav, const JournalPlan& plan)
         allowed.push_back({layout.RiffDataStart - 4, 4});
     const WavHeader header = LocateWavHeader(wav, wav.Length());
     const int64_t begin = layout.RiffDataStart + 4;
+    std::vector<int64_t> idPositions;
     if (header.Ok() && wav.Seek(begin)) {
         ChunkWalk<RiffFile> walk(wav, layout.DataStart - 8 - begin, header.SizeTable());
         ChunkInfo ck;
@@ -142,11 +227,13 @@ bool FieldsFitLayout(RiffFile& wav, const JournalPlan& plan)
             // A write renames cue chunks and lists to JUNK; a rollback cut short may have
             // left any mix of the two names. The chunks every reader needs are not touched.
             if (ck.ckid != FourCC("fmt ") && ck.ckid != FourCC("ds64"))
-                allowed.push_back({ck.HeaderPosition(), 4});
+                idPositions.push_back(ck.HeaderPosition());
             if (!walk.Skip(ck))
                 break;
         }
     }
+    for (int64_t at : idPositions)
+        allowed.push_back({at, 4});
     std::vector<std::pair<int64_t, uint32_t>> loops;
     for (const ChunkInfo& smpl : layout.FrontSmplChunks)
         if (ReadLoopIds(wav, smpl, loops))
@@ -159,6 +246,10 @@ bool FieldsFitLayout(RiffFile& wav, const JournalPlan& plan)
             return a.first == f.Offset && a.second == f.Bytes.size() && a.first + int64_t(a.second) <= layout.DataStart;
         });
         if (!known)
+            return false;
+        // A chunk's identifier goes back to one the write replaced, never to another kind.
+        if (std::find(idPositions.begin(), idPositions.end(), f.Offset) != idPositions.end() &&
+            !IsRestorableId(f.Bytes))
             return false;
     }
     return true;
@@ -411,7 +502,7 @@ RecoveryResult RecoverInterruptedWrite(FileSystemPort& files, const std::string&
             std::string now(f.Bytes.size(), '\0');
             return wav->Seek(f.Offset) && ReadExactly(*wav, now.data(), now.size()) && now == f.Bytes;
         });
-    if (!FieldsFitLayout(*wav, plan))
+    if (!FieldsFitLayout(*wav, plan) || !SameAudioAfterwards(*wav, *journal, tailOffset, plan))
         return keepAside(Recovery::Damaged);
     backup.plan_ = plan;
     backup.journal_ = std::move(journal);

@@ -155,6 +155,22 @@ TEST(WavJournal, ARangeOutsideWhatAWriteChangesIsNeverRestored)
         p.Fields.push_back({20, "XXXX"});  // the fmt chunk's sample rate
         cases.push_back({"a field in front that no write changes", p, wav.substr(size_t(p.TailStart))});
     }
+    // In the right places, but with values that change what counts as audio.
+    for (const char* id : {"data", "fmt ", "ds64"}) {
+        JournalPlan p = PlanFor(wav);
+        p.Fields.push_back({36, id});  // the cue chunk in front of the data
+        cases.push_back({"a front chunk's identifier restored as another", p, wav.substr(size_t(p.TailStart))});
+    }
+    {
+        JournalPlan p = PlanFor(wav);
+        p.Fields.push_back({DataStart - 4, LeBytes(uint64_t(wav.size() - DataStart), 4)});
+        cases.push_back({"a data size that takes the tail for audio", p, wav.substr(size_t(p.TailStart))});
+    }
+    {
+        JournalPlan p = PlanFor(wav);
+        p.Fields.push_back({DataStart - 4, LeBytes(500, 4)});
+        cases.push_back({"a data size that cuts the audio", p, wav.substr(size_t(p.TailStart))});
+    }
     {
         JournalPlan p = PlanFor(wav);
         p.OldLength = INT64_MAX;
