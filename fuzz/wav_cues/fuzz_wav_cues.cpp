@@ -51,8 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     }
     // What was written is found again, whatever the header said before.
-    if (ReadWavCues(fs, "f.wav", cues, req.ListCount, true, read).Count != written.Cues)
+    const int32_t found = ReadWavCues(fs, "f.wav", cues, req.ListCount, true, read).Count;
+    if (found != written.Cues) {
+        std::fprintf(stderr, "%d cues written, %d found\n", int(written.Cues), int(found));
         __builtin_trap();
+    }
     if (options & 32) {
         req.DeleteMode = true;
         WriteWavCues(fs, "f.wav", req);

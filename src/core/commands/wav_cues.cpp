@@ -150,8 +150,13 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
         break;
     case WavWriteStatus::WouldLoseData:
         ShowError(app, "The WAV file '" + path + "' holds " + r.UnkeptWhat +
-                           " that this program can't keep with any Cue. The Cue List can't be written without "
-                           "losing it; nothing has been written.");
+                           ", which this program can't keep. The Cue List can't be written without losing it;"
+                           " nothing has been written.");
+        break;
+    case WavWriteStatus::UnreplaceableChunk:
+        ShowError(app, "The WAV file '" + path + "' holds Cues at byte " + std::to_string(r.ChunkAt) +
+                           " where a write can't replace them (behind data that is not in chunks). Writing would "
+                           "leave an old copy of them in the file; nothing has been written.");
         break;
     case WavWriteStatus::RiffTooLarge:
         ShowError(app, "Can't write the Cue List to WAV file '" + path +

@@ -193,7 +193,7 @@ void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const AdtlTarget& target, 
             if (avail % 2)
                 to.push_back('\0');
         } else if (!kind || (r >= 0 && !(kind & active))) {
-            state.Lose("'" + FourCCToText(ck.ckid) + "' chunk of an adtl list");
+            state.Lose("a '" + FourCCToText(ck.ckid) + "' chunk in an adtl list that belongs to no Cue");
         }
         if (ck.cksize == 0)
             active &= kind;
@@ -206,7 +206,7 @@ void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const AdtlTarget& target, 
     // of the file, or bytes no reader can place.
     const bool fileCut = list.Size < limit;
     if (!cutOff && !fileCut && std::any_of(data + std::min(walk.End(), size), data + size, [](unsigned char c) { return c; }))
-        state.Lose("bytes of an adtl list that are not in sub-chunks");
+        state.Lose("bytes in an adtl list that are not in sub-chunks");
 }
 
 // Reads the data of an adtl list behind its type, as far as the file holds it.
@@ -253,8 +253,9 @@ std::vector<ChunkInfo> ScanFrontChunks(RiffFile& file, const ChunkInfo& riff, co
 
 // The "cue " chunks and adtl lists behind the audio, as far as chunks reach in the file
 // (one that the RIFF size does not cover, appended by a careless tool, included). Zero
-// fill ends the walk.
-std::vector<ChunkInfo> ScanBehindChunks(RiffFile& file, int64_t dataEnd, int64_t fileLength)
+// fill ends the walk, and so does any other chunk behind the RIFF chunk's end: what lies
+// there (a tag) is kept by a write as it is, and no cue is taken from inside it.
+std::vector<ChunkInfo> ScanBehindChunks(RiffFile& file, int64_t dataEnd, int64_t fileLength, int64_t riffEnd)
 {
     std::vector<ChunkInfo> found;
     if (!file.Seek(dataEnd))
@@ -271,6 +272,8 @@ std::vector<ChunkInfo> ScanBehindChunks(RiffFile& file, int64_t dataEnd, int64_t
                    LoadU32(type) == FourCC("adtl")) {
             ck.fccType = FourCC("adtl");
             found.push_back(ck);
+        } else if (ck.HeaderPosition() >= riffEnd) {
+            break;
         }
         if (!walk.Skip(ck))
             break;
@@ -486,7 +489,7 @@ WavReadResult ReadWavCues(RiffFile& fileRef, std::vector<CUEARRAY>& cues, int32_
     layout.DataEnd = result.DataEnd;
     layout.FileLength = fileLength;
     layout.FrontCueChunks = ScanFrontChunks(*file, riff, data, header.SizeTable(), layout.FrontSmplChunks);
-    layout.BehindCueChunks = ScanBehindChunks(*file, result.DataEnd, fileLength);
+    layout.BehindCueChunks = ScanBehindChunks(*file, result.DataEnd, fileLength, layout.RiffEnd);
 
     std::vector<CueChunk> chunks = CueChunksOf(*file, layout);
     for (const CueChunk& c : chunks)

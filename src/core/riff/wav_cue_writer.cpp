@@ -378,12 +378,19 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     case TailVerdict::UnknownData:
         return fail(WavWriteStatus::UnknownData);
     }
-    // Every chunk the write replaces has been read: nothing it drops went unread.
+    // Every chunk the write replaces has been read (nothing it drops went unread), and
+    // every one read is replaced (else its cues would stay behind as an old copy).
     for (const TailChunk& ck : tail.Chunks)
         if (ck.Ours && std::none_of(layout.BehindCueChunks.begin(), layout.BehindCueChunks.end(),
                                     [&](const ChunkInfo& read) { return read.HeaderPosition() == ck.Begin; })) {
             result.UnkeptWhat = "a chunk at byte " + std::to_string(ck.Begin) + " that could not be read";
             return fail(WavWriteStatus::WouldLoseData);
+        }
+    for (const ChunkInfo& read : layout.BehindCueChunks)
+        if (std::none_of(tail.Chunks.begin(), tail.Chunks.end(),
+                         [&](const TailChunk& ck) { return ck.Ours && ck.Begin == read.HeaderPosition(); })) {
+            result.ChunkAt = read.HeaderPosition();
+            return fail(WavWriteStatus::UnreplaceableChunk);
         }
     const size_t first = FirstRewrittenChunk(tail);
     plan.WriteStart = first < tail.Chunks.size() ? tail.Chunks[first].Begin

@@ -49,6 +49,7 @@ enum class WavWriteStatus {
     TailReadFailed,        // what lies behind the audio could not be read
     UnknownData,           // bytes behind the audio that are not in chunks
     WouldLoseData,         // the write would drop what the reader could not keep: UnkeptWhat names it
+    UnreplaceableChunk,    // a cue chunk or adtl list at ChunkAt that was read but would stay as it is
     RiffTooLarge,          // the RIFF size would pass 4 GiB
     TooManyCues,           // Cues (list and file together) exceed MaxCuePointsInChunk
     ListTooLarge,          // the adtl list of the Cues would pass 4 GiB
@@ -70,6 +71,7 @@ struct WavWriteResult {
     int32_t BadCue = -1;
     std::string BadCueWhat;
     std::string UnkeptWhat;
+    int64_t ChunkAt = -1;
     bool Restored = true;
     std::string JournalPath;
     bool Ok() const { return Status == WavWriteStatus::Ok; }

@@ -113,9 +113,9 @@ TEST(WavKeep, AWriteThatWouldDropWhatItCannotPlaceIsRefused)
     };
     const std::vector<Case> cases = {
         {"a record of no cue", CueChunk({{1, 100}}) + ListChunk("adtl", Labl(1, "a") + FileRecord(9, "lost")),
-         "'file' chunk of an adtl list"},
+         "a 'file' chunk in an adtl list that belongs to no Cue"},
         {"bytes that are no sub-chunk", CueChunk({{1, 100}}) + ListChunk("adtl", Labl(1, "a") + "\x01\x02\x03\x04"),
-         "bytes of an adtl list that are not in sub-chunks"},
+         "bytes in an adtl list that are not in sub-chunks"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -126,8 +126,8 @@ TEST(WavKeep, AWriteThatWouldDropWhatItCannotPlaceIsRefused)
         EXPECT_EQ(f.Write(), -1);
         EXPECT_EQ(f.File(), before);
         EXPECT_EQ(f.LastText(), "The WAV file '" + SongPath + "' holds " + c.Named +
-                                    " that this program can't keep with any Cue. The Cue List can't be written "
-                                    "without losing it; nothing has been written.");
+                                    ", which this program can't keep. The Cue List can't be written without losing "
+                                    "it; nothing has been written.");
         // Deleting the Cue List is asked for: it goes on.
         EXPECT_EQ(f.Delete(), 1);
     }
