@@ -122,6 +122,12 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
     const std::string nothing = " Nothing has been written.";
     switch (r.Status) {
     case WavWriteStatus::Ok:
+        // Shown as an error: the batch program ends with status 1, for the write may not last.
+        if (r.NotDurable)
+            app.Ui.MessageBox("The Cue List has been written to WAV file '" + path +
+                                  "', but the removal of the record kept while writing could not be made durable. "
+                                  "After a power cut the write may be undone when the file is opened next.",
+                              "Warning", MbIcon::Error, MbButtons::Ok);
         return int(r.Cues);
     case WavWriteStatus::ReadFailed:
         break;  // reported above
@@ -189,7 +195,19 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
         ShowError(app, "Can't save what the write would change in WAV file '" + path +
                            "' (to undo it after a crash). Is the disk full?" + nothing);
         break;
+    case WavWriteStatus::NoJournal:
+        ShowError(app, "Can't write the Cue List to WAV file '" + path +
+                           "': the record of what the write changes (to undo it after a crash) can be kept neither "
+                           "beside the file nor in your own folder for such records (" +
+                           r.JournalReason + ")." + nothing);
+        break;
     case WavWriteStatus::JournalInTheWay:
+        if (!r.JournalOwner.empty()) {
+            ShowError(app, "Can't write the Cue List to WAV file '" + path + "': '" + r.JournalPath +
+                               "' holds an unfinished write of " + r.JournalOwner + ", which the next open of the "
+                               "file by " + r.JournalOwner + " undoes." + nothing);
+            break;
+        }
         ShowError(app, "Can't write the Cue List to WAV file '" + path + "': '" + r.JournalPath +
                            "', where the write keeps what it changes until it is done, is taken by a file this "
                            "program may not replace (another user's, a link, a folder or a FIFO). Please remove "

@@ -4,11 +4,16 @@
 // writes, length changes and syncs of a write, and carries its lock.
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <string>
+
 #include "base/fd_io.h"
+#include "base/paths.h"
 
 namespace {
 
@@ -30,6 +35,33 @@ bool HeldElsewhere(int fd)
         return true;
 #endif
     return false;
+}
+
+// A folder of the user's own, closed to others: made (with its missing parents) mode
+// 0700 when `make`; refused when a link or another user's folder stands at its name.
+bool OwnPrivateFolder(const std::string& path, std::string& reason, bool make)
+{
+    for (size_t slash = path.find('/', 1); make && slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+    if (make)
+        ::mkdir(path.c_str(), 0700);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        reason = "'" + path + "' " + (errno == ELOOP || errno == ENOTDIR ? "is not a folder" : std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    bool ok = st.st_uid == ::geteuid();
+    if (!ok)
+        reason = "'" + path + "' belongs to another user";
+    else if ((st.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0) {
+        reason = "'" + path + "': " + std::strerror(errno);
+        ok = false;
+    }
+    ::close(fd);
+    return ok;
 }
 
 class LocalFile : public RiffFile {
@@ -149,6 +181,37 @@ public:
         return std::make_unique<LocalFile>(fd);
     }
     uint32_t User() override { return uint32_t(::geteuid()); }
+    std::unique_ptr<RiffFile> OpenOwnForWriting(const std::string& path) override
+    {
+        const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        struct stat st;
+        if (fd < 0)
+            return nullptr;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+            ::close(fd);
+            return nullptr;
+        }
+        return std::make_unique<LocalFile>(fd);
+    }
+    std::string UserName(uint32_t user) override
+    {
+        struct passwd entry, *found = nullptr;
+        char buffer[4096];
+        if (::getpwuid_r(uid_t(user), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+            return found->pw_name;
+        return std::to_string(user);
+    }
+    std::string JournalFolder(std::string& reason, bool make) override
+    {
+        const std::string state = UserFolder("XDG_STATE_HOME", ".local/state");
+        if (state.empty()) {
+            reason = "neither XDG_STATE_HOME nor HOME is set";
+            return {};
+        }
+        const std::string folder = state + "/journals";
+        return OwnPrivateFolder(state, reason, make) && OwnPrivateFolder(folder, reason, make) ? folder
+                                                                                              : std::string();
+    }
     std::unique_ptr<RiffFile> CreateNew(const std::string& path, OpenError* error) override
     {
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);

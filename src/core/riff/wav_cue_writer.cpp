@@ -560,8 +560,12 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     case WriteBackup::SaveResult::Saved:
         break;
     case WriteBackup::SaveResult::InTheWay:
-        result.JournalPath = JournalPathFor(path);
+        result.JournalPath = backup.InTheWayPath;
+        result.JournalOwner = backup.InTheWayOwner >= 0 ? files.UserName(uint32_t(backup.InTheWayOwner)) : "";
         return fail(WavWriteStatus::JournalInTheWay);
+    case WriteBackup::SaveResult::NoJournal:
+        result.JournalReason = backup.Reason;
+        return fail(WavWriteStatus::NoJournal);
     case WriteBackup::SaveResult::Failed:
         return fail(WavWriteStatus::JournalFailed);
     }
@@ -597,7 +601,9 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     }
     // The journal goes while the lock is still held, so no other program can take the
     // finished write for an interrupted one.
-    backup.Discard(files);
+    bool durable = true;
+    backup.Discard(files, &durable);
+    result.NotDurable = !durable;
     // Another program may have renamed a file over this one while it was written: the
     // cues are then in the file that lost the name.
     const bool stillNamed = files.IdentityOf(path, named) && named == file->Identity();

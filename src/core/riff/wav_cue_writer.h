@@ -57,7 +57,9 @@ enum class WavWriteStatus {
     LayoutFailed,          // the new chunks' sizes disagree with their bytes
     ChangedByOther,        // replaced or resized by another program since it was read
     JournalFailed,         // what the write changes could not be saved first
-    JournalInTheWay,       // the journal's name is taken (JournalPath): by something this program may not replace
+    JournalInTheWay,       // the journal's name is taken (JournalPath): by a journal this program may not
+                           // replace (JournalOwner's, when another user's)
+    NoJournal,             // no journal can be made anywhere: JournalReason says why
     ReplacedWhileWriting,  // another program renamed a file over it while it was written
     WriteFailed,           // a write step failed; Restored says whether the file was put back
     TruncateFailed,        // the final cut failed; Restored likewise
@@ -74,6 +76,11 @@ struct WavWriteResult {
     int64_t ChunkAt = -1;
     bool Restored = true;
     std::string JournalPath;
+    std::string JournalOwner;
+    std::string JournalReason;
+    // Written, but the removal of its journal could not be synced: after a power cut the
+    // journal could come back and undo the write at the next open.
+    bool NotDurable = false;
     bool Ok() const { return Status == WavWriteStatus::Ok; }
 };
 
