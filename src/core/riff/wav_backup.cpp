@@ -113,12 +113,15 @@ bool WriteBackup::Discard(FileSystemPort& files, bool* durable)
         *durable = true;
     if (!journal_)
         return true;
-    const bool removed = files.Remove(path_);
-    // Where it stays, it is emptied: a journal without a header is never applied.
-    if (!removed && (!journal_->Truncate(0) || !journal_->Sync()) && durable)
-        *durable = false;
     journal_->Close();
     journal_.reset();
+    const bool removed = files.Remove(path_);
+    // Where it stays, it is emptied: a journal without a header is never applied.
+    if (!removed) {
+        auto own = files.OpenOwnForWriting(path_);
+        if ((!own || !own->Truncate(0) || !own->Sync()) && durable)
+            *durable = false;
+    }
     bool synced = false;
     for (int attempt = 0; attempt < 3 && !synced; ++attempt)
         synced = files.SyncFolder(path_);
