@@ -48,6 +48,9 @@ int Report(App& app, const std::string& path, const WavReadResult& r, int32_t st
     case WavReadStatus::NotRegular:
         ShowError(app, NotRegularFileMessage(path));
         break;
+    case WavReadStatus::InUse:
+        ShowError(app, "'" + path + "' is in use by another program.");
+        break;
     case WavReadStatus::ReadError:
         ShowError(app, "Can't read WAV file '" + path + "'.");
         break;

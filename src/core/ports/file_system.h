@@ -96,6 +96,14 @@ public:
         return {};
     }
 
+    // Opens for reading under shared locks of both kinds, so that no write of this or
+    // another program is under way while it is read. A writer's lock is waited for a short
+    // time; still held, OpenError::Locked. The locks go with the file.
+    virtual std::unique_ptr<RiffFile> OpenReadShared(const std::string& path, OpenError* error)
+    {
+        return Open(path, false, error);
+    }
+
     std::unique_ptr<RiffFile> OpenRead(const std::string& path, OpenError* error = nullptr)
     {
         return Open(path, false, error);

@@ -194,3 +194,14 @@ std::unique_ptr<RiffFile> MemoryFileSystem::OpenOwnForWriting(const std::string&
         return nullptr;
     return Open(path, true, nullptr);
 }
+
+std::unique_ptr<RiffFile> MemoryFileSystem::OpenReadShared(const std::string& path, OpenError* error)
+{
+    auto it = files_.find(path);
+    if (it != files_.end() && it->second.Locked) {
+        if (error)
+            *error = OpenError::Locked;
+        return nullptr;
+    }
+    return Open(path, false, error);
+}

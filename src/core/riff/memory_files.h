@@ -36,6 +36,8 @@ public:
     uint32_t User() override { return user_; }
     std::unique_ptr<RiffFile> OpenNoFollow(const std::string& path, OpenError* error) override;
     std::unique_ptr<RiffFile> OpenOwnForWriting(const std::string& path) override;
+    // Another program's lock keeps a read out too.
+    std::unique_ptr<RiffFile> OpenReadShared(const std::string& path, OpenError* error) override;
     // Folder syncs that fail from now on (a disk that drops them).
     void SetFolderSyncFails(bool fails) { folderSyncFails_ = fails; }
 

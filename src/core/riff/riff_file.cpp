@@ -64,6 +64,26 @@ bool OwnPrivateFolder(const std::string& path, std::string& reason, bool make)
     return ok;
 }
 
+// Shared locks of both kinds, for a read: false while a writer holds either.
+bool SharedLockTaken(int fd)
+{
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return false;
+#ifdef F_OFD_SETLK
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES)) {
+        ::flock(fd, LOCK_UN);
+        return false;
+    }
+#endif
+    return true;
+}
+
+// How long a read waits for a writer to finish, in steps of 10 ms.
+constexpr int SharedLockSteps = 200;
+
 class LocalFile : public RiffFile {
 public:
     explicit LocalFile(int fd) : fd_(fd) {}
@@ -115,6 +135,7 @@ public:
     }
 
     bool HadReadError() override { return readError_; }
+    int Descriptor() const { return fd_; }
     FileFacts Facts() override
     {
         struct stat st;
@@ -160,6 +181,22 @@ public:
             return nullptr;
         }
         return std::make_unique<LocalFile>(fd);
+    }
+    std::unique_ptr<RiffFile> OpenReadShared(const std::string& path, OpenError* error) override
+    {
+        auto file = Open(path, false, error);
+        if (!file)
+            return nullptr;
+        const int fd = static_cast<LocalFile&>(*file).Descriptor();
+        for (int step = 0; !SharedLockTaken(fd); ++step) {
+            if (step == SharedLockSteps) {
+                if (error)
+                    *error = OpenError::Locked;
+                return nullptr;
+            }
+            ::usleep(10000);
+        }
+        return file;
     }
     std::unique_ptr<RiffFile> OpenNoFollow(const std::string& path, OpenError* error) override
     {

@@ -425,10 +425,12 @@ WavReadResult ReadWavCues(FileSystemPort& files, const std::string& path, std::v
                           int32_t start, bool countOnly, const WavReadOptions& options)
 {
     OpenError why = OpenError::None;
-    auto file = files.OpenRead(path, &why);
+    auto file = files.OpenReadShared(path, &why);
     if (!file) {
         WavReadResult r;
-        r.Status = why == OpenError::NotRegular ? WavReadStatus::NotRegular : WavReadStatus::CannotOpen;
+        r.Status = why == OpenError::NotRegular ? WavReadStatus::NotRegular
+                   : why == OpenError::Locked   ? WavReadStatus::InUse
+                                                : WavReadStatus::CannotOpen;
         return r;
     }
     return ReadWavCues(*file, cues, start, countOnly, options);

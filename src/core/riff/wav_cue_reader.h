@@ -45,6 +45,7 @@ enum class WavReadStatus {
     Ok,
     CannotOpen,        // the file cannot be opened for reading
     NotRegular,        // a folder, FIFO, device or socket
+    InUse,             // another program has been writing it for longer than a read waits
     ReadError,         // a read failed before the end of the file
     MissingChunk,      // MissingChunkName says which: "RIFF", "ds64", "fmt" or "data"
     NotPcmOrFloat,     // another format tag
