@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <locale>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,9 @@ public:
     // Set by an operation whose failure must end the processing of the command line.
     bool CommandLineAborted = false;
     bool CloseRequested = false;
+    // While a command line runs: what it has been told of journals already (each is
+    // reported once, though the selection and a read both look for them). Null otherwise.
+    std::set<std::string>* JournalsReported = nullptr;
 
     // Start-up after the front end exists: settings, cue array, command states.
     // The executable's folder decides the settings path unless one is given.

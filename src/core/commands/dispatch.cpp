@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <set>
 
 #include "app/app.h"
 #include "commands/command_helpers.h"
@@ -140,6 +141,12 @@ void WithViewShownOnce(App& app, Work&& work)
 
 void ProcessCommandLine(App& app, const std::vector<std::string>& args)
 {
+    std::set<std::string> reported;
+    app.JournalsReported = &reported;
+    struct Forget {
+        App& A;
+        ~Forget() { A.JournalsReported = nullptr; }
+    } forget{app};
     // The list the command line leaves is where the history begins.
     WithoutUndoSteps(app, [&] {
         WithViewShownOnce(app, [&] {

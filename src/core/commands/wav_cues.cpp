@@ -86,7 +86,10 @@ bool RecoverBeforeUse(App& app, FileSystemPort& files, const std::string& path)
 {
     RecoveryResult r = RecoverInterruptedWrite(files, path);
     std::string text = RecoveryMessage(r, path);
-    if (!text.empty()) {
+    // A warning once per command line; an undone write is news each time.
+    const bool again = app.JournalsReported && r.Outcome != Recovery::RolledBack &&
+                       !app.JournalsReported->insert(text).second;
+    if (!text.empty() && !again) {
         if (r.Outcome == Recovery::RolledBack)
             app.Ui.MessageBox(text, "Information", MbIcon::Information, MbButtons::Ok);
         else if (r.Outcome == Recovery::Failed)

@@ -5,6 +5,7 @@
 
 #include "base/fnv.h"
 #include "base/paths.h"
+#include "commands/dispatch.h"
 #include "faulty_files.h"
 #include "riff/wav_journal.h"
 #include "wav_test_util.h"
@@ -173,6 +174,29 @@ TEST(WavJournalPlace, LongNamesThatShareAShortHashGetTwoJournals)
     EXPECT_TRUE(f.Fs.Exists(JournalPathFor(b)));
     EXPECT_FALSE(f.Fs.Exists(JournalPathFor(b) + ".1"));
     EXPECT_EQ(f.Fs.Get(b), Original);
+}
+
+}  // namespace
+
+namespace {
+
+// What stands at the journal's name is reported once per command line, though the
+// selection and the read both look for it.
+TEST(WavJournalPlace, EachWarningIsGivenOncePerCommandLine)
+{
+    WavFixture f;
+    f.Put(Original);
+    TestApp t(1000, &f.Fs);
+    f.Fs.Put(Beside, "not a journal");
+    f.Fs.SetFacts(Beside, {true, 2000, 0644, 1});
+    ProcessCommandLine(t.A, {SongPath, "-r"});
+    int warnings = 0;
+    for (const auto& box : t.Ui.Boxes)
+        warnings += box.Text.find("'" + Beside + "' stands where") == 0;
+    EXPECT_EQ(warnings, 1);
+    // A later command outside the command line tells it again.
+    ReadCueListFromWav(t.A, f.Fs, SongPath);
+    EXPECT_EQ(t.Ui.LastBox().Text.find("'" + Beside + "' stands where"), 0u);
 }
 
 }  // namespace
