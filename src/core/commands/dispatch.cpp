@@ -5,12 +5,13 @@
 #include <set>
 
 #include "app/app.h"
+#include "audio_scan/peak_cache.h"
+#include "base/standard_stream.h"
 #include "commands/command_helpers.h"
+#include "commands/command_table.h"
 #include "commands/editing.h"
-#include "commands/import_export.h"
-#include "commands/view_output.h"
-#include "commands/wav_cues.h"
-#include "commands/find_tracks.h"
+#include "commands/exchange.h"
+#include "formats/format_table.h"
 #include "view/audio_file_text.h"
 
 void OpenAudioFile(App& app, const std::string& path)
@@ -19,29 +20,45 @@ void OpenAudioFile(App& app, const std::string& path)
         app, path, {"Select WAV file...", "WAV & WavPack Files (*.wav; *.wv)|*.wav;*.wv|All Files (*.*)|*.*", "*.wav", ""});
     if (!chosen)
         return;
-    app.WavFileName = *chosen;
-    WavProbeResult probe = ProbeAfterRecovery(app, app.WavFileName);
-    app.WavFileValid = probe.Valid;
-    app.WavFileSamples = probe.Valid ? probe.Samples : 0;
-    app.WavFileSampleRate = probe.Valid ? probe.SampleRate : 0;
-    app.WavFileBitsPerSample = probe.Valid ? probe.BitsPerSample : 0;
-    app.WavFileChannels = probe.Valid ? probe.Channels : 0;
-    app.WavFileFloat = probe.Valid && probe.FormatTag == 3;
+    app.SelectWavFile(*chosen, ProbeAfterRecovery(app, *chosen));
     app.Ui.AudioFilePanel(AudioFileText(app.WavFileValid, {app.WavFileSampleRate, app.WavFileBitsPerSample,
                                                            app.WavFileChannels, app.WavFileFloat,
                                                            app.WavFileSamples}));
     app.AudioFileName = app.WavFileName;
-    app.PlayerView.ChosenFrame = -1;
-    if (app.Waveform)
+    app.PlayerReadout.ChosenFrame = -1;
+    if (app.Waveform) {
+        // Only what is shown is scanned: the batch program has no strip.
+        app.Peaks.Start(app.WavFileValid ? app.WavFileName : std::string(), DefaultPeakCacheFolder());
         app.Waveform->ShowAudioFile(app.WavFileName, app.WavFileValid);
+    }
     app.DeriveAlbumFromFileName();
     app.SetStatusMessage("Audio file '" + FileNamePart(app.WavFileName) + "' has been selected");
     app.RenderCueList(false);
 }
 
+namespace {
+// The row for the file's name (for "-" and "-.cue" the stream's format), then the
+// import or export through it.
+void ExchangeByName(App& app, const std::string& nameForFormat, const std::string& path, bool exportMode)
+{
+    if (exportMode) {
+        const std::vector<const ExchangeFormat*> rows = FormatsForPath(nameForFormat, FormatDirection::Export);
+        if (!rows.empty())
+            ExportWithFormat(app, *rows.front(), path);
+    } else {
+        ImportWithFormats(app, FormatsForPath(nameForFormat, FormatDirection::Import), path);
+    }
+}
+}  // namespace
+
 void OpenFileByExtension(App& app, const std::string& path, bool exportMode)
 {
     namespace fs = std::filesystem;
+    if (IsStandardStreamName(path)) {
+        // No folder to change to.
+        ExchangeByName(app, "-" + StandardStreamExtension(path), path, exportMode);
+        return;
+    }
     std::string full = path;
     std::error_code ec;
     // Made absolute before the working directory changes, so "sub/song.wav" is found
@@ -57,58 +74,29 @@ void OpenFileByExtension(App& app, const std::string& path, bool exportMode)
         fs::current_path(folder, ec);  // a failed change is ignored
 
     std::string ext = AsciiLower(ExtensionOf(full));
-    if (ext == ".wav" || ext == ".wv")
+    if (ext == ".wav" || ext == ".wv") {
         OpenAudioFile(app, full);
-    else if (ext == ".smx")
-        exportMode ? ExportCueListFile(app, full) : ImportCueListFile(app, full);
-    else if (ext == ".cue")
-        exportMode ? ExportCueSheet(app, full) : ImportCueSheet(app, full);
-    else if (ext == ".txt")
-        exportMode ? ExportAudacityLabels(app, full) : ImportAudacityLabels(app, full);
+        return;
+    }
+    ExchangeByName(app, full, full, exportMode);
 }
 
 namespace {
 void RunCommandLine(App& app, const std::vector<std::string>& args)
 {
-    bool formatNamePending = false, textFilePending = false, exportNext = false;
     app.CommandLineAborted = false;
-    for (const std::string& arg : args) {
+    app.CommandLine = {};
+    for (size_t i = 0; i < args.size(); ++i) {
         try {
-            if (formatNamePending) {
-                app.SelectPresetByName(arg);
-                formatNamePending = false;
-            } else if (textFilePending) {
-                SaveText(app, arg);
-                textFilePending = false;
+            if (const CommandRow* row = FindSwitch(args[i])) {
+                const CommandSwitch& sw = row->Switch;
+                std::vector<std::string> values = TakeSwitchValues(sw, args, i);
+                // A switch whose arguments the line lacks does nothing.
+                if (int(values.size()) >= sw.Following)
+                    sw.Run(app, values);
             } else {
-                const std::string sw = AsciiLower(arg);
-                if (sw == "-x") {
-                    app.CloseRequested = true;
-                    app.Ui.RequestClose();
-                } else if (sw == "-r") {
-                    if (!app.WavFileName.empty())
-                        ReadCueListFromWav(app, app.WavFileName);
-                } else if (sw == "-w") {
-                    if (!app.WavFileName.empty() && app.CueCount > 0)
-                        WriteCueListToWav(app, app.WavFileName);
-                } else if (sw == "-d") {
-                    formatNamePending = true;
-                } else if (sw == "-t") {
-                    textFilePending = true;
-                } else if (sw == "-i") {
-                    exportNext = false;
-                } else if (sw == "-e") {
-                    if (app.CueCount > 0)
-                        exportNext = true;
-                } else if (sw == "--find-tracks" || sw.starts_with("--find-tracks=")) {
-                    FindTracksSwitch(app, sw == "--find-tracks" ? "" : arg.substr(sw.find('=') + 1));
-                } else if (sw == "-q") {
-                    if (app.CueCount > 0)
-                        ExportCueSheet(app, "");
-                } else {
-                    OpenFileByExtension(app, arg, exportNext);
-                    exportNext = false;
-                }
+                OpenFileByExtension(app, args[i], app.CommandLine.ExportNext);
+                app.CommandLine.ExportNext = false;
             }
         } catch (const std::exception& e) {
             app.Ui.MessageBox(e.what(), "Error", MbIcon::Error, MbButtons::Ok);

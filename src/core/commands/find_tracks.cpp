@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "audio_scan/track_finder.h"
 #include "commands/editing.h"
+#include "cues/cue_rules.h"
 #include "edit/find_tracks.h"
 #include "riff/riff_file.h"
 
@@ -12,8 +13,8 @@ void ShowError(App& app, const std::string& text)
     app.Ui.MessageBox(text, "Error", MbIcon::Error, MbButtons::Ok);
 }
 
-// Exact tracks of the selected file: from the summary the front end holds when it is
-// the complete one of this file, else from one scan; either way only the blocks
+// Exact tracks of the selected file: from the document's summary when it is the
+// complete one of this file, else from one scan; either way only the blocks
 // around each boundary are read again. False after a message (or a cancel).
 bool FindExactTracks(App& app, FileSystemPort& files, const TrackFindSettings& settings, const PeakSummary* summary,
                      TrackFindResult& result)
@@ -50,13 +51,21 @@ void AddTrackCues(App& app, const TrackFindResult& result, const FindTracksField
         if (app.SampleRate == 0)
             app.SampleRate = fileRate;
         int32_t added = 0;
+        // Finding twice adds nothing twice: each new cue is tested against the list's
+        // and those added before it, in one pass.
+        const bool dropDuplicates = app.Config.DeleteDuplicateCues;
+        CueDuplicateIndex duplicates(app.Cues);
+        if (dropDuplicates) {
+            duplicates.Reserve(app.CueCount + int32_t(result.Tracks.size()));
+            for (int32_t i = 0; i < app.CueCount; ++i)
+                duplicates.Keep(i);
+        }
         for (CUEARRAY& cue : TrackCues(result.Tracks, fileRate, app.SampleRate, fields)) {
             if (!app.CheckCueCapacity(app.CueCount))
                 break;
             app.EnsureCueSlots(app.CueCount + 1);
             app.Cues[size_t(app.CueCount)] = std::move(cue);
-            // Finding twice adds nothing twice.
-            if (app.IsDuplicateCue(app.CueCount))
+            if (dropDuplicates && duplicates.IsDuplicateElseKeep(app.CueCount))
                 app.Cues[size_t(app.CueCount)] = CUEARRAY{};
             else
                 ++app.CueCount, ++added;
@@ -90,6 +99,7 @@ void FindTracksInWav(App& app, FileSystemPort& files)
     FindTracksDialogData data;
     data.Fields = app.Config.FindTracks;
     data.DecimalSeparator = app.DecimalSeparator;
+    data.Summary = [&app] { return app.Peaks.SummaryOf(app.WavFileName); };
     if (!app.Ui.FindTracksDialog(data))
         return;
     app.Config.FindTracks = data.Fields;
@@ -98,7 +108,8 @@ void FindTracksInWav(App& app, FileSystemPort& files)
         ShowError(app, "Invalid number(s) entered in dialog.");
         return;
     }
-    Find(app, files, *settings, data.Fields, data.Summary);
+    // A complete summary of the file spares a scan.
+    Find(app, files, *settings, data.Fields, app.Peaks.SummaryOf(app.WavFileName));
 }
 
 void FindTracksSwitch(App& app, const std::string& value) { FindTracksSwitch(app, LocalFiles(), value); }

@@ -197,11 +197,6 @@ bool QtUiPort::FindTracksDialog(FindTracksDialogData& data)
     if (!form)
         form = new TFormFindTracks(Owner(form_));
     WaveformStrip* strip = form_->Waveform();
-    const std::string path = form_->Document().WavFileName;
-    // Only the selected file's summary counts; the strip's may still be another's.
-    form->Summary = [strip, path]() -> const PeakSummary* {
-        return strip && strip->ScannedPath() == path && !strip->Summary().Empty() ? &strip->Summary() : nullptr;
-    };
     form->Preview = [strip](const std::vector<int64_t>& frames) {
         if (strip)
             strip->ShowPreview(frames);
