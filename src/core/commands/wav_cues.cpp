@@ -75,66 +75,29 @@ int Report(App& app, const std::string& path, const WavReadResult& r, int32_t st
     return -1;
 }
 
-}  // namespace
-
-void ReportMissingChunk(UiPort& ui, const std::string& name)
+// Why a write found no place for its journal.
+std::string JournalRefusal(const std::string& path, const WavWriteResult& r)
 {
-    ui.MessageBox("Cannot find '" + name + "' chunk.", "Error in RIFF file", MbIcon::Error, MbButtons::Ok);
+    const std::string start = "Can't write the Cue List to WAV file '" + path + "': ";
+    const std::string nothing = " Nothing has been written.";
+    if (r.Status == WavWriteStatus::NoJournal)
+        return start + "the record of what the write changes (to undo it after a crash) can be kept neither beside "
+                       "the file nor in your own folder for such records (" +
+               r.JournalReason + ")." + nothing;
+    if (!r.JournalOwner.empty())
+        return start + "'" + r.JournalPath + "' holds an unfinished write of " + r.JournalOwner +
+               ", which the next open of the file by " + r.JournalOwner + " undoes." + nothing;
+    return start + "'" + r.JournalPath +
+           "', where the write keeps what it changes until it is done, is taken by a file this program may not "
+           "replace (another user's, a link, a folder or a FIFO). Please remove or rename it." + nothing;
 }
 
-bool RecoverBeforeUse(App& app, FileSystemPort& files, const std::string& path)
+// What the user is told of a write that failed or was refused.
+void ReportWriteFailure(App& app, const std::string& path, const WavWriteResult& r)
 {
-    RecoveryResult r = RecoverInterruptedWrite(files, path);
-    std::string text = RecoveryMessage(r, path);
-    // A warning once per command line; an undone write is news each time.
-    const bool again = app.JournalsReported && r.Outcome != Recovery::RolledBack &&
-                       !app.JournalsReported->insert(text).second;
-    if (!text.empty() && !again) {
-        if (r.Outcome == Recovery::RolledBack)
-            app.Ui.MessageBox(text, "Information", MbIcon::Information, MbButtons::Ok);
-        else if (r.Outcome == Recovery::Failed)
-            ShowError(app, text);
-        else
-            app.Ui.MessageBox(text, "Warning", MbIcon::Warning, MbButtons::Ok);
-    }
-    return r.Outcome != Recovery::Failed;
-}
-
-bool RecoverBeforeUse(App& app, const std::string& path) { return RecoverBeforeUse(app, app.Files, path); }
-
-int ReadWavCues(App& app, FileSystemPort& files, const std::string& path, int32_t start, bool countOnly)
-{
-    WavReadResult r = ReadWavCues(files, path, app.Cues, start, countOnly, OptionsOf(app));
-    return Report(app, path, r, start, countOnly);
-}
-
-int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool deleteMode)
-{
-    if (!deleteMode && app.CueCount == 0)
-        return -1;
-    if (!RecoverBeforeUse(app, files, path))
-        return -1;
-    WavWriteRequest req;
-    req.Cues = &app.Cues;
-    req.ListCount = app.CueCount;
-    req.ListRate = app.SampleRate;
-    req.DeleteMode = deleteMode;
-    req.Read = OptionsOf(app);
-    WavWriteResult r = WriteWavCues(files, path, req);
-    // A write keeps every cue point the file holds; a file that claims more than it holds
-    // gets the reader's warning, as a Read of it would.
-    if (r.Status == WavWriteStatus::ReadFailed || r.Read.Layout.DataStart > 0 || r.Read.FormatRead)
-        Report(app, path, r.Read, app.CueCount, deleteMode);
     const std::string nothing = " Nothing has been written.";
     switch (r.Status) {
     case WavWriteStatus::Ok:
-        // Shown as an error: the batch program ends with status 1, for the write may not last.
-        if (r.NotDurable)
-            app.Ui.MessageBox("The Cue List has been written to WAV file '" + path +
-                                  "', but the removal of the record kept while writing could not be made durable. "
-                                  "After a power cut the write may be undone when the file is opened next.",
-                              "Warning", MbIcon::Error, MbButtons::Ok);
-        return int(r.Cues);
     case WavWriteStatus::ReadFailed:
         break;  // reported above
     case WavWriteStatus::Locked:
@@ -202,23 +165,8 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
                            "' (to undo it after a crash). Is the disk full?" + nothing);
         break;
     case WavWriteStatus::NoJournal:
-        ShowError(app, "Can't write the Cue List to WAV file '" + path +
-                           "': the record of what the write changes (to undo it after a crash) can be kept neither "
-                           "beside the file nor in your own folder for such records (" +
-                           r.JournalReason + ")." + nothing);
-        break;
     case WavWriteStatus::JournalInTheWay:
-        if (!r.JournalOwner.empty()) {
-            ShowError(app, "Can't write the Cue List to WAV file '" + path + "': '" + r.JournalPath +
-                               "' holds an unfinished write of " + r.JournalOwner + ", which the next open of the "
-                               "file by " + r.JournalOwner + " undoes." + nothing);
-            break;
-        }
-        ShowError(app, "Can't write the Cue List to WAV file '" + path + "': '" + r.JournalPath +
-                           "', where the write keeps what it changes until it is done, is taken by a file this "
-                           "program may not replace (another user's, a link, a folder or a FIFO). Please remove "
-                           "or rename it." +
-                           nothing);
+        ShowError(app, JournalRefusal(path, r));
         break;
     case WavWriteStatus::ReplacedWhileWriting:
         ShowError(app, "'" + path +
@@ -236,6 +184,68 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
                                "please check it or restore it from a copy.");
         break;
     }
+}
+
+}  // namespace
+
+void ReportMissingChunk(UiPort& ui, const std::string& name)
+{
+    ui.MessageBox("Cannot find '" + name + "' chunk.", "Error in RIFF file", MbIcon::Error, MbButtons::Ok);
+}
+
+bool RecoverBeforeUse(App& app, FileSystemPort& files, const std::string& path)
+{
+    RecoveryResult r = RecoverInterruptedWrite(files, path);
+    std::string text = RecoveryMessage(r, path);
+    // A warning once per command line; an undone write is news each time.
+    const bool again = app.JournalsReported && r.Outcome != Recovery::RolledBack &&
+                       !app.JournalsReported->insert(text).second;
+    if (!text.empty() && !again) {
+        if (r.Outcome == Recovery::RolledBack)
+            app.Ui.MessageBox(text, "Information", MbIcon::Information, MbButtons::Ok);
+        else if (r.Outcome == Recovery::Failed)
+            ShowError(app, text);
+        else
+            app.Ui.MessageBox(text, "Warning", MbIcon::Warning, MbButtons::Ok);
+    }
+    return r.Outcome != Recovery::Failed;
+}
+
+bool RecoverBeforeUse(App& app, const std::string& path) { return RecoverBeforeUse(app, app.Files, path); }
+
+int ReadWavCues(App& app, FileSystemPort& files, const std::string& path, int32_t start, bool countOnly)
+{
+    WavReadResult r = ReadWavCues(files, path, app.Cues, start, countOnly, OptionsOf(app));
+    return Report(app, path, r, start, countOnly);
+}
+
+int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool deleteMode)
+{
+    if (!deleteMode && app.CueCount == 0)
+        return -1;
+    if (!RecoverBeforeUse(app, files, path))
+        return -1;
+    WavWriteRequest req;
+    req.Cues = &app.Cues;
+    req.ListCount = app.CueCount;
+    req.ListRate = app.SampleRate;
+    req.DeleteMode = deleteMode;
+    req.Read = OptionsOf(app);
+    WavWriteResult r = WriteWavCues(files, path, req);
+    // A write keeps every cue point the file holds; a file that claims more than it holds
+    // gets the reader's warning, as a Read of it would.
+    if (r.Status == WavWriteStatus::ReadFailed || r.Read.Layout.DataStart > 0 || r.Read.FormatRead)
+        Report(app, path, r.Read, app.CueCount, deleteMode);
+    if (r.Status == WavWriteStatus::Ok) {
+        // Shown as an error: the batch program ends with status 1, for the write may not last.
+        if (r.NotDurable)
+            app.Ui.MessageBox("The Cue List has been written to WAV file '" + path +
+                                  "', but the removal of the record kept while writing could not be made durable. "
+                                  "After a power cut the write may be undone when the file is opened next.",
+                              "Warning", MbIcon::Error, MbButtons::Ok);
+        return int(r.Cues);
+    }
+    ReportWriteFailure(app, path, r);
     return -1;
 }
 

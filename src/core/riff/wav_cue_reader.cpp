@@ -419,6 +419,28 @@ private:
     bool failed_ = false;
 };
 
+// The layout of a file whose header has been read, up to its front chunks.
+void FillLayout(const WavHeader& header, WavReadResult& result, int64_t fileLength)
+{
+    WavFileLayout& layout = result.Layout;
+    const ChunkInfo& riff = header.Riff;
+    const ChunkInfo& data = header.Data;
+    const int64_t dataStart = data.dwDataOffset;
+    layout.Is64 = header.Is64;
+    layout.RiffDataStart = riff.dwDataOffset;
+    layout.RiffSizePosition = header.Is64 ? header.Sizes.Position : riff.dwDataOffset - 4;
+    layout.RiffSizeBytes = header.Is64 ? 8 : 4;
+    layout.RiffEnd = riff.DataEnd();
+    layout.RiffSizeValid = header.RiffSizeValid;
+    layout.DataStart = dataStart;
+    layout.DataDeclared = int64_t(data.cksize);
+    const bool dataIn64 = header.Is64 && data.SizeField == 0xFFFFFFFFu;
+    layout.DataSizePosition = dataIn64 ? header.Sizes.Position + 8 : dataStart - 4;
+    layout.DataSizeBytes = dataIn64 ? 8 : 4;
+    layout.DataEnd = result.DataEnd;
+    layout.FileLength = fileLength;
+}
+
 }  // namespace
 
 WavReadResult ReadWavCues(FileSystemPort& files, const std::string& path, std::vector<CUEARRAY>& cues,
@@ -477,19 +499,7 @@ WavReadResult ReadWavCues(RiffFile& fileRef, std::vector<CUEARRAY>& cues, int32_
     result.DataSizeCorrection = int64_t(data.cksize) - held;
     result.DataEnd = dataStart + held;
 
-    layout.Is64 = header.Is64;
-    layout.RiffDataStart = riff.dwDataOffset;
-    layout.RiffSizePosition = header.Is64 ? header.Sizes.Position : riff.dwDataOffset - 4;
-    layout.RiffSizeBytes = header.Is64 ? 8 : 4;
-    layout.RiffEnd = riff.DataEnd();
-    layout.RiffSizeValid = header.RiffSizeValid;
-    layout.DataStart = dataStart;
-    layout.DataDeclared = int64_t(data.cksize);
-    const bool dataIn64 = header.Is64 && data.SizeField == 0xFFFFFFFFu;
-    layout.DataSizePosition = dataIn64 ? header.Sizes.Position + 8 : dataStart - 4;
-    layout.DataSizeBytes = dataIn64 ? 8 : 4;
-    layout.DataEnd = result.DataEnd;
-    layout.FileLength = fileLength;
+    FillLayout(header, result, fileLength);
     layout.FrontCueChunks = ScanFrontChunks(*file, riff, data, header.SizeTable(), layout.FrontSmplChunks);
     layout.BehindCueChunks = ScanBehindChunks(*file, result.DataEnd, fileLength, layout.RiffEnd);
 

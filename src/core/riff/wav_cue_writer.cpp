@@ -7,106 +7,13 @@
 
 #include "cues/cue_rules.h"
 #include "riff/wav_cue_layout.h"
+#include "riff/read_once_file.h"
 #include "riff/wav_cue_merge.h"
 #include "riff/wav_journal.h"
 
 namespace {
 
 constexpr size_t CopyBlock = size_t(4) << 20;
-// A tail up to this size is read into memory once and served from there to the reader,
-// the plan, the journal and the moves; a larger one (a big chunk behind the audio) is
-// read in blocks where it is needed, so that the memory a write takes stays bounded.
-constexpr int64_t TailInMemory = int64_t(64) << 20;
-// Reads of the header up to this size are remembered, so that the reader's own header
-// walk repeats none of the writer's.
-constexpr size_t RememberedRead = 4096;
-
-// The write's descriptor as the reading steps see it: every byte read once. The bytes
-// behind the audio (LoadTail) and the small reads of the header (while Remember is on)
-// are kept and served from memory; everything else is read through the descriptor.
-// Those bytes are the old ones: after the first write to the file only they are asked
-// for, to be journalled or moved.
-class ReadOnceFile : public RiffFile {
-public:
-    explicit ReadOnceFile(RiffFile& file) : f_(file), length_(file.Length()) {}
-
-    void Remember(bool on) { remember_ = on; }
-    // Reads [start, end of file) in one go; false on a read error. A tail too large is
-    // left to be read in blocks.
-    bool LoadTail(int64_t start)
-    {
-        if (length_ < 0 || start < 0 || start > length_ || length_ - start > TailInMemory)
-            return true;
-        tail_ = std::make_unique_for_overwrite<char[]>(size_t(length_ - start));
-        if (!f_.Seek(start) || !ReadExactly(f_, tail_.get(), size_t(length_ - start))) {
-            tail_.reset();
-            return false;
-        }
-        tailStart_ = start;
-        return true;
-    }
-    bool HasTail() const { return tailStart_ >= 0; }
-    // Old bytes of the tail, as read before the write began; null when not held.
-    const char* OldTail(int64_t offset, int64_t count) const
-    {
-        if (!HasTail() || offset < tailStart_ || count < 0 || offset + count > length_)
-            return nullptr;
-        return tail_.get() + (offset - tailStart_);
-    }
-
-    size_t Read(void* buffer, size_t count) override
-    {
-        if (HasTail() && pos_ >= tailStart_) {
-            // Behind the end of the file as it was read: its end.
-            const size_t n = pos_ >= length_ ? 0 : size_t(std::min<int64_t>(int64_t(count), length_ - pos_));
-            if (n > 0)
-                std::memcpy(buffer, tail_.get() + (pos_ - tailStart_), n);
-            pos_ += int64_t(n);
-            return n;
-        }
-        for (const auto& [at, bytes] : remembered_)
-            if (pos_ >= at && pos_ + int64_t(count) <= at + int64_t(bytes.size())) {
-                std::memcpy(buffer, bytes.data() + (pos_ - at), count);
-                pos_ += int64_t(count);
-                return count;
-            }
-        if (!f_.Seek(pos_)) {
-            failed_ = true;
-            return 0;
-        }
-        const size_t got = f_.Read(buffer, count);
-        if (remember_ && got == count && count <= RememberedRead)
-            remembered_.emplace_back(pos_, std::string(static_cast<const char*>(buffer), count));
-        pos_ += int64_t(got);
-        return got;
-    }
-    bool Seek(int64_t position) override
-    {
-        if (position < 0)
-            return false;
-        pos_ = position;
-        return true;
-    }
-    int64_t Tell() override { return pos_; }
-    int64_t Length() override { return length_; }
-    bool Write(const void*, size_t) override { return false; }  // writes go through the descriptor itself
-    bool Flush() override { return true; }
-    bool Close() override { return true; }
-    bool Truncate(int64_t) override { return false; }
-    bool Sync() override { return true; }
-    FileIdentity Identity() override { return f_.Identity(); }
-    bool HadReadError() override { return failed_ || f_.HadReadError(); }
-
-private:
-    RiffFile& f_;
-    int64_t length_;
-    int64_t pos_ = 0;
-    bool remember_ = false;
-    bool failed_ = false;
-    std::vector<std::pair<int64_t, std::string>> remembered_;
-    std::unique_ptr<char[]> tail_;
-    int64_t tailStart_ = -1;
-};
 
 // Where the audio ends by the header alone, as the reader works it out.
 int64_t DataEndOf(const WavHeader& header, int64_t length)
@@ -315,11 +222,119 @@ WavWriteStatus CheckTailSizes(uint64_t cues, uint64_t listSize, int64_t riffSize
 
 namespace {
 
+// What lies behind the audio, checked against what the read found there: every chunk the
+// write replaces has been read (nothing it drops went unread), and every one read is
+// replaced (else its cues would stay behind as an old copy).
+WavWriteStatus PlanCheckedTail(RiffFile& file, const WavFileLayout& layout, const ReplacedChunks& replaces,
+                               TailPlan& tail, WavWriteResult& result)
+{
+    switch (PlanTail(file, layout, replaces, tail)) {
+    case TailVerdict::Ok:
+        break;
+    case TailVerdict::ReadFailed:
+        return WavWriteStatus::TailReadFailed;
+    case TailVerdict::UnknownData:
+        return WavWriteStatus::UnknownData;
+    }
+    const auto& read = layout.BehindCueChunks;
+    for (const TailChunk& ck : tail.Chunks)
+        if (ck.Ours && std::none_of(read.begin(), read.end(),
+                                    [&](const ChunkInfo& r) { return r.HeaderPosition() == ck.Begin; })) {
+            result.UnkeptWhat = "a chunk at byte " + std::to_string(ck.Begin) + " that could not be read";
+            return WavWriteStatus::WouldLoseData;
+        }
+    for (const ChunkInfo& r : read)
+        if (std::none_of(tail.Chunks.begin(), tail.Chunks.end(),
+                         [&](const TailChunk& ck) { return ck.Ours && ck.Begin == r.HeaderPosition(); })) {
+            result.ChunkAt = r.HeaderPosition();
+            return WavWriteStatus::UnreplaceableChunk;
+        }
+    return WavWriteStatus::Ok;
+}
+
 // The file holds these bytes at `at` already.
 bool SameBytes(RiffFile& file, int64_t at, const ByteBlock& bytes)
 {
     std::string old(bytes.Size, '\0');
     return ReadAt(file, at, old.data(), old.size()) && std::memcmp(old.data(), bytes.Data.get(), bytes.Size) == 0;
+}
+
+// Nothing may ever be written inside the audio: its end is worked out once more here
+// from the data chunk alone, whatever the layout computed before says.
+int64_t AudioEndOf(const WavFileLayout& layout)
+{
+    return layout.DataStart + std::min<int64_t>(layout.DataDeclared, layout.FileLength - layout.DataStart);
+}
+bool BehindTheAudio(const WavFileLayout& layout, int64_t writeStart)
+{
+    return writeStart >= AudioEndOf(layout) && writeStart <= layout.FileLength &&
+           layout.RiffSizePosition + layout.RiffSizeBytes <= layout.DataStart &&
+           layout.DataSizePosition + layout.DataSizeBytes <= layout.DataStart;
+}
+
+// The fields the write changes in place, in plan.Fields (and the loop identifiers of
+// moved smpl chunks in plan.MovedLoops); false on a read error.
+bool PlanFields(RiffFile& file, const WavFileLayout& layout, const TailPlan& tail, size_t first, int64_t riffSize,
+                bool deleteMode, const WavReadOptions& readOptions, MergedCues& merged, WavWritePlan& plan)
+{
+    // The fields the write changes: the RIFF size (in an RF64 file the one in ds64, the
+    // header's staying 0xFFFFFFFF), the data size when it claimed more than the file
+    // holds (else the new chunks would count as audio; written first, so that the header
+    // never counts them as audio), and the identifiers of cue chunks that stay where they
+    // are (in front of the data, or in front of a big chunk behind it), whose cues are
+    // merged into the new chunks.
+    std::vector<JournalField>& fields = plan.Fields;
+    const int64_t held = layout.DataEnd - layout.DataStart;
+    if (layout.DataDeclared != held) {
+        fields.push_back({layout.DataSizePosition, LeBytes(uint64_t(held), layout.DataSizeBytes)});
+        plan.DataSizeFirst = true;
+    }
+    fields.push_back({layout.RiffSizePosition, LeBytes(uint64_t(riffSize), layout.RiffSizeBytes)});
+    if (layout.Is64)
+        fields.push_back({layout.RiffDataStart - 4, U32Bytes(0xFFFFFFFFu)});
+    for (const ChunkInfo& ck : layout.FrontCueChunks)
+        fields.push_back({ck.HeaderPosition(), U32Bytes(FourCC("JUNK"))});
+    for (size_t i = 0; i < first; ++i)
+        if (tail.Chunks[i].Ours)
+            fields.push_back({tail.Chunks[i].Begin, U32Bytes(FourCC("JUNK"))});
+    // Sample loops follow their cues to the new numbers: in place where their chunk stays,
+    // at their new place where it is moved.
+    const auto newId = [&](uint32_t old) {
+        uint32_t number = 0;
+        return old != 0 && merged.Lookup(old, number) ? (deleteMode ? 0u : number) : old;
+    };
+    const bool anySmpl = !layout.FrontSmplChunks.empty() ||
+                         std::any_of(tail.Chunks.begin(), tail.Chunks.end(), [](const TailChunk& c) { return c.Smpl; });
+    if (deleteMode && anySmpl)
+        merged.NoteDeleted(file, readOptions);
+    for (const ChunkInfo& smpl : layout.FrontSmplChunks)
+        if (!RenumberLoops(file, smpl, newId, fields))
+            return false;
+    for (size_t i = 0; i < tail.Chunks.size(); ++i)
+        if (tail.Chunks[i].Smpl && !RenumberLoops(file, SmplInfo(tail.Chunks[i]), newId,
+                                                  i < first ? fields : plan.MovedLoops))
+            return false;
+
+    return true;
+}
+
+// The old bytes of everything the write changes, for its journal; false on a read error.
+bool FillJournal(RiffFile& file, const WavFileLayout& layout, int64_t audioEnd, WavWritePlan& plan)
+{
+    JournalPlan& journal = plan.Journal;
+    journal.Identity = file.Identity();
+    journal.OldLength = layout.FileLength;
+    journal.NewLength = plan.NewLength;
+    journal.TailStart = plan.WriteStart;
+    journal.AudioStart = layout.DataStart;
+    journal.AudioEnd = audioEnd;
+    for (const JournalField& f : plan.Fields) {
+        JournalField old{f.Offset, std::string(f.Bytes.size(), '\0')};
+        if (!ReadAt(file, f.Offset, old.Bytes.data(), old.Bytes.size()))
+            return false;
+        journal.Fields.push_back(std::move(old));
+    }
+    return true;
 }
 
 }  // namespace
@@ -370,28 +385,9 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     }
 
     TailPlan tail;
-    switch (PlanTail(file, layout, req.Replaces, tail)) {
-    case TailVerdict::Ok:
-        break;
-    case TailVerdict::ReadFailed:
-        return fail(WavWriteStatus::TailReadFailed);
-    case TailVerdict::UnknownData:
-        return fail(WavWriteStatus::UnknownData);
-    }
-    // Every chunk the write replaces has been read (nothing it drops went unread), and
-    // every one read is replaced (else its cues would stay behind as an old copy).
-    for (const TailChunk& ck : tail.Chunks)
-        if (ck.Ours && std::none_of(layout.BehindCueChunks.begin(), layout.BehindCueChunks.end(),
-                                    [&](const ChunkInfo& read) { return read.HeaderPosition() == ck.Begin; })) {
-            result.UnkeptWhat = "a chunk at byte " + std::to_string(ck.Begin) + " that could not be read";
-            return fail(WavWriteStatus::WouldLoseData);
-        }
-    for (const ChunkInfo& read : layout.BehindCueChunks)
-        if (std::none_of(tail.Chunks.begin(), tail.Chunks.end(),
-                         [&](const TailChunk& ck) { return ck.Ours && ck.Begin == read.HeaderPosition(); })) {
-            result.ChunkAt = read.HeaderPosition();
-            return fail(WavWriteStatus::UnreplaceableChunk);
-        }
+    const WavWriteStatus tailStatus = PlanCheckedTail(file, layout, req.Replaces, tail, result);
+    if (tailStatus != WavWriteStatus::Ok)
+        return fail(tailStatus);
     const size_t first = FirstRewrittenChunk(tail);
     plan.WriteStart = first < tail.Chunks.size() ? tail.Chunks[first].Begin
                       : first == 0              ? layout.DataEnd
@@ -423,66 +419,15 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     if (fits != WavWriteStatus::Ok)
         return fail(fits);
 
-    // Nothing may ever be written inside the audio: its end is worked out once more here
-    // from the data chunk alone, whatever the layout computed above says.
-    const int64_t audioEnd =
-        layout.DataStart + std::min<int64_t>(layout.DataDeclared, layout.FileLength - layout.DataStart);
-    if (plan.WriteStart < audioEnd || plan.WriteStart > layout.FileLength ||
-        layout.RiffSizePosition + layout.RiffSizeBytes > layout.DataStart ||
-        layout.DataSizePosition + layout.DataSizeBytes > layout.DataStart)
+    const int64_t audioEnd = AudioEndOf(layout);
+    if (!BehindTheAudio(layout, plan.WriteStart))
         return fail(WavWriteStatus::NotBehindAudio);
 
-    // The fields the write changes: the RIFF size (in an RF64 file the one in ds64, the
-    // header's staying 0xFFFFFFFF), the data size when it claimed more than the file
-    // holds (else the new chunks would count as audio; written first, so that the header
-    // never counts them as audio), and the identifiers of cue chunks that stay where they
-    // are (in front of the data, or in front of a big chunk behind it), whose cues are
-    // merged into the new chunks.
-    std::vector<JournalField>& fields = plan.Fields;
-    const int64_t held = layout.DataEnd - layout.DataStart;
-    if (layout.DataDeclared != held) {
-        fields.push_back({layout.DataSizePosition, LeBytes(uint64_t(held), layout.DataSizeBytes)});
-        plan.DataSizeFirst = true;
-    }
-    fields.push_back({layout.RiffSizePosition, LeBytes(uint64_t(riffSize), layout.RiffSizeBytes)});
-    if (layout.Is64)
-        fields.push_back({layout.RiffDataStart - 4, U32Bytes(0xFFFFFFFFu)});
-    for (const ChunkInfo& ck : layout.FrontCueChunks)
-        fields.push_back({ck.HeaderPosition(), U32Bytes(FourCC("JUNK"))});
-    for (size_t i = 0; i < first; ++i)
-        if (tail.Chunks[i].Ours)
-            fields.push_back({tail.Chunks[i].Begin, U32Bytes(FourCC("JUNK"))});
-    // Sample loops follow their cues to the new numbers: in place where their chunk stays,
-    // at their new place where it is moved.
-    const auto newId = [&](uint32_t old) {
-        uint32_t number = 0;
-        return old != 0 && merged.Lookup(old, number) ? (deleteMode ? 0u : number) : old;
-    };
-    const bool anySmpl = !layout.FrontSmplChunks.empty() ||
-                         std::any_of(tail.Chunks.begin(), tail.Chunks.end(), [](const TailChunk& c) { return c.Smpl; });
-    if (deleteMode && anySmpl)
-        merged.NoteDeleted(file, readOptions);
-    for (const ChunkInfo& smpl : layout.FrontSmplChunks)
-        if (!RenumberLoops(file, smpl, newId, fields))
-            return fail(WavWriteStatus::TailReadFailed);
-    for (size_t i = 0; i < tail.Chunks.size(); ++i)
-        if (tail.Chunks[i].Smpl && !RenumberLoops(file, SmplInfo(tail.Chunks[i]), newId,
-                                                  i < first ? fields : plan.MovedLoops))
-            return fail(WavWriteStatus::TailReadFailed);
-
-    JournalPlan& journal = plan.Journal;
-    journal.Identity = file.Identity();
-    journal.OldLength = layout.FileLength;
-    journal.NewLength = plan.NewLength;
-    journal.TailStart = plan.WriteStart;
-    journal.AudioStart = layout.DataStart;
-    journal.AudioEnd = audioEnd;
-    for (const JournalField& f : fields) {
-        JournalField old{f.Offset, std::string(f.Bytes.size(), '\0')};
-        if (!ReadAt(file, f.Offset, old.Bytes.data(), old.Bytes.size()))
-            return fail(WavWriteStatus::TailReadFailed);
-        journal.Fields.push_back(std::move(old));
-    }
+    if (!PlanFields(file, layout, tail, first, riffSize, deleteMode, readOptions, merged, plan) ||
+        !FillJournal(file, layout, audioEnd, plan))
+        return fail(WavWriteStatus::TailReadFailed);
+    const std::vector<JournalField>& fields = plan.Fields;
+    const JournalPlan& journal = plan.Journal;
     plan.Head = BuildCueChunks(tailReq, &size);
     if (!plan.Head.Data)
         return fail(WavWriteStatus::LayoutFailed);
@@ -496,6 +441,53 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     return plan;
 }
 
+namespace {
+
+// Why the file could not be opened for the write (Ok: a delete of a file without cues).
+WavWriteStatus WhyNotOpen(FileSystemPort& files, const std::string& path, const WavWriteRequest& req, OpenError why,
+                          WavWriteResult& result)
+{
+    if (why == OpenError::Locked)
+        return WavWriteStatus::Locked;
+    if (why == OpenError::NotRegular)
+        return WavWriteStatus::NotRegular;
+    // Read-only or gone: the read says first what is wrong with the file, if anything.
+    WavReadOptions readOptions = req.Read;
+    readOptions.MaxCues = INT32_MAX;
+    readOptions.DeleteDuplicates = false;
+    std::vector<CUEARRAY> cues;
+    result.Read = ReadWavCues(files, path, cues, 0, true, readOptions);
+    if (!result.Read.Ok())
+        return WavWriteStatus::ReadFailed;
+    if (req.DeleteMode && result.Read.Count == 0)
+        return WavWriteStatus::Ok;
+    return WavWriteStatus::CannotOpenForWriting;
+}
+
+// The journal of the write, made before the first byte changes.
+WavWriteStatus SaveJournal(FileSystemPort& files, const std::string& path, ReadOnceFile& once,
+                           const WavWritePlan& plan, WriteBackup& backup, WavWriteResult& result)
+{
+    const int64_t oldLength = plan.Journal.OldLength;
+    switch (WriteBackup::Save(files, path, once, plan.Journal, backup,
+                              once.OldTail(plan.WriteStart, oldLength - plan.WriteStart))) {
+    case WriteBackup::SaveResult::Saved:
+        break;
+    case WriteBackup::SaveResult::InTheWay:
+        result.JournalPath = backup.InTheWayPath;
+        result.JournalOwner = backup.InTheWayOwner >= 0 ? files.UserName(uint32_t(backup.InTheWayOwner)) : "";
+        return WavWriteStatus::JournalInTheWay;
+    case WriteBackup::SaveResult::NoJournal:
+        result.JournalReason = backup.Reason;
+        return WavWriteStatus::NoJournal;
+    case WriteBackup::SaveResult::Failed:
+        return WavWriteStatus::JournalFailed;
+    }
+    return WavWriteStatus::Ok;
+}
+
+}  // namespace
+
 WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, const WavWriteRequest& req)
 {
     WavWriteResult result;
@@ -508,22 +500,8 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     // One descriptor, locked, for the read, the write and the length change.
     OpenError why = OpenError::None;
     auto file = files.OpenReadWrite(path, &why);
-    if (!file) {
-        if (why == OpenError::Locked)
-            return fail(WavWriteStatus::Locked);
-        if (why == OpenError::NotRegular)
-            return fail(WavWriteStatus::NotRegular);
-        // Read-only or gone: the read says first what is wrong with the file, if anything.
-        WavReadOptions readOptions = req.Read;
-        readOptions.MaxCues = INT32_MAX;
-        readOptions.DeleteDuplicates = false;
-        result.Read = ReadWavCues(files, path, fileCues, 0, true, readOptions);
-        if (!result.Read.Ok())
-            return fail(WavWriteStatus::ReadFailed);
-        if (req.DeleteMode && result.Read.Count == 0)
-            return result;
-        return fail(WavWriteStatus::CannotOpenForWriting);
-    }
+    if (!file)
+        return fail(WhyNotOpen(files, path, req, why, result));
     // Still the file of that name (not replaced by a save by rename while the lock was
     // awaited): everything the write decides on is read after this, under the lock and
     // through this descriptor.
@@ -555,20 +533,9 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
         return fail(WavWriteStatus::ChangedByOther);
 
     WriteBackup backup;
-    switch (WriteBackup::Save(files, path, once, plan.Journal, backup,
-                              once.OldTail(plan.WriteStart, oldLength - plan.WriteStart))) {
-    case WriteBackup::SaveResult::Saved:
-        break;
-    case WriteBackup::SaveResult::InTheWay:
-        result.JournalPath = backup.InTheWayPath;
-        result.JournalOwner = backup.InTheWayOwner >= 0 ? files.UserName(uint32_t(backup.InTheWayOwner)) : "";
-        return fail(WavWriteStatus::JournalInTheWay);
-    case WriteBackup::SaveResult::NoJournal:
-        result.JournalReason = backup.Reason;
-        return fail(WavWriteStatus::NoJournal);
-    case WriteBackup::SaveResult::Failed:
-        return fail(WavWriteStatus::JournalFailed);
-    }
+    const WavWriteStatus saved = SaveJournal(files, path, once, plan, backup, result);
+    if (saved != WavWriteStatus::Ok)
+        return fail(saved);
 
     // The data size first (see the plan); a growing file gets its new length next, so
     // that it only ever has the old or the new one.
