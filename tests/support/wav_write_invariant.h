@@ -136,7 +136,7 @@ inline File Parse(const std::string& b)
     f.Chunks = Walk(b, 12, b.size());
     uint64_t ds64Data = 0;
     for (const RawChunk& c : f.Chunks) {
-        if (c.Id == "ds64" && c.Size >= 24 && c.Whole)
+        if (c.Id == "ds64" && c.Size >= 24 && c.Whole && b.compare(0, 4, "RIFF") != 0)
             ds64Data = uint64_t(Le32(b, c.Begin + 16)) | uint64_t(Le32(b, c.Begin + 20)) << 32;
         if (c.Id == "data") {
             f.AudioStart = c.Begin + 8;
