@@ -80,7 +80,9 @@ enum class TailVerdict { Ok, ReadFailed, UnknownData };
 // Walks the chunks behind the audio while they fit in the file. Beyond the RIFF end
 // only cue chunks and adtl lists count (a tag appended by a tagger is no chunk of
 // ours). Zero fill inside the RIFF chunk is dropped; anything else the walk cannot
-// place inside it is refused, for no write may remove bytes it does not understand.
+// place inside it is refused, for no write may remove bytes it does not understand (nor
+// move them, where a RIFF chunk of unknown size runs to the end of the file: moved, they
+// could read as chunks they were not).
 TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, const ReplacedChunks& replaces, TailPlan& plan)
 {
     const int64_t length = layout.FileLength;
@@ -125,7 +127,7 @@ TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, const Replaced
     plan.ChunksEnd = walkEnd;
     plan.TrailingStart = walkEnd;
     plan.TrailingBytes = length - walkEnd;
-    if (walkEnd >= layout.RiffEnd || !layout.RiffSizeValid)
+    if (walkEnd >= layout.RiffEnd)
         return TailVerdict::Ok;
     // Inside the RIFF chunk behind the last chunk: zero fill is dropped, anything else refused.
     std::string block(size_t(std::min<int64_t>(layout.RiffEnd - walkEnd, int64_t(CopyBlock))), '\0');

@@ -153,6 +153,10 @@ bool FieldsFitLayout(RiffFile& wav, const JournalPlan& plan)
             for (const auto& loop : loops)
                 allowed.push_back({loop.first, 4});
     for (const JournalField& f : plan.Fields) {
+        // Inside the old file: a field beyond its end would make the file longer than the
+        // journal says it was.
+        if (f.Offset + int64_t(f.Bytes.size()) > plan.OldLength)
+            return false;
         if (f.Offset >= layout.DataEnd)
             continue;
         const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const auto& a) {
