@@ -22,7 +22,7 @@ constexpr size_t RememberedRead = 4096;
 // are kept and served from memory; everything else is read through the descriptor.
 // Those bytes are the old ones: after the first write to the file only they are asked
 // for, to be journalled or moved.
-class ReadOnceFile : public RiffFile {
+class ReadOnceFile : public ReadOnlyFile {
 public:
     explicit ReadOnceFile(RiffFile& file) : f_(file), length_(file.Length()) {}
 
@@ -85,11 +85,6 @@ public:
     }
     int64_t Tell() override { return pos_; }
     int64_t Length() override { return length_; }
-    bool Write(const void*, size_t) override { return false; }  // writes go through the descriptor itself
-    bool Flush() override { return true; }
-    bool Close() override { return true; }
-    bool Truncate(int64_t) override { return false; }
-    bool Sync() override { return true; }
     FileIdentity Identity() override { return f_.Identity(); }
     bool HadReadError() override { return failed_ || f_.HadReadError(); }
 

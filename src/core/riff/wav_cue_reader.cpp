@@ -385,7 +385,7 @@ namespace {
 // Tells a read error from the end of the file: a short read that stops before the end,
 // a failed seek or length query. The reader's steps treat both alike ("not found",
 // "reads as zeros"), which must not turn an I/O error into a file with fewer cues.
-class CheckedFile : public RiffFile {
+class CheckedFile : public ReadOnlyFile {
 public:
     explicit CheckedFile(RiffFile& f) : f_(f), length_(f.Length()) { failed_ = length_ < 0; }
     bool Failed() const { return failed_ || f_.HadReadError(); }
@@ -406,11 +406,6 @@ public:
     }
     int64_t Tell() override { return f_.Tell(); }
     int64_t Length() override { return length_; }
-    bool Write(const void*, size_t) override { return false; }
-    bool Flush() override { return true; }
-    bool Close() override { return true; }
-    bool Truncate(int64_t) override { return false; }
-    bool Sync() override { return true; }
     FileIdentity Identity() override { return f_.Identity(); }
 
 private:

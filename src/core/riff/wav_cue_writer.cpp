@@ -9,6 +9,7 @@
 #include "riff/wav_cue_layout.h"
 #include "riff/read_once_file.h"
 #include "riff/wav_cue_merge.h"
+#include "riff/wav_write_check.h"
 #include "riff/wav_journal.h"
 
 namespace {
@@ -433,6 +434,8 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     plan.Head = BuildCueChunks(tailReq, &size);
     if (!plan.Head.Data)
         return fail(WavWriteStatus::LayoutFailed);
+    if (!ReadsBackAsWritten(file, plan, n, readOptions))
+        return fail(WavWriteStatus::UnknownData);
     // A write that would leave every byte as it is (a list the file holds, written
     // again) is done without touching the file.
     plan.Unchanged = plan.NewLength == layout.FileLength && plan.Moved.empty() && plan.MovedLoops.empty() &&

@@ -5,6 +5,7 @@
 
 #include "base/paths.h"
 #include "riff/journal_io.h"
+#include "riff/overlay_file.h"
 #include "riff/riff_chunks.h"
 #include "riff/wav_cue_reader.h"
 #include "riff/wav_header.h"
@@ -26,57 +27,6 @@ std::string AsideName(FileSystemPort& files, const std::string& journal)
     }
     return journal + ".old";
 }
-
-// The file as a journal would leave it (its old length, tail and fields), read without
-// writing a byte: what its header would say can be checked before it is applied.
-class RestoredView : public RiffFile {
-public:
-    RestoredView(RiffFile& wav, RiffFile& journal, int64_t tailOffset, const JournalPlan& plan)
-        : wav_(wav), journal_(journal), tailOffset_(tailOffset), plan_(plan)
-    {
-    }
-    size_t Read(void* buffer, size_t count) override
-    {
-        char* out = static_cast<char*>(buffer);
-        const int64_t n = std::clamp<int64_t>(plan_.OldLength - pos_, 0, int64_t(count));
-        for (int64_t done = 0; done < n;) {
-            const int64_t at = pos_ + done;
-            const bool tail = at >= plan_.TailStart;
-            const int64_t part = tail ? n - done : std::min(n - done, plan_.TailStart - at);
-            RiffFile& from = tail ? journal_ : wav_;
-            if (!from.Seek(tail ? tailOffset_ + (at - plan_.TailStart) : at) ||
-                !ReadExactly(from, out + done, size_t(part)))
-                return size_t(done);
-            done += part;
-        }
-        for (const JournalField& f : plan_.Fields)
-            for (size_t k = 0; k < f.Bytes.size(); ++k)
-                if (f.Offset + int64_t(k) >= pos_ && f.Offset + int64_t(k) < pos_ + n)
-                    out[f.Offset + int64_t(k) - pos_] = f.Bytes[k];
-        pos_ += n;
-        return size_t(n);
-    }
-    bool Seek(int64_t position) override
-    {
-        pos_ = position;
-        return position >= 0;
-    }
-    int64_t Tell() override { return pos_; }
-    int64_t Length() override { return plan_.OldLength; }
-    bool Write(const void*, size_t) override { return false; }
-    bool Flush() override { return true; }
-    bool Close() override { return true; }
-    bool Truncate(int64_t) override { return false; }
-    bool Sync() override { return true; }
-    FileIdentity Identity() override { return wav_.Identity(); }
-
-private:
-    RiffFile& wav_;
-    RiffFile& journal_;
-    int64_t tailOffset_;
-    const JournalPlan& plan_;
-    int64_t pos_ = 0;
-};
 
 // Where the audio of a file lies as a reader finds it: start and length; false without one.
 bool AudioOf(RiffFile& file, int64_t& start, int64_t& length)
@@ -106,7 +56,7 @@ bool IsRestorableId(const std::string& bytes)
 bool SameAudioAfterwards(RiffFile& wav, RiffFile& journal, int64_t tailOffset, const JournalPlan& plan)
 {
     int64_t start = 0, length = 0, oldStart = 0, oldLength = 0;
-    RestoredView restored(wav, journal, tailOffset, plan);
+    OverlayFile restored(wav, plan.TailStart, journal, tailOffset, plan.OldLength, plan.Fields);
     return AudioOf(wav, start, length) && AudioOf(restored, oldStart, oldLength) && start == oldStart &&
            length == oldLength;
 }
@@ -355,10 +305,8 @@ RecoveryResult RecoverInterruptedWrite(FileSystemPort& files, const std::string&
     if (folder.empty())
         return beside;
     RecoveryResult own = RecoverFrom(files, wavPath, PrivateJournalPath(folder, identity), false);
-    // The one that says more: a rollback, a failure or a warning over nothing.
-    return own.Outcome != Recovery::None && (beside.Outcome == Recovery::None || own.Outcome == Recovery::Failed)
-               ? own
-               : beside;
+    // What happened to the file itself says more than what stands beside it.
+    return own.Outcome != Recovery::None ? own : beside;
 }
 
 std::string RecoveryMessage(const RecoveryResult& result, const std::string& wavPath)
