@@ -1,5 +1,6 @@
 // sonomarkrix-batch: the window program's command line for scripts, without a display.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -46,6 +47,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
+#ifdef SIGXFSZ
+    // A file-size limit then fails the write with a message instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // The composition root: the terminal's ports, the machine's files, no audio output.
     TerminalUi ui;
     ui.StatusToStandardError = std::any_of(args.begin(), args.end(), IsStandardStreamName);

@@ -287,6 +287,11 @@ bool App::SelectPresetByName(const std::string& name)
 
 bool App::CloseQuery()
 {
+    // Closing stops a split or join after its current block; the file being written goes.
+    if (JobRunning && Ui.MessageBox("Files are still being written. Stop after the current block (the file being "
+                                    "written is removed) and close?",
+                                    "Confirm", MbIcon::Question, MbButtons::YesNo) != MbResult::Yes)
+        return false;
     if (ConfirmDiscardEdits())
         return true;
     // The window stays open: it shows what "-x" had put off.

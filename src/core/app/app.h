@@ -136,6 +136,10 @@ public:
     // While a command line runs: what it has been told of journals already (each is
     // reported once, though the selection and a read both look for them). Null otherwise.
     std::set<std::string>* JournalsReported = nullptr;
+    // "--overwrite": a split or join may replace existing files without asking.
+    bool OverwriteFiles = false;
+    // A split or join is being carried out (one at a time).
+    bool JobRunning = false;
 
     // Start-up after the front end exists: settings, cue array, command states.
     // The executable's folder decides the settings path unless one is given.

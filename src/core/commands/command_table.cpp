@@ -8,6 +8,7 @@
 #include "commands/help.h"
 #include "commands/import_export.h"
 #include "commands/preferences.h"
+#include "commands/split_files.h"
 #include "commands/view_output.h"
 #include "commands/wav_cues.h"
 #include "formats/format_table.h"
@@ -31,6 +32,24 @@ std::vector<CommandRow> FileRows()
                     .SeparatorBefore = true, .Kind = CommandKind::Submenu, .Opens = CommandMenu::Import});
     rows.push_back({.ObjectName = "MenuExport", .Caption = "Export", .Menu = CommandMenu::File,
                     .Kind = CommandKind::Submenu, .Opens = CommandMenu::Export});
+    rows.push_back(
+        {.ObjectName = "MenuSplit", .Caption = "Sp&lit into track files...", .Menu = CommandMenu::File,
+         .SeparatorBefore = true, .Enabled = &CommandStates::Split, .Run = [](App& app) { SplitIntoTrackFiles(app); },
+         .Switch = {.Name = "--split", .Synopsis = "--split[=TEMPLATE]",
+                    .Usage = "write each track of the selected WAV file's cue list into a file of\n"
+                             "its own beside it, named by TEMPLATE (default: the Split dialog's,\n"
+                             "first '%n - %t.wav'): %n track number, %t label, %A album title,\n"
+                             "%P album performer; .wav or .flac chooses the file type; a folder in\n"
+                             "front of it (from the WAV file's folder when relative) receives them",
+                    .Inline = true,
+                    .Run = [](App& app, const Values& v) { SplitSwitch(app, First(v)); }}});
+    rows.push_back({.ObjectName = "MenuJoin", .Caption = "&Join files...", .Menu = CommandMenu::File,
+                    .Enabled = &CommandStates::Join, .Run = [](App& app) { JoinFiles(app); },
+                    .Switch = {.Name = "--join", .Synopsis = "--join OUT.wav FILE... [SHEET.cue]",
+                               .Usage = "join WAV files of one format into OUT.wav with a cue at each file's\n"
+                                        "start (and a cue sheet of them when SHEET.cue is given)",
+                               .Rest = true,
+                               .Run = [](App& app, const Values& v) { JoinSwitch(app, v); }}});
     rows.push_back({.ObjectName = "MenuSaveTextFile", .Caption = "Save &text window...", .Menu = CommandMenu::File,
                     .SeparatorBefore = true, .Shortcuts = {"Ctrl+T"}, .ButtonName = "ButtonSaveTextFile",
                     .ButtonCaption = "Text", .ButtonHint = "Save text from View window (Ctrl+T)",
@@ -172,6 +191,10 @@ std::vector<CommandRow> SwitchRows()
                                    if (app.CueCount > 0)
                                        ExportCueSheet(app, "");
                                }}});
+    rows.push_back({.ObjectName = "SwitchOverwrite",
+                    .Switch = {.Name = "--overwrite", .Synopsis = "--overwrite",
+                               .Usage = "let --split and --join replace existing files",
+                               .Run = [](App& app, const Values&) { app.OverwriteFiles = true; }}});
     rows.push_back({.ObjectName = "SwitchExit",
                     .Switch = {.Name = "-x", .Synopsis = "-x", .Usage = "end; the settings are saved when autosave is on",
                                .Run = [](App& app, const Values&) {

@@ -99,6 +99,13 @@ template <class V> static void VisitSettings(V& v, Settings& s)
     v.Str("FindTracksCueLabels", s.FindTracks.CueLabels, true);
     v.Str("FindTracksCueType", s.FindTracks.CueType, false);
 
+    v.Str("SplitTemplate", s.Split.Template, true);
+    v.Int("SplitGaps", s.Split.Gaps);
+    v.Bool("SplitSnapToZero", s.Split.SnapToZero);
+    v.Bool("SplitCdFrames", s.Split.CdFrames);
+    v.Int("SplitFlacLevel", s.Split.FlacLevel);
+    v.Bool("JoinCueSheet", s.Split.JoinCueSheet);
+
     VisitDisplayFormat(v, s.Format);
     v.Presets(s.Presets);
 

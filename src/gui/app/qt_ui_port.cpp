@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -19,6 +20,7 @@
 #include "gui/common/qt_text.h"
 #include "gui/player/player_controls.h"
 #include "gui/settings/settings.h"
+#include "gui/split/split_dialogs.h"
 #include "gui/view/dispform.h"
 #include "gui/view/view_page.h"
 #include "gui/view/view_transfer.h"
@@ -207,4 +209,32 @@ bool QtUiPort::FindTracksDialog(FindTracksDialogData& data)
     const bool ok = RunFindTracksDialog(form, data);
     QObject::disconnect(rescan);
     return ok;
+}
+
+bool QtUiPort::SplitDialog(SplitDialogData& data)
+{
+    static QPointer<TFormSplit> form;
+    if (!form)
+        form = new TFormSplit(Owner(form_));
+    return RunSplitDialog(form, data);
+}
+
+bool QtUiPort::JoinDialog(JoinDialogData& data)
+{
+    static QPointer<TFormJoin> form;
+    if (!form)
+        form = new TFormJoin(Owner(form_));
+    return RunJoinDialog(form, data);
+}
+
+void QtUiPort::RunJob(const std::string& title, std::function<void(JobContext&)> work, std::function<void()> done,
+                      bool wait)
+{
+    auto* window = new TFormJobProgress(Owner(form_), StoredToQString(title));
+    QEventLoop loop;
+    if (wait)
+        QObject::connect(window, &TFormJobProgress::jobFinished, &loop, &QEventLoop::quit);
+    window->Start(std::move(work), std::move(done));
+    if (wait)
+        loop.exec();
 }
