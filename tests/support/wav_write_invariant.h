@@ -141,7 +141,7 @@ inline File Parse(const std::string& b)
         if (c.Id == "data") {
             f.AudioStart = c.Begin + 8;
             const uint64_t declared = c.Size == 0xFFFFFFFFu && ds64Data ? ds64Data : c.Size;
-            f.AudioEnd = size_t(std::min<uint64_t>(f.AudioStart + declared, b.size()));
+            f.AudioEnd = declared >= b.size() - f.AudioStart ? b.size() : f.AudioStart + size_t(declared);
             f.Ok = true;
             break;
         }
