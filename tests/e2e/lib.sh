@@ -7,6 +7,9 @@ GUI="$SMX_BUILD/sonomarkrix"
 TOOLS="$SMX_BUILD/e2e-tools"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/smx-e2e-XXXXXX")"
 export SONOMARKRIX_INI="$WORK/sonomark.ini"
+# Recovery copies and waveform pictures of the window program, never the user's.
+export XDG_STATE_HOME="$WORK/state"
+export XDG_CACHE_HOME="$WORK/cache"
 export QT_QPA_PLATFORM=offscreen
 trap 'rm -rf "$WORK"' EXIT
 FAILURES=0
@@ -38,6 +41,13 @@ run_gui() {
   ERR="$(cat "$ERR")"
 }
 have_gui() { [ -x "$GUI" ]; }
+# Skips the test (77) unless the batch program is built and strace can kill it at a call.
+require_kill_injection() {
+  [ -x "$BATCH" ] || { echo "no batch program"; exit 77; }
+  command -v strace >/dev/null || { echo "no strace"; exit 77; }
+  strace -qq -o /dev/null -e trace=write -e inject=write:signal=KILL:when=1000 true 2>/dev/null ||
+    { echo "strace cannot inject here"; exit 77; }
+}
 finish() {
   echo "$CHECKS passed, $FAILURES failed"
   [ "$FAILURES" -eq 0 ]

@@ -35,7 +35,7 @@ command_subsystem() {
   case "$1" in
     dispatch|command_table) echo dispatch ;;
     command_helpers) echo shared ;;
-    wav_cues) echo riff ;;
+    wav_cues|wav_check_run|file_info) echo riff ;;
     import_export|exchange|exchange_steps|burn) echo formats ;;
     define_display_format|view_output) echo view ;;
     editing|find_tracks) echo edit ;;

@@ -98,7 +98,15 @@ std::string App::WindowTitle() const
 void App::SetCueListEdited(bool edited)
 {
     CueListEdited = edited;
+    ++EditVersion;
     Ui.WindowTitle(WindowTitle());
+    if (EditedChanged)
+        EditedChanged(edited);
+}
+
+TimecodeClock App::Timecode() const
+{
+    return {TimecodeRateNamed(Config.TimecodeRate).value_or(TimecodeRate{}), WavFileTimeReference};
 }
 
 bool App::ConfirmDiscardEdits()
@@ -181,6 +189,7 @@ RenderInput RenderInputFor(const App& app)
     in.CueCount = app.CueCount;
     in.SampleRate = app.SampleRate;
     in.TimeSampleRate = app.TimeTextRate();
+    in.Timecode = app.Timecode();
     in.Format = &app.Config.Format;
     in.AudioFileName = app.AudioFileName;
     in.AlbumPerformer = app.AlbumPerformer;

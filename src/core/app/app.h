@@ -2,6 +2,7 @@
 // The document state of the main window and the services every command uses.
 // The window program and the batch program each own one App over their own ports.
 #include <cstdint>
+#include <functional>
 #include <locale>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "base/paths.h"
 #include "cues/cue_list.h"
 #include "edit/edit_state.h"
+#include "view/timecode.h"
 #include "player/cue_engine.h"
 #include "player/player_display.h"
 #include "ports/edit_panel.h"
@@ -91,6 +93,10 @@ public:
     std::string AlbumPerformer;
     std::string AlbumTitle;
     bool CueListEdited = false;
+    // Counts the document's changes (every SetCueListEdited), so a copy can tell it is stale.
+    uint64_t EditVersion = 0;
+    // Told of each change with the edited state; the window's recovery copy listens.
+    std::function<void(bool edited)> EditedChanged;
     std::string BaseTitle;
     std::string VersionText;
 
@@ -166,6 +172,9 @@ public:
     // The samples unit of time texts: the audio file's own rate when a valid one is
     // selected, else the cue list's.
     int32_t TimeTextRate() const { return WavFileValid ? WavFileSampleRate : SampleRate; }
+    uint64_t WavFileTimeReference = 0;  // bext's, in samples at its rate (0: none)
+    // What "%t" counts with: the configured rate, from the file's TimeReference.
+    TimecodeClock Timecode() const;
 
     // Rendering and command states.
     void RenderCueList(bool keepGridPosition = false);

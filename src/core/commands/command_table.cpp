@@ -1,3 +1,5 @@
+#include "commands/file_info.h"
+#include "commands/wav_check_run.h"
 #include "commands/command_table.h"
 
 #include "app/app.h"
@@ -28,6 +30,26 @@ std::vector<CommandRow> FileRows()
                     .Shortcuts = {"Ctrl+O"}, .ButtonName = "ButtonOpen", .ButtonCaption = "WAV",
                     .ButtonHint = "Open a WAV file (Ctrl+O)", .Icon = ButtonIcon::Open, .ButtonOrder = 10,
                     .Run = [](App& app) { OpenAudioFile(app, ""); }});
+    // Both need what finding tracks needs: a WAV file with audio.
+    rows.push_back({.ObjectName = "MenuFileInfo", .Caption = "File &information...", .Menu = CommandMenu::File,
+                    .Enabled = &CommandStates::FindTracks, .Run = [](App& app) { ShowFileInformation(app); },
+                    .Switch = {.Name = "--info", .Synopsis = "--info [--set KEY=VALUE]... FILE...",
+                               .Usage = "show what WAV files hold beside their cues (bext, INFO, cart, chunks),\n"
+                                        "after setting KEY (description, originator, originator-reference,\n"
+                                        "date, time, title, artist, album, comment; an empty VALUE clears it)",
+                               .Rest = true, .Run = [](App& app, const Values& v) { InfoSwitch(app, v); }}});
+    rows.push_back({.ObjectName = "MenuCheckFile", .Caption = "&Check file...", .Menu = CommandMenu::File,
+                    .Enabled = &CommandStates::FindTracks, .Run = [](App& app) { CheckSelectedFile(app); },
+                    .Switch = {.Name = "--check", .Synopsis = "--check [--json] [--jobs N] FILE_OR_FOLDER...",
+                               .Usage = "check the RIFF structure and cue metadata of WAV files (folders:\n"
+                                        "recursively, links not followed), N files at once (default: the\n"
+                                        "cores); as the first argument, exit status 1 when a warning or an\n"
+                                        "error was found",
+                               .Rest = true, .Run = [](App& app, const Values& v) { CheckSwitch(app, v, false); }}});
+    rows.push_back({.ObjectName = "SwitchRepair",
+                    .Switch = {.Name = "--repair", .Synopsis = "--repair [--json] [--jobs N] FILE_OR_FOLDER...",
+                               .Usage = "the same, and rewrite what is repairable (never an audio byte)",
+                               .Rest = true, .Run = [](App& app, const Values& v) { CheckSwitch(app, v, true); }}});
     rows.push_back({.ObjectName = "MenuImport", .Caption = "Import", .Menu = CommandMenu::File,
                     .SeparatorBefore = true, .Kind = CommandKind::Submenu, .Opens = CommandMenu::Import});
     rows.push_back({.ObjectName = "MenuExport", .Caption = "Export", .Menu = CommandMenu::File,

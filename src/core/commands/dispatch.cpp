@@ -1,5 +1,6 @@
 #include "commands/dispatch.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <set>
@@ -10,8 +11,11 @@
 #include "commands/command_helpers.h"
 #include "commands/command_table.h"
 #include "commands/editing.h"
+#include "commands/file_info.h"
 #include "commands/exchange.h"
 #include "formats/format_table.h"
+#include "formats/recovery_file.h"
+#include "riff/wav_metadata.h"
 #include "view/audio_file_text.h"
 
 void OpenAudioFile(App& app, const std::string& path)
@@ -21,6 +25,9 @@ void OpenAudioFile(App& app, const std::string& path)
     if (!chosen)
         return;
     app.SelectWavFile(*chosen, ProbeAfterRecovery(app, *chosen));
+    // Timecode counts from the file's bext TimeReference.
+    const WavMetadata meta = app.WavFileValid ? ReadWavMetadata(app.Files, app.WavFileName) : WavMetadata{};
+    app.WavFileTimeReference = meta.Bext ? meta.Bext->TimeReference : 0;
     app.Ui.AudioFilePanel(AudioFileText(app.WavFileValid, {app.WavFileSampleRate, app.WavFileBitsPerSample,
                                                            app.WavFileChannels, app.WavFileFloat,
                                                            app.WavFileSamples}));
@@ -32,6 +39,7 @@ void OpenAudioFile(App& app, const std::string& path)
         app.Waveform->ShowAudioFile(app.WavFileName, app.WavFileValid);
     }
     app.DeriveAlbumFromFileName();
+    TakeAlbumFromInfo(app, meta);
     app.SetStatusMessage("Audio file '" + FileNamePart(app.WavFileName) + "' has been selected");
     app.RenderCueList(false);
 }
@@ -154,5 +162,27 @@ void DropFiles(App& app, const std::vector<std::string>& paths)
             return true;
         });
         return 0;
+    });
+}
+
+int RestoreRecoveredList(App& app, const RecoveredList& list)
+{
+    return ReplaceCueListUndoably(app, "Restore", [&] {
+        std::error_code ec;
+        if (!list.WavFileName.empty() && std::filesystem::is_regular_file(list.WavFileName, ec))
+            OpenAudioFile(app, list.WavFileName);
+        app.AudioFileName = list.AudioFileName;
+        app.AlbumPerformer = list.AlbumPerformer;
+        app.AlbumTitle = list.AlbumTitle;
+        app.Config.Format = list.Format;
+        app.SampleRate = list.SampleRate;
+        const int32_t count = int32_t(std::min<size_t>(list.Cues.size(), size_t(app.MaxCues)));
+        app.EnsureCueSlots(count);
+        std::copy(list.Cues.begin(), list.Cues.begin() + count, app.Cues.begin());
+        app.CueCount = count;
+        app.SetCueListEdited(true);
+        app.SetStatusMessage(std::to_string(count) + " Cues have been restored");
+        app.RenderCueList(false);
+        return int(count);
     });
 }

@@ -50,30 +50,8 @@ void AddTrackCues(App& app, const TrackFindResult& result, const FindTracksField
     ReplaceCueListUndoably(app, "Find tracks", [&] {
         if (app.SampleRate == 0)
             app.SampleRate = fileRate;
-        int32_t added = 0;
-        // Finding twice adds nothing twice: each new cue is tested against the list's
-        // and those added before it, in one pass.
-        const bool dropDuplicates = app.Config.DeleteDuplicateCues;
-        CueDuplicateIndex duplicates(app.Cues);
-        if (dropDuplicates) {
-            duplicates.Reserve(app.CueCount + int32_t(result.Tracks.size()));
-            for (int32_t i = 0; i < app.CueCount; ++i)
-                duplicates.Keep(i);
-        }
-        for (CUEARRAY& cue : TrackCues(result.Tracks, fileRate, app.SampleRate, fields)) {
-            if (!app.CheckCueCapacity(app.CueCount))
-                break;
-            app.EnsureCueSlots(app.CueCount + 1);
-            app.Cues[size_t(app.CueCount)] = std::move(cue);
-            if (dropDuplicates && duplicates.IsDuplicateElseKeep(app.CueCount))
-                app.Cues[size_t(app.CueCount)] = CUEARRAY{};
-            else
-                ++app.CueCount, ++added;
-        }
-        if (added > 0) {
-            app.SetCueListEdited(true);
-            app.SortCueList();
-        }
+        // Finding twice adds nothing twice.
+        const int32_t added = AppendCues(app, TrackCues(result.Tracks, fileRate, app.SampleRate, fields));
         app.SetStatusMessage(std::to_string(result.Tracks.size()) + " tracks have been found, " +
                              std::to_string(added) + " Cues added");
         app.RenderCueList(true);

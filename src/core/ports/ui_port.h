@@ -44,6 +44,8 @@ struct Settings;
 struct GenCuesDialogData;
 struct OffsetDialogData;
 struct FindTracksDialogData;
+struct FileInfoDialogData;
+struct CheckReportDialogData;
 struct SplitDialogData;
 struct JoinDialogData;
 
@@ -159,6 +161,20 @@ public:
     {
         (void)data;
         Unavailable("the find tracks dialog");
+        return false;
+    }
+    // File information: true when the fields are to be written (or cart timers imported).
+    virtual bool FileInfoDialog(FileInfoDialogData& data)
+    {
+        (void)data;
+        Unavailable("the file information dialog");
+        return false;
+    }
+    // The check's report: true when Repair was pressed.
+    virtual bool CheckReportDialog(CheckReportDialogData& data)
+    {
+        (void)data;
+        Unavailable("the check report");
         return false;
     }
 

@@ -63,7 +63,8 @@ constexpr int64_t MoveLimit = int64_t(4) << 20;
 struct TailChunk {
     int64_t Begin = 0;
     int64_t End = 0;
-    bool Ours = false;
+    bool Ours = false;  // replaced by the write
+    bool Cues = false;  // a cue chunk or adtl list
     bool Smpl = false;
     uint32_t Size = 0;
 };
@@ -81,10 +82,11 @@ enum class TailVerdict { Ok, ReadFailed, UnknownData };
 // Walks the chunks behind the audio while they fit in the file. Beyond the RIFF end
 // only cue chunks and adtl lists count (a tag appended by a tagger is no chunk of
 // ours). Zero fill inside the RIFF chunk is dropped; anything else the walk cannot
-// place inside it is refused, for no write may remove bytes it does not understand (nor
-// move them, where a RIFF chunk of unknown size runs to the end of the file: moved, they
-// could read as chunks they were not).
-TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, const ReplacedChunks& replaces, TailPlan& plan)
+// place inside it is refused, for no write may remove bytes it does not understand
+// (behind a RIFF chunk of unknown size they are kept; ReadsBackAsWritten refuses a write
+// after which they would read as chunks they were not).
+TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, const WavWriteRequest& req,
+                     const ChunkEdits& edits, TailPlan& plan)
 {
     const int64_t length = layout.FileLength;
     int64_t walkEnd = layout.DataEnd;
@@ -106,7 +108,9 @@ TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, const Replaced
             break;
         unsigned char type[4] = {};
         const bool isList = IsListId(ck.ckid) && pos + 12 <= length && ReadExactly(file, type, 4);
-        const bool ours = replaces.Covers(ck.ckid, isList ? LoadU32(type) : 0);
+        const bool cues = req.Replaces.Covers(ck.ckid, isList ? LoadU32(type) : 0);
+        const bool ours = (cues && !req.KeepCues) ||
+                          std::find(edits.Dropped.begin(), edits.Dropped.end(), pos) != edits.Dropped.end();
         if (file.HadReadError())
             return TailVerdict::ReadFailed;
         if (pos >= layout.RiffEnd && !ours)
@@ -115,12 +119,12 @@ TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, const Replaced
         if (end > length) {
             // A cue chunk or list cut off by the end of the file is replaced like a whole one.
             if (ours) {
-                plan.Chunks.push_back({pos, length, true, false, uint32_t(ck.cksize)});
+                plan.Chunks.push_back({pos, length, true, cues, false, uint32_t(ck.cksize)});
                 walkEnd = length;
             }
             break;
         }
-        plan.Chunks.push_back({pos, end, ours, ck.ckid == FourCC("smpl"), uint32_t(ck.cksize)});
+        plan.Chunks.push_back({pos, end, ours, cues, ck.ckid == FourCC("smpl"), uint32_t(ck.cksize)});
         walkEnd = end;
         if (!walk.Skip(ck))
             break;
@@ -128,8 +132,13 @@ TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, const Replaced
     plan.ChunksEnd = walkEnd;
     plan.TrailingStart = walkEnd;
     plan.TrailingBytes = length - walkEnd;
-    if (walkEnd >= layout.RiffEnd)
+    if (walkEnd >= layout.RiffEnd || !layout.RiffSizeValid)
         return TailVerdict::Ok;
+    if (edits.UnknownFrom == walkEnd) {  // the edits write them anew
+        plan.TrailingStart = layout.RiffEnd;
+        plan.TrailingBytes = length - layout.RiffEnd;
+        return TailVerdict::Ok;
+    }
     // Inside the RIFF chunk behind the last chunk: zero fill is dropped, anything else refused.
     std::string block(size_t(std::min<int64_t>(layout.RiffEnd - walkEnd, int64_t(CopyBlock))), '\0');
     for (int64_t at = walkEnd; at < layout.RiffEnd;) {
@@ -228,10 +237,10 @@ namespace {
 // What lies behind the audio, checked against what the read found there: every chunk the
 // write replaces has been read (nothing it drops went unread), and every one read is
 // replaced (else its cues would stay behind as an old copy).
-WavWriteStatus PlanCheckedTail(RiffFile& file, const WavFileLayout& layout, const ReplacedChunks& replaces,
-                               TailPlan& tail, WavWriteResult& result)
+WavWriteStatus PlanCheckedTail(RiffFile& file, const WavFileLayout& layout, const WavWriteRequest& req,
+                               const ChunkEdits& edits, TailPlan& tail, WavWriteResult& result)
 {
-    switch (PlanTail(file, layout, replaces, tail)) {
+    switch (PlanTail(file, layout, req, edits, tail)) {
     case TailVerdict::Ok:
         break;
     case TailVerdict::ReadFailed:
@@ -240,15 +249,17 @@ WavWriteStatus PlanCheckedTail(RiffFile& file, const WavFileLayout& layout, cons
         return WavWriteStatus::UnknownData;
     }
     const auto& read = layout.BehindCueChunks;
+    if (req.KeepCues)
+        return WavWriteStatus::Ok;  // the cue chunks stay where they are
     for (const TailChunk& ck : tail.Chunks)
-        if (ck.Ours && std::none_of(read.begin(), read.end(),
+        if (ck.Ours && ck.Cues && std::none_of(read.begin(), read.end(),
                                     [&](const ChunkInfo& r) { return r.HeaderPosition() == ck.Begin; })) {
             result.UnkeptWhat = "a chunk at byte " + std::to_string(ck.Begin) + " that could not be read";
             return WavWriteStatus::WouldLoseData;
         }
     for (const ChunkInfo& r : read)
         if (std::none_of(tail.Chunks.begin(), tail.Chunks.end(),
-                         [&](const TailChunk& ck) { return ck.Ours && ck.Begin == r.HeaderPosition(); })) {
+                         [&](const TailChunk& ck) { return ck.Ours && ck.Cues && ck.Begin == r.HeaderPosition(); })) {
             result.ChunkAt = r.HeaderPosition();
             return WavWriteStatus::UnreplaceableChunk;
         }
@@ -275,11 +286,43 @@ bool BehindTheAudio(const WavFileLayout& layout, int64_t writeStart)
            layout.DataSizePosition + layout.DataSizeBytes <= layout.DataStart;
 }
 
+// The first chunk rewritten; where the cue chunks stay, only what the edits drop is
+// rewritten, and what follows it.
+size_t FirstRewrittenOf(const TailPlan& tail, bool keepCues)
+{
+    size_t first = FirstRewrittenChunk(tail);
+    if (keepCues) {
+        size_t dropped = 0;
+        while (dropped < tail.Chunks.size() && !tail.Chunks[dropped].Ours)
+            ++dropped;
+        first = std::max(first, dropped);
+    }
+    return first;
+}
+
+// The new bytes at the write's start: the cue chunks (none where they stay), then the
+// chunks the edits add.
+ByteBlock BuildHead(const CueTailRequest& tailReq, CueTailSize size, const std::string& added, bool keepCues)
+{
+    ByteBlock head;
+    if (keepCues) {
+        head.Data = std::make_unique_for_overwrite<char[]>(added.size() + 1);
+        head.Size = 0;
+    } else {
+        size.Bytes -= added.size();
+        head = BuildCueChunks(tailReq, &size);
+    }
+    if (!head.Data)
+        return head;
+    return WithAddedChunks(std::move(head), added);
+}
+
 // The fields the write changes in place, in plan.Fields (and the loop identifiers of
 // moved smpl chunks in plan.MovedLoops); false on a read error.
 bool PlanFields(RiffFile& file, const WavFileLayout& layout, const TailPlan& tail, size_t first, int64_t riffSize,
-                bool deleteMode, const WavReadOptions& readOptions, MergedCues& merged, WavWritePlan& plan)
+                const WavWriteRequest& req, const WavReadOptions& readOptions, MergedCues& merged, WavWritePlan& plan)
 {
+    const bool deleteMode = req.DeleteMode;
     // The fields the write changes: the RIFF size (in an RF64 file the one in ds64, the
     // header's staying 0xFFFFFFFF), the data size when it claimed more than the file
     // holds (else the new chunks would count as audio; written first, so that the header
@@ -296,7 +339,8 @@ bool PlanFields(RiffFile& file, const WavFileLayout& layout, const TailPlan& tai
     if (layout.Is64)
         fields.push_back({layout.RiffDataStart - 4, U32Bytes(0xFFFFFFFFu)});
     for (const ChunkInfo& ck : layout.FrontCueChunks)
-        fields.push_back({ck.HeaderPosition(), U32Bytes(FourCC("JUNK"))});
+        if (!req.KeepCues)
+            fields.push_back({ck.HeaderPosition(), U32Bytes(FourCC("JUNK"))});
     for (size_t i = 0; i < first; ++i)
         if (tail.Chunks[i].Ours)
             fields.push_back({tail.Chunks[i].Begin, U32Bytes(FourCC("JUNK"))});
@@ -369,13 +413,13 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     }
     // Whatever the write replaces must have been read whole: what the reader could not
     // keep with a cue would be lost.
-    if (!deleteMode && !result.Read.Unkept.empty()) {
+    if (!deleteMode && !req.KeepCues && !result.Read.Unkept.empty()) {
         result.UnkeptWhat = result.Read.Unkept;
         return fail(WavWriteStatus::WouldLoseData);
     }
-    if (!deleteMode)
+    if (!deleteMode && !req.KeepCues)
         MergeFileCues(*req.Cues, req.ListCount, result.Read.Count, req.Read.DeleteDuplicates, merged);
-    const int32_t m = deleteMode ? result.Read.Count : merged.Kept;
+    const int32_t m = deleteMode || req.KeepCues ? result.Read.Count : merged.Kept;
     result.Read.Count = m;
     const int64_t n = deleteMode ? 0 : int64_t(req.ListCount) + m;
     result.Cues = deleteMode ? m : n;
@@ -387,11 +431,14 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
             return fail(WavWriteStatus::UnwritableCue);
     }
 
+    ChunkEdits edits;
+    if (req.OtherChunks && !req.OtherChunks(file, layout, edits))
+        return fail(WavWriteStatus::TailReadFailed);
     TailPlan tail;
-    const WavWriteStatus tailStatus = PlanCheckedTail(file, layout, req.Replaces, tail, result);
+    const WavWriteStatus tailStatus = PlanCheckedTail(file, layout, req, edits, tail, result);
     if (tailStatus != WavWriteStatus::Ok)
         return fail(tailStatus);
-    const size_t first = FirstRewrittenChunk(tail);
+    const size_t first = FirstRewrittenOf(tail, req.KeepCues);
     plan.WriteStart = first < tail.Chunks.size() ? tail.Chunks[first].Begin
                       : first == 0              ? layout.DataEnd
                                                 : tail.ChunksEnd;
@@ -414,11 +461,15 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     tailReq.ListRate = req.ListRate;
     tailReq.FileRate = fileRate;
     tailReq.PadFirst = (plan.WriteStart - layout.DataStart) % 2 != 0;
-    const CueTailSize size = fitsChunk ? MeasureCueChunks(tailReq) : CueTailSize{};
+    CueTailSize size = fitsChunk && !req.KeepCues ? MeasureCueChunks(tailReq) : CueTailSize{};
+    std::string added = std::move(edits.Added);
+    if (req.KeepCues && tailReq.PadFirst && (!added.empty() || !plan.Moved.empty()))
+        added.insert(added.begin(), '\0');
+    size.Bytes += added.size();
     const int64_t newRiffEnd = plan.WriteStart + int64_t(size.Bytes) + movedBytes;
     plan.NewLength = newRiffEnd + tail.TrailingBytes;
     const int64_t riffSize = newRiffEnd - layout.RiffDataStart;
-    const WavWriteStatus fits = CheckTailSizes(uint64_t(n), size.List, riffSize, layout.Is64);
+    const WavWriteStatus fits = CheckTailSizes(req.KeepCues ? 0 : uint64_t(n), size.List, riffSize, layout.Is64);
     if (fits != WavWriteStatus::Ok)
         return fail(fits);
 
@@ -426,15 +477,19 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     if (!BehindTheAudio(layout, plan.WriteStart))
         return fail(WavWriteStatus::NotBehindAudio);
 
-    if (!PlanFields(file, layout, tail, first, riffSize, deleteMode, readOptions, merged, plan) ||
-        !FillJournal(file, layout, audioEnd, plan))
+    if (!PlanFields(file, layout, tail, first, riffSize, req, readOptions, merged, plan))
+        return fail(WavWriteStatus::TailReadFailed);
+    if (!PlaceInPlaceEdits(edits.InPlace, {layout.DataStart, audioEnd, plan.WriteStart}, plan.Moved, plan.Fields,
+                           plan.MovedLoops))
+        return fail(WavWriteStatus::NotBehindAudio);
+    if (!FillJournal(file, layout, audioEnd, plan))
         return fail(WavWriteStatus::TailReadFailed);
     const std::vector<JournalField>& fields = plan.Fields;
     const JournalPlan& journal = plan.Journal;
-    plan.Head = BuildCueChunks(tailReq, &size);
+    plan.Head = BuildHead(tailReq, size, added, req.KeepCues);
     if (!plan.Head.Data)
         return fail(WavWriteStatus::LayoutFailed);
-    if (!ReadsBackAsWritten(file, plan, n, readOptions))
+    if (!ReadsBackAsWritten(file, plan, req.KeepCues ? m : n, readOptions))
         return fail(WavWriteStatus::UnknownData);
     // A write that would leave every byte as it is (a list the file holds, written
     // again) is done without touching the file.

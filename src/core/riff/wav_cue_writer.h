@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "riff/chunk_edits.h"
 #include "riff/wav_cue_layout.h"
 #include "riff/wav_cue_reader.h"
 #include "riff/wav_journal.h"
@@ -37,6 +38,9 @@ struct WavWriteRequest {
     // memory, not the file: a write is limited only by what a WAV file can describe.
     WavReadOptions Read;
     ReplacedChunks Replaces = CueChunksReplaced();
+    // Other chunks the write changes (bext, LIST/INFO), planned from the file it reads.
+    ChunkEditPlanner OtherChunks;
+    bool KeepCues = false;  // the cue chunks stay as they are: only OtherChunks is written
 };
 
 enum class WavWriteStatus {

@@ -90,6 +90,7 @@ template <class V> static void VisitSettings(V& v, Settings& s)
 
     v.Int("CueTimesIncrement", s.CueTimesIncrement);
     v.Str("CueTimesUnit", s.CueTimesUnit, false);
+    v.Str("TimecodeRate", s.TimecodeRate, false);
 
     v.Str("FindTracksThreshold", s.FindTracks.Threshold, false);
     v.Str("FindTracksShortestSilence", s.FindTracks.ShortestSilence, false);
@@ -253,6 +254,21 @@ void SettingsToIni(IniFile& ini, const Settings& settings)
     Settings s = settings;
     Writer w{ini};
     VisitSettings(w, s);
+}
+
+void DisplayFormatToIni(IniFile& ini, const std::string& section, const DISPLAYFORMAT& format)
+{
+    DISPLAYFORMAT f = format;
+    Writer w{ini, section};
+    VisitDisplayFormat(w, f);
+}
+
+DISPLAYFORMAT DisplayFormatFromIni(const IniFile& ini, const std::string& section)
+{
+    DISPLAYFORMAT f;
+    Reader r{ini, section};
+    VisitDisplayFormat(r, f);
+    return f;
 }
 
 Settings LoadSettings(const std::string& path) { return LoadSettings(path, Settings{}); }

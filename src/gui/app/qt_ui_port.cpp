@@ -14,6 +14,7 @@
 #include "gui/edit/findtracks.h"
 #include "gui/edit/gencues.h"
 #include "gui/edit/offset.h"
+#include "gui/formats/fileinfo.h"
 #include "gui/formats/burncd.h"
 #include "gui/formats/cuesheet.h"
 #include "gui/formats/prefix.h"
@@ -192,6 +193,10 @@ void QtUiPort::ApplyAppearance(const Settings& settings)
 bool QtUiPort::GenCuesDialog(GenCuesDialogData& data) { return RunGenCuesDialog(Owner(form_), data); }
 
 bool QtUiPort::OffsetDialog(OffsetDialogData& data) { return RunOffsetDialog(Owner(form_), data); }
+
+bool QtUiPort::FileInfoDialog(FileInfoDialogData& data) { return RunFileInfoDialog(Owner(form_), data); }
+
+bool QtUiPort::CheckReportDialog(CheckReportDialogData& data) { return RunCheckReportDialog(Owner(form_), data); }
 
 bool QtUiPort::FindTracksDialog(FindTracksDialogData& data)
 {
