@@ -9,6 +9,7 @@
 #include "riff/wav_cue_layout.h"
 #include "riff/read_once_file.h"
 #include "riff/wav_cue_merge.h"
+#include "riff/wav_tail_plan.h"
 #include "riff/wav_write_check.h"
 #include "riff/wav_journal.h"
 
@@ -52,124 +53,6 @@ bool WriteAt(RiffFile& file, int64_t position, const void* bytes, size_t count)
 bool ReadAt(RiffFile& file, int64_t position, void* bytes, size_t count)
 {
     return file.Seek(position) && ReadExactly(file, bytes, count);
-}
-
-// Foreign chunks behind the audio up to this size in all are moved behind the new cue
-// chunks; larger ones (a big chunk of another program) stay where they are, so a write
-// costs the same whatever they hold and a sparse file stays sparse.
-constexpr int64_t MoveLimit = int64_t(4) << 20;
-
-// A chunk behind the audio: its file range, whether it is a cue chunk or adtl list (ours).
-struct TailChunk {
-    int64_t Begin = 0;
-    int64_t End = 0;
-    bool Ours = false;  // replaced by the write
-    bool Cues = false;  // a cue chunk or adtl list
-    bool Smpl = false;
-    uint32_t Size = 0;
-};
-
-// What lies behind the audio, and what becomes of it.
-struct TailPlan {
-    std::vector<TailChunk> Chunks;
-    int64_t ChunksEnd = 0;                          // behind the last chunk (a cut-off one of ours included)
-    int64_t TrailingStart = 0;                      // bytes behind the RIFF chunk, kept as they are
-    int64_t TrailingBytes = 0;
-};
-
-enum class TailVerdict { Ok, ReadFailed, UnknownData };
-
-// Walks the chunks behind the audio while they fit in the file. Beyond the RIFF end
-// only cue chunks and adtl lists count (a tag appended by a tagger is no chunk of
-// ours). Zero fill inside the RIFF chunk is dropped; anything else the walk cannot
-// place inside it is refused, for no write may remove bytes it does not understand
-// (behind a RIFF chunk of unknown size they are kept; ReadsBackAsWritten refuses a write
-// after which they would read as chunks they were not).
-TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, const WavWriteRequest& req,
-                     const ChunkEdits& edits, TailPlan& plan)
-{
-    const int64_t length = layout.FileLength;
-    int64_t walkEnd = layout.DataEnd;
-    if (!file.Seek(walkEnd))
-        return TailVerdict::ReadFailed;
-    // Pads only where they belong: behind odd data or an odd chunk.
-    ChunkWalk<RiffFile> walk(file, length - walkEnd, nullptr, PadRule::OddOffset, layout.DataStart);
-    ChunkInfo ck;
-    for (;;) {
-        if (!walk.Next(ck)) {
-            if (file.HadReadError())
-                return TailVerdict::ReadFailed;
-            walkEnd = std::max(walkEnd, walk.End());
-            break;
-        }
-        const int64_t pos = ck.HeaderPosition();
-        walkEnd = pos;  // a pad in front of it is walked
-        if (!IsChunkId(ck.ckid))
-            break;
-        unsigned char type[4] = {};
-        const bool isList = IsListId(ck.ckid) && pos + 12 <= length && ReadExactly(file, type, 4);
-        const bool cues = req.Replaces.Covers(ck.ckid, isList ? LoadU32(type) : 0);
-        const bool ours = (cues && !req.KeepCues) ||
-                          std::find(edits.Dropped.begin(), edits.Dropped.end(), pos) != edits.Dropped.end();
-        if (file.HadReadError())
-            return TailVerdict::ReadFailed;
-        if (pos >= layout.RiffEnd && !ours)
-            break;
-        const int64_t end = ck.DataEnd();
-        if (end > length) {
-            // A cue chunk or list cut off by the end of the file is replaced like a whole one.
-            if (ours) {
-                plan.Chunks.push_back({pos, length, true, cues, false, uint32_t(ck.cksize)});
-                walkEnd = length;
-            }
-            break;
-        }
-        plan.Chunks.push_back({pos, end, ours, cues, ck.ckid == FourCC("smpl"), uint32_t(ck.cksize)});
-        walkEnd = end;
-        if (!walk.Skip(ck))
-            break;
-    }
-    plan.ChunksEnd = walkEnd;
-    plan.TrailingStart = walkEnd;
-    plan.TrailingBytes = length - walkEnd;
-    if (walkEnd >= layout.RiffEnd || !layout.RiffSizeValid)
-        return TailVerdict::Ok;
-    if (edits.UnknownFrom == walkEnd) {  // the edits write them anew
-        plan.TrailingStart = layout.RiffEnd;
-        plan.TrailingBytes = length - layout.RiffEnd;
-        return TailVerdict::Ok;
-    }
-    // Inside the RIFF chunk behind the last chunk: zero fill is dropped, anything else refused.
-    std::string block(size_t(std::min<int64_t>(layout.RiffEnd - walkEnd, int64_t(CopyBlock))), '\0');
-    for (int64_t at = walkEnd; at < layout.RiffEnd;) {
-        size_t n = size_t(std::min<int64_t>(layout.RiffEnd - at, int64_t(block.size())));
-        if (!ReadAt(file, at, block.data(), n))
-            return TailVerdict::ReadFailed;
-        if (std::any_of(block.begin(), block.begin() + std::ptrdiff_t(n), [](char c) { return c != 0; }))
-            return TailVerdict::UnknownData;
-        at += int64_t(n);
-    }
-    plan.TrailingStart = layout.RiffEnd;
-    plan.TrailingBytes = length - layout.RiffEnd;
-    return TailVerdict::Ok;
-}
-
-// The first chunk that is rewritten: every chunk from it on is dropped (ours) or moved
-// behind the new cue chunks (foreign); those before it stay in place. The first chunk
-// behind the audio unless the foreign chunks from there on pass MoveLimit.
-size_t FirstRewrittenChunk(const TailPlan& tail)
-{
-    size_t first = tail.Chunks.size();
-    int64_t foreign = 0;
-    while (first > 0) {
-        const TailChunk& ck = tail.Chunks[first - 1];
-        const int64_t add = ck.Ours ? 0 : (ck.End - ck.Begin) + (ck.End - ck.Begin) % 2;
-        if (foreign + add > MoveLimit)
-            break;
-        foreign += add;
-        --first;
-    }
-    return first;
 }
 
 // The sample loops of a "smpl" chunk name cue identifiers (editors store regions so);
@@ -234,38 +117,6 @@ WavWriteStatus CheckTailSizes(uint64_t cues, uint64_t listSize, int64_t riffSize
 
 namespace {
 
-// What lies behind the audio, checked against what the read found there: every chunk the
-// write replaces has been read (nothing it drops went unread), and every one read is
-// replaced (else its cues would stay behind as an old copy).
-WavWriteStatus PlanCheckedTail(RiffFile& file, const WavFileLayout& layout, const WavWriteRequest& req,
-                               const ChunkEdits& edits, TailPlan& tail, WavWriteResult& result)
-{
-    switch (PlanTail(file, layout, req, edits, tail)) {
-    case TailVerdict::Ok:
-        break;
-    case TailVerdict::ReadFailed:
-        return WavWriteStatus::TailReadFailed;
-    case TailVerdict::UnknownData:
-        return WavWriteStatus::UnknownData;
-    }
-    const auto& read = layout.BehindCueChunks;
-    if (req.KeepCues)
-        return WavWriteStatus::Ok;  // the cue chunks stay where they are
-    for (const TailChunk& ck : tail.Chunks)
-        if (ck.Ours && ck.Cues && std::none_of(read.begin(), read.end(),
-                                    [&](const ChunkInfo& r) { return r.HeaderPosition() == ck.Begin; })) {
-            result.UnkeptWhat = "a chunk at byte " + std::to_string(ck.Begin) + " that could not be read";
-            return WavWriteStatus::WouldLoseData;
-        }
-    for (const ChunkInfo& r : read)
-        if (std::none_of(tail.Chunks.begin(), tail.Chunks.end(),
-                         [&](const TailChunk& ck) { return ck.Ours && ck.Cues && ck.Begin == r.HeaderPosition(); })) {
-            result.ChunkAt = r.HeaderPosition();
-            return WavWriteStatus::UnreplaceableChunk;
-        }
-    return WavWriteStatus::Ok;
-}
-
 // The file holds these bytes at `at` already.
 bool SameBytes(RiffFile& file, int64_t at, const ByteBlock& bytes)
 {
@@ -286,18 +137,32 @@ bool BehindTheAudio(const WavFileLayout& layout, int64_t writeStart)
            layout.DataSizePosition + layout.DataSizeBytes <= layout.DataStart;
 }
 
-// The first chunk rewritten; where the cue chunks stay, only what the edits drop is
-// rewritten, and what follows it.
-size_t FirstRewrittenOf(const TailPlan& tail, bool keepCues)
+// The foreign chunks from `first` on move behind the new ones: their old ranges, and
+// the bytes they take there with their pads.
+int64_t PlanMoves(const TailPlan& tail, size_t first, WavWritePlan& plan)
 {
-    size_t first = FirstRewrittenChunk(tail);
-    if (keepCues) {
-        size_t dropped = 0;
-        while (dropped < tail.Chunks.size() && !tail.Chunks[dropped].Ours)
-            ++dropped;
-        first = std::max(first, dropped);
-    }
-    return first;
+    int64_t movedBytes = 0;
+    for (size_t i = first; i < tail.Chunks.size(); ++i)
+        if (!tail.Chunks[i].Ours) {
+            const int64_t size = tail.Chunks[i].End - tail.Chunks[i].Begin;
+            plan.Moved.emplace_back(tail.Chunks[i].Begin, tail.Chunks[i].End);
+            movedBytes += size + size % 2;
+        }
+    return movedBytes;
+}
+
+// The cue chunks of the list and the file's merged cues, `count` records in all.
+CueTailRequest TailRequestOf(const WavWriteRequest& req, const MergedCues& merged, int32_t count, uint32_t fileRate)
+{
+    CueTailRequest tailReq;
+    tailReq.Cues = req.Cues;
+    tailReq.Existing = &merged.Existing;
+    tailReq.Count = count;
+    tailReq.ListCount = req.ListCount;
+    tailReq.Taken = &merged.Taken;
+    tailReq.ListRate = req.ListRate;
+    tailReq.FileRate = fileRate;
+    return tailReq;
 }
 
 // The new bytes at the write's start: the cue chunks (none where they stay), then the
@@ -442,24 +307,12 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     plan.WriteStart = first < tail.Chunks.size() ? tail.Chunks[first].Begin
                       : first == 0              ? layout.DataEnd
                                                 : tail.ChunksEnd;
-    int64_t movedBytes = 0;
-    for (size_t i = first; i < tail.Chunks.size(); ++i)
-        if (!tail.Chunks[i].Ours) {
-            plan.Moved.emplace_back(tail.Chunks[i].Begin, tail.Chunks[i].End);
-            movedBytes += (tail.Chunks[i].End - tail.Chunks[i].Begin) + (tail.Chunks[i].End - tail.Chunks[i].Begin) % 2;
-        }
+    const int64_t movedBytes = PlanMoves(tail, first, plan);
     plan.TrailingStart = tail.TrailingStart;
     plan.TrailingBytes = tail.TrailingBytes;
 
     // What the result needs must fit the file's size fields before anything is laid out.
-    CueTailRequest tailReq;
-    tailReq.Cues = req.Cues;
-    tailReq.Existing = &merged.Existing;
-    tailReq.Count = fitsChunk ? int32_t(n) : 0;
-    tailReq.ListCount = req.ListCount;
-    tailReq.Taken = &merged.Taken;
-    tailReq.ListRate = req.ListRate;
-    tailReq.FileRate = fileRate;
+    CueTailRequest tailReq = TailRequestOf(req, merged, fitsChunk ? int32_t(n) : 0, fileRate);
     tailReq.PadFirst = (plan.WriteStart - layout.DataStart) % 2 != 0;
     CueTailSize size = fitsChunk && !req.KeepCues ? MeasureCueChunks(tailReq) : CueTailSize{};
     std::string added = std::move(edits.Added);
