@@ -82,6 +82,7 @@ inline bool ContainsMasked(const std::string& hay, const std::string& needle, co
 
 struct Cues {
     std::vector<std::pair<uint32_t, uint32_t>> Points;  // identifier, sample offset
+    std::vector<std::string> PointChunks;               // per point, the whole cue chunk it is in
     std::vector<std::string> Texts;                     // labl and note texts of a point of the file
     std::vector<std::string> Records;                   // other sub-chunks of a point: bytes behind the identifier
 };
@@ -95,8 +96,10 @@ inline Cues CuesOf(const std::string& b, const std::vector<RawChunk>& chunks)
         if (c.Id == "cue " && c.Size >= 4 && c.Whole) {
             const uint32_t n = Le32(b, c.Begin + 8);
             if (uint64_t(n) * 24 + 4 == c.Size)
-                for (uint32_t k = 0; k < n; ++k)
+                for (uint32_t k = 0; k < n; ++k) {
                     out.Points.emplace_back(Le32(b, c.Begin + 12 + 24 * k), Le32(b, c.Begin + 12 + 24 * k + 20));
+                    out.PointChunks.push_back(b.substr(c.Begin, 8 + size_t(c.Size)));
+                }
         } else if (c.ListType == "adtl" && c.Whole) {
             lists.push_back(&c);
         }
@@ -183,8 +186,11 @@ inline std::string Check(const std::string& before, const std::string& after, co
     for (const RawChunk& c : Walk(after, now.AudioEnd, after.size()))
         allNow.push_back(c);
     const Cues is = CuesOf(after, allNow);
-    for (const auto& [id, offset] : was.Points) {
-        bool found = false;
+    for (size_t i = 0; i < was.Points.size(); ++i) {
+        const uint32_t offset = was.Points[i].second;
+        // Still a point of the file, stood for by a list cue, or kept whole where the
+        // write keeps bytes it does not read (a tag behind the RIFF chunk).
+        bool found = after.find(was.PointChunks[i]) != std::string::npos;
         for (const auto& p : is.Points)
             found = found || p.second == offset;
         for (const CUEARRAY& c : list)
