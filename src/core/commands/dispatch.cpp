@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <set>
 
 #include "app/app.h"
 #include "audio_scan/peak_cache.h"
@@ -151,6 +152,12 @@ void WithViewShownOnce(App& app, Work&& work)
 
 void ProcessCommandLine(App& app, const std::vector<std::string>& args)
 {
+    std::set<std::string> reported;
+    app.JournalsReported = &reported;
+    struct Forget {
+        App& A;
+        ~Forget() { A.JournalsReported = nullptr; }
+    } forget{app};
     // The list the command line leaves is where the history begins.
     WithoutUndoSteps(app, [&] {
         WithViewShownOnce(app, [&] {
