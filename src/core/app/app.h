@@ -6,6 +6,7 @@
 #include <locale>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,9 @@ public:
     bool CommandLineAborted = false;
     bool CloseRequested = false;
     CommandLineState CommandLine;
+    // While a command line runs: what it has been told of journals already (each is
+    // reported once, though the selection and a read both look for them). Null otherwise.
+    std::set<std::string>* JournalsReported = nullptr;
     // "--overwrite": a split or join may replace existing files without asking.
     bool OverwriteFiles = false;
     // A split or join is being carried out (one at a time).

@@ -36,6 +36,7 @@ public:
         return !path.empty() && path == shownPath_ && !summary_.Empty() ? &summary_ : nullptr;
     }
     const std::string& Path() const { return shownPath_; }  // whose peaks Summary() holds
+    const std::string& WantedPath() const { return wantedPath_; }  // the file of the last Start
     bool Scanning() const { return scanning_; }
     // The file could not be read or summed up (or the scan failed in any way).
     bool Unavailable() const { return unavailable_; }

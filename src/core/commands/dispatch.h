@@ -10,6 +10,10 @@ struct RecoveredList;
 // Selects a WAV file (asking with the open dialog when path is empty): probes it, after
 // undoing an interrupted write of it, and derives the album from its name.
 void OpenAudioFile(App& app, const std::string& path);
+// Only what is shown is scanned (the batch program has no strip; Find tracks reads the
+// file itself where no peaks are held): the strip, when shown, gets the peaks of the
+// selected file, its scan started unless it runs or ran already.
+void ScanShownWaveform(App& app);
 // .wav/.wv are selected; .smx, .cue and .txt imported, or exported in exportMode.
 void OpenFileByExtension(App& app, const std::string& path, bool exportMode);
 // The switches and file names from left to right; what it reads and imports is no

@@ -157,6 +157,7 @@ void TForm1::BuildWaveform()
     connect(menuShowWaveform_, &QAction::toggled, this, [this](bool on) {
         app_->Config.ShowWaveform = on;
         PlaceWaveform();
+        ScanShownWaveform(*app_);
     });
     connect(pages_, &QTabWidget::currentChanged, this, &TForm1::PlaceWaveform);
     menuShowLoudness_ = Action("MenuShowLoudness");
