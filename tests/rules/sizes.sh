@@ -9,21 +9,16 @@ cd "$src" || exit 1
 max_file=600
 max_function=100
 
-# Not split yet: the WAV writer and reader, which the journal work reshapes at the same
-# time; to be split once it has landed. Nothing else may join this list.
-waiting_files='^core/riff/wav_cue_writer\.cpp$'
-waiting_functions='^(WavWritePlan PlanWavCueWrite|WavWriteResult WriteWavCueChunks|WavReadResult ReadWavCueChunks)\('
-
 found="$(
   find . -name '*.cpp' | sort | while IFS= read -r file; do
     file="${file#./}"
     lines=$(wc -l < "$file")
-    [ "$lines" -gt "$max_file" ] && ! [[ "$file" =~ $waiting_files ]] && echo "$file: $lines lines (at most $max_file)"
+    [ "$lines" -gt "$max_file" ] && echo "$file: $lines lines (at most $max_file)"
   done
   find . \( -name '*.cpp' -o -name '*.h' \) | sort | while IFS= read -r file; do
-    awk -v file="${file#./}" -v max="$max_function" -v waiting="$waiting_functions" '
+    awk -v file="${file#./}" -v max="$max_function" '
       /^\{[[:space:]]*$/ { start = NR; name = sig }
-      /^\}/ && start { n = NR - start - 1; if (n > max && name !~ waiting) printf "%s:%d: %s: %d lines (at most %d)\n", file, start, name, n, max; start = 0 }
+      /^\}/ && start { n = NR - start - 1; if (n > max) printf "%s:%d: %s: %d lines (at most %d)\n", file, start, name, n, max; start = 0 }
       /^[^[:space:]{}#\/]/ { sig = $0 }
     ' "$file"
   done
