@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "edit/edit_ops.h"
 
@@ -16,11 +17,16 @@ void MoveCueBoundary(App& app, int32_t index, CueBoundary boundary, int32_t pos)
 void AddCueAtPosition(App& app);
 void DuplicateCue(App& app, int32_t index);
 void DeleteCue(App& app, int32_t index);
+// The grid's selected rows, as one step (one row: as DuplicateCue / DeleteCue).
+void DuplicateCues(App& app, std::vector<int32_t> rows);
+void DeleteCues(App& app, std::vector<int32_t> rows);
 
 // Steps of one visit of a time field form one history step; the panel's times follow
 // at once, the grid and the view when the field is left (EndCueStepping).
 void StepCueBegin(App& app, int32_t index, bool up);
 void StepCueEnd(App& app, int32_t index, bool up);
+// The whole cue, as the strip's arrows move a point.
+void StepCueWhole(App& app, int32_t index, bool up);
 void EndCueStepping(App& app);
 void ShowCueTimes(App& app, int32_t index);
 

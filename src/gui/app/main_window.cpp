@@ -389,8 +389,14 @@ void TForm1::ConnectEditing()
     connect(editPage_, &EditPage::cueBoundaryRequested, this,
             [setBegin, setEnd](bool begin) { begin ? setBegin() : setEnd(); });
     connect(editPage_, &EditPage::addCueRequested, this, add);
-    connect(editPage_, &EditPage::duplicateCueRequested, this, onRow([&app](int row) { DuplicateCue(app, row); }));
-    connect(editPage_, &EditPage::deleteCueRequested, this, onRow([&app](int row) { DeleteCue(app, row); }));
+    const auto onRows = [this](std::function<void(std::vector<int>)> command) {
+        return [this, command] {
+            editPage_->CommitFields();
+            Guarded(this, [&] { command(editPage_->SelectedRows()); });
+        };
+    };
+    connect(editPage_, &EditPage::duplicateCueRequested, this, onRows([&app](auto rows) { DuplicateCues(app, rows); }));
+    connect(editPage_, &EditPage::deleteCueRequested, this, onRows([&app](auto rows) { DeleteCues(app, rows); }));
     // Steps and field visits: the page already knows which field it leaves.
     connect(editPage_, &EditPage::cueStepRequested, this, [this, &app](bool begin, bool up) {
         Guarded(this, [&] {

@@ -140,8 +140,11 @@ EditPage::EditPage(QWidget* parent) : QWidget(parent)
             });
     connect(StringGridCues, &QTableView::customContextMenuRequested, this, [this](const QPoint& pos) {
         // The row under the mouse becomes current, so the menu acts on it.
+        // A row of a selection of several keeps the selection, so the menu acts on all.
         const int row = StringGridCues->rowAt(pos.y());
-        if (row >= 0) SetCurrentRow(row);
+        const std::vector<int> selected = SelectedRows();
+        if (row >= 0 && !(selected.size() > 1 && std::find(selected.begin(), selected.end(), row) != selected.end()))
+            SetCurrentRow(row);
         PopupMenuStringGrid->popup(StringGridCues->viewport()->mapToGlobal(pos));
     });
     connect(StringGridCues, &QTableView::doubleClicked, this, [this] { emit gridDoubleClicked(); });

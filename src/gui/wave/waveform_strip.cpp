@@ -193,11 +193,14 @@ void WaveformStrip::ShowCurrentCue(int index)
     if (index == current_)
         return;
     current_ = index;
-    if (index >= 0 && index < app_.CueCount) {
+    // Never under a held button: a drag goes on in the view it began in. A cue partly in
+    // view is seen already.
+    if (!buttonDown_ && index >= 0 && index < app_.CueCount) {
         const CUEARRAY& cue = app_.Cues[size_t(index)];
         const double begin = CueFrame(CueFrames(cue.SampleOffset));
-        const double x = (begin - first_) / fpp_;
-        if (x < 0 || x >= width()) {
+        const double end = CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples));
+        const double xb = (begin - first_) / fpp_, xe = (end - first_) / fpp_;
+        if (xe < 0 || xb >= width()) {
             first_ = begin - 0.1 * width() * fpp_;
             ClampView();
         }
@@ -492,6 +495,7 @@ void WaveformStrip::mousePressEvent(QMouseEvent* event)
     }
     setFocus(Qt::MouseFocusReason);
     EndStepping();
+    buttonDown_ = true;
     drag_ = event->position().y() >= RulerHeight ? HitAt(event->position()) : Hit{};
     dragging_ = false;
     dragFrame_ = FrameAtX(event->position().x());
@@ -522,6 +526,8 @@ void WaveformStrip::mouseMoveEvent(QMouseEvent* event)
 
 void WaveformStrip::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton)
+        buttonDown_ = false;
     if (event->button() != Qt::LeftButton || !dragging_) {
         drag_ = {};
         return;
@@ -573,8 +579,16 @@ void WaveformStrip::keyPressEvent(QKeyEvent* event)
             break;
         const bool up = event->key() == Qt::Key_Right;
         const int cue = current_;
-        // Held down, the steps of one key join one undo step.
-        Command([&] { shift ? StepCueEnd(app_, cue, up) : StepCueBegin(app_, cue, up); });
+        const bool point = app_.Cues[size_t(cue)].NumberOfSamples == 0;
+        // Held down, the steps of one key join one undo step; a point moves as a whole.
+        Command([&] {
+            if (shift)
+                StepCueEnd(app_, cue, up);
+            else if (point)
+                StepCueWhole(app_, cue, up);
+            else
+                StepCueBegin(app_, cue, up);
+        });
         stepping_ = true;
         return;
     }
@@ -611,6 +625,7 @@ void WaveformStrip::keyReleaseEvent(QKeyEvent* event)
 void WaveformStrip::focusOutEvent(QFocusEvent* event)
 {
     EndStepping();
+    buttonDown_ = false;
     QWidget::focusOutEvent(event);
 }
 

@@ -99,6 +99,7 @@ private:
     int current_ = -1;
     Hit drag_;
     bool dragging_ = false;
+    bool buttonDown_ = false;
     double dragFrame_ = 0;
     bool stepping_ = false;
     std::vector<PeakPair> columns_;  // reused by every paint
