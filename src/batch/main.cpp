@@ -32,6 +32,10 @@ const char* const Usage =
     "              seconds long (for example --find-tracks=-50,2,20); without values,\n"
     "              and for lead-in, labels and cue type, the Find tracks dialog's\n"
     "              stored settings. Add -w after it to write the cues into the file\n"
+    "  --replace-edited\n"
+    "              a later -w replaces the file's cues that sit where cues of the list\n"
+    "              sit but have other labels, notes or types (else both are kept)\n"
+    "  --open      each WAV file named after it is selected with its cues read (-r)\n"
     "  -x          end; the settings are saved when autosave is on\n"
     "Each file argument makes its folder the working directory. Messages go to standard\n"
     "error as 'Caption: text', status lines to standard output; questions are answered No.\n"
@@ -42,8 +46,11 @@ const char* const Usage =
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    // --find-tracks is a switch of the command line, processed in its place.
-    if (!args.empty() && args[0].rfind("--", 0) == 0 && args[0] != "--find-tracks" && args[0].rfind("--find-tracks=", 0) != 0) {
+    // These are switches of the command line, processed in their place.
+    const auto inPlace = [](const std::string& a) {
+        return a == "--find-tracks" || a.rfind("--find-tracks=", 0) == 0 || a == "--replace-edited" || a == "--open";
+    };
+    if (!args.empty() && args[0].rfind("--", 0) == 0 && !inPlace(args[0])) {
         if (args[0] == "--help") {
             std::fputs(Usage, stdout);
             return 0;

@@ -28,7 +28,7 @@ command_subsystem() {
   case "$1" in
     dispatch) echo dispatch ;;
     command_helpers) echo shared ;;
-    wav_cues) echo riff ;;
+    wav_cues|wav_cues_edited) echo riff ;;
     import_export|cue_list_file_io|cue_sheet_io|audacity_labels_io|burn) echo formats ;;
     define_display_format|view_output) echo view ;;
     editing|find_tracks) echo edit ;;

@@ -110,6 +110,7 @@ public:
     // Set by an operation whose failure must end the processing of the command line.
     bool CommandLineAborted = false;
     bool CloseRequested = false;
+    bool ReplaceEditedCues = false;  // --replace-edited: writes replace edited cues unasked
 
     // Start-up after the front end exists: settings, cue array, command states.
     // The executable's folder decides the settings path unless one is given.

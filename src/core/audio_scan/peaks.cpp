@@ -254,6 +254,13 @@ PeakSummary PeakScanner::Finish(bool complete)
     return WithLevels(std::move(finest), channels_, sampleRate_, fed_, complete && fed_ == frames_);
 }
 
+PeakSummary PeakScanner::Snapshot() const
+{
+    if (!Valid())
+        return {};
+    return WithLevels(PeakLevel(finest_), channels_, sampleRate_, fed_ - inBlock_, false);
+}
+
 void ColumnPeaks(const PeakSummary& summary, int32_t lane, double firstFrame, double framesPerColumn, int columns,
                  std::vector<PeakPair>& out)
 {
@@ -328,6 +335,8 @@ ScanResult ScanPeaks(RiffFile& file, const ScanControl& control)
         done += frames;
         if (control.Progress)
             control.Progress(done, d.Frames);
+        if (control.Partial && done < d.Frames && done * 16 / d.Frames != (done - frames) * 16 / d.Frames)
+            control.Partial(scanner.Snapshot());
         if (frames < want) {
             // Shorter than its header said (cut while being read): what was read stands.
             r.Status = file.HadReadError() ? ScanStatus::ReadError : ScanStatus::Ok;

@@ -57,6 +57,8 @@ public:
     void Feed(const unsigned char* bytes, int64_t frames);
     // The summary of what was fed; `complete` says whether that was every frame.
     PeakSummary Finish(bool complete);
+    // The whole blocks fed so far, as an incomplete summary of that part alone.
+    PeakSummary Snapshot() const;
 
 private:
     enum class Kind { None, U8, S16, Top16, F32, F64 };
@@ -85,6 +87,8 @@ enum class ScanStatus { Ok, NotWav, ReadError, Cancelled };
 struct ScanControl {
     const std::atomic<bool>* Cancel = nullptr;            // checked between reads
     std::function<void(int64_t done, int64_t total)> Progress;  // frames, after each read
+    // Now and then (each sixteenth of the file) while a scan runs: the part read so far.
+    std::function<void(PeakSummary part)> Partial;
 };
 
 struct ScanResult {

@@ -12,12 +12,36 @@
 #include "commands/find_tracks.h"
 #include "view/audio_file_text.h"
 
-void OpenAudioFile(App& app, const std::string& path)
+namespace {
+void ShowError(App& app, const std::string& text) { app.Ui.MessageBox(text, "Error", MbIcon::Error, MbButtons::Ok); }
+
+// A switch that works on the selected WAV file, with none selected, ends the command line.
+bool NeedsWav(App& app, const std::string& sw)
+{
+    if (!app.WavFileName.empty())
+        return true;
+    ShowError(app, sw + ": no WAV file has been selected; name one before the switch.");
+    app.CommandLineAborted = true;
+    return false;
+}
+
+bool IsWavName(const std::string& path)
+{
+    const std::string ext = AsciiLower(ExtensionOf(path));
+    return ext == ".wav" || ext == ".wv";
+}
+}  // namespace
+
+bool OpenAudioFile(App& app, const std::string& path)
 {
     const auto chosen = PathOrOpenDialog(
         app, path, {"Select WAV file...", "WAV & WavPack Files (*.wav; *.wv)|*.wav;*.wv|All Files (*.*)|*.*", "*.wav", ""});
     if (!chosen)
-        return;
+        return false;
+    if (!app.Files.Exists(*chosen)) {
+        ShowError(app, "WAV file '" + *chosen + "' not found.");
+        return false;
+    }
     app.WavFileName = *chosen;
     WavProbeResult probe = ProbeAfterRecovery(app, app.WavFileName);
     app.WavFileValid = probe.Valid;
@@ -36,9 +60,10 @@ void OpenAudioFile(App& app, const std::string& path)
     app.DeriveAlbumFromFileName();
     app.SetStatusMessage("Audio file '" + FileNamePart(app.WavFileName) + "' has been selected");
     app.RenderCueList(false);
+    return true;
 }
 
-void OpenFileByExtension(App& app, const std::string& path, bool exportMode)
+bool OpenFileByExtension(App& app, const std::string& path, bool exportMode)
 {
     namespace fs = std::filesystem;
     std::string full = path;
@@ -55,21 +80,27 @@ void OpenFileByExtension(App& app, const std::string& path, bool exportMode)
     if (!folder.empty())
         fs::current_path(folder, ec);  // a failed change is ignored
 
-    std::string ext = AsciiLower(ExtensionOf(full));
-    if (ext == ".wav" || ext == ".wv")
-        OpenAudioFile(app, full);
-    else if (ext == ".smx")
+    const std::string ext = AsciiLower(ExtensionOf(full));
+    if (IsWavName(full))
+        return OpenAudioFile(app, full);
+    if (ext == ".smx")
         exportMode ? ExportCueListFile(app, full) : ImportCueListFile(app, full);
     else if (ext == ".cue")
         exportMode ? ExportCueSheet(app, full) : ImportCueSheet(app, full);
     else if (ext == ".txt")
         exportMode ? ExportAudacityLabels(app, full) : ImportAudacityLabels(app, full);
+    else {
+        ShowError(app, "'" + path + "' can't be opened: only WAV files (.wav, .wv) and cue lists (.smx, .cue, .txt) "
+                       "can.");
+        return false;
+    }
+    return true;
 }
 
 namespace {
 void RunCommandLine(App& app, const std::vector<std::string>& args)
 {
-    bool formatNamePending = false, textFilePending = false, exportNext = false;
+    bool formatNamePending = false, textFilePending = false, exportNext = false, openMode = false;
     app.CommandLineAborted = false;
     for (const std::string& arg : args) {
         try {
@@ -85,11 +116,15 @@ void RunCommandLine(App& app, const std::vector<std::string>& args)
                     app.CloseRequested = true;
                     app.Ui.RequestClose();
                 } else if (sw == "-r") {
-                    if (!app.WavFileName.empty())
+                    if (NeedsWav(app, arg))
                         ReadCueListFromWav(app, app.WavFileName);
                 } else if (sw == "-w") {
-                    if (!app.WavFileName.empty() && app.CueCount > 0)
+                    if (NeedsWav(app, arg) && app.CueCount > 0)
                         WriteCueListToWav(app, app.WavFileName);
+                } else if (sw == "--replace-edited") {
+                    app.ReplaceEditedCues = true;
+                } else if (sw == "--open") {
+                    openMode = true;
                 } else if (sw == "-d") {
                     formatNamePending = true;
                 } else if (sw == "-t") {
@@ -105,8 +140,12 @@ void RunCommandLine(App& app, const std::vector<std::string>& args)
                     if (app.CueCount > 0)
                         ExportCueSheet(app, "");
                 } else {
-                    OpenFileByExtension(app, arg, exportNext);
+                    const bool opened = OpenFileByExtension(app, arg, exportNext);
                     exportNext = false;
+                    if (!opened)
+                        app.CommandLineAborted = true;
+                    else if (openMode && IsWavName(arg))
+                        ReadCueListFromWav(app, app.WavFileName);  // opened as from the desktop: with its cues
                 }
             }
         } catch (const std::exception& e) {

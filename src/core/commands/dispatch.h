@@ -8,9 +8,11 @@ class App;
 
 // Selects a WAV file (asking with the open dialog when path is empty): probes it, after
 // undoing an interrupted write of it, and derives the album from its name.
-void OpenAudioFile(App& app, const std::string& path);
-// .wav/.wv are selected; .smx, .cue and .txt imported, or exported in exportMode.
-void OpenFileByExtension(App& app, const std::string& path, bool exportMode);
+// A named file that does not exist is reported and selects nothing (false).
+bool OpenAudioFile(App& app, const std::string& path);
+// .wav/.wv are selected; .smx, .cue and .txt imported, or exported in exportMode. False
+// after an error already shown (a missing WAV file, an extension the program does not open).
+bool OpenFileByExtension(App& app, const std::string& path, bool exportMode);
 // The switches and file names from left to right; what it reads and imports is no
 // undo step (the list it leaves is where the history begins).
 void ProcessCommandLine(App& app, const std::vector<std::string>& args);

@@ -43,23 +43,32 @@ bool FindExactTracks(App& app, FileSystemPort& files, const TrackFindSettings& s
     return false;
 }
 
+// The cues of the tracks that no cue of the list stands at yet (finding twice adds
+// nothing twice), at the list's rate.
+std::vector<CUEARRAY> NewTrackCues(const App& app, const TrackFindResult& result, const FindTracksFields& fields,
+                                   double keepAfter, int32_t fileRate)
+{
+    const int32_t listRate = app.SampleRate == 0 ? fileRate : app.SampleRate;
+    std::vector<CUEARRAY> cues = TrackCues(result.Tracks, fileRate, listRate, fields, keepAfter, app.WavFileSamples);
+    DropCuesAtPlaces(cues, app.Cues, app.CueCount, PositionAtRate(result.Tolerance, fileRate, listRate));
+    return cues;
+}
+
 // The tracks' cues behind the list's, as one step; the list is marked edited.
-void AddTrackCues(App& app, const TrackFindResult& result, const FindTracksFields& fields, int32_t fileRate)
+void AddTrackCues(App& app, const TrackFindResult& result, const FindTracksFields& fields, double keepAfter,
+                  int32_t fileRate)
 {
     ReplaceCueListUndoably(app, "Find tracks", [&] {
+        std::vector<CUEARRAY> cues = NewTrackCues(app, result, fields, keepAfter, fileRate);
         if (app.SampleRate == 0)
             app.SampleRate = fileRate;
         int32_t added = 0;
-        for (CUEARRAY& cue : TrackCues(result.Tracks, fileRate, app.SampleRate, fields)) {
+        for (CUEARRAY& cue : cues) {
             if (!app.CheckCueCapacity(app.CueCount))
                 break;
             app.EnsureCueSlots(app.CueCount + 1);
             app.Cues[size_t(app.CueCount)] = std::move(cue);
-            // Finding twice adds nothing twice.
-            if (app.IsDuplicateCue(app.CueCount))
-                app.Cues[size_t(app.CueCount)] = CUEARRAY{};
-            else
-                ++app.CueCount, ++added;
+            ++app.CueCount, ++added;
         }
         if (added > 0) {
             app.SetCueListEdited(true);
@@ -77,9 +86,14 @@ void Find(App& app, FileSystemPort& files, const TrackFindSettings& settings, co
 {
     TrackFindResult result;
     if (FindExactTracks(app, files, settings, summary, result))
-        AddTrackCues(app, result, fields, app.WavFileSampleRate);
+        AddTrackCues(app, result, fields, settings.KeepAfter, app.WavFileSampleRate);
 }
 }  // namespace
+
+int CountNewTracks(const App& app, const TrackFindResult& result, const FindTracksFields& fields)
+{
+    return int(NewTrackCues(app, result, fields, 0, app.WavFileSampleRate).size());
+}
 
 void FindTracksInWav(App& app) { FindTracksInWav(app, LocalFiles()); }
 
@@ -121,8 +135,11 @@ void FindTracksSwitch(App& app, FileSystemPort& files, const std::string& value)
         app.CommandLineAborted = true;
         return;
     }
-    if (app.WavFileName.empty())
+    if (app.WavFileName.empty()) {
+        ShowError(app, "--find-tracks: no WAV file has been selected; name one before the switch.");
+        app.CommandLineAborted = true;
         return;
+    }
     if (!app.WavFileValid) {
         ShowError(app, "WAV file '" + app.WavFileName + "' holds no PCM or float audio to find tracks in.");
         return;

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "cues/cue_rules.h"
+#include "riff/edited_cues.h"
 #include "riff/wav_cue_layout.h"
 #include "riff/wav_journal.h"
 
@@ -123,6 +125,7 @@ public:
     explicit MergedCues(std::vector<CUEARRAY>& existing) : Existing(existing) {}
     std::vector<CUEARRAY>& Existing;  // the first Kept records are written
     int32_t Kept = 0;
+    int64_t Replaced = 0;
     std::vector<std::pair<uint32_t, uint32_t>> Numbers;  // identifier, number; in file order
 
     // Whether a cue of the file had the identifier `id`, and the number of the written
@@ -163,7 +166,7 @@ private:
 };
 
 void MergeFileCues(const std::vector<CUEARRAY>& list, int32_t listCount, int32_t read, bool dropDuplicates,
-                   MergedCues& m)
+                   const ListCuePlaces* places, bool replaceEdited, MergedCues& m)
 {
     std::vector<CUEARRAY>& existing = m.Existing;
     // Records 0 .. listCount-1 are the list's, the later ones the file's as they are moved up.
@@ -177,7 +180,12 @@ void MergeFileCues(const std::vector<CUEARRAY>& list, int32_t listCount, int32_t
     int32_t kept = 0;
     for (int32_t r = 0; r < read; ++r) {
         const uint32_t id = uint32_t(existing[size_t(r)].CueId);
-        const int32_t same = dropDuplicates ? index.KeptEqualTo(listCount + r) : -1;
+        int32_t same = dropDuplicates ? index.KeptEqualTo(listCount + r) : -1;
+        // A list cue read without a type is the file's cue as written, not another one.
+        if (same < 0 && dropDuplicates && places)
+            same = places->WrittenAs(existing[size_t(r)]);
+        if (same < 0 && replaceEdited && (same = places->EditedAt(existing[size_t(r)])) >= 0)
+            ++m.Replaced;
         uint32_t number = 0;
         if (same >= 0) {
             number = uint32_t(same) + 1;
@@ -430,8 +438,14 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
         plan.Unchanged = true;
         return plan;
     }
-    if (!deleteMode)
-        MergeFileCues(*req.Cues, req.ListCount, result.Read.Count, req.Read.DeleteDuplicates, merged);
+    if (!deleteMode) {
+        std::optional<ListCuePlaces> places;
+        if ((req.ReplaceEdited || req.Read.DeleteDuplicates) && result.Read.Count > 0)
+            places.emplace(*req.Cues, req.ListCount, req.ListRate, layout.Format.nSamplesPerSec);
+        MergeFileCues(*req.Cues, req.ListCount, result.Read.Count, req.Read.DeleteDuplicates,
+                      places ? &*places : nullptr, req.ReplaceEdited && places, merged);
+        result.Replaced = merged.Replaced;
+    }
     const int32_t m = deleteMode ? result.Read.Count : merged.Kept;
     result.Read.Count = m;
     const int64_t n = deleteMode ? 0 : int64_t(req.ListCount) + m;

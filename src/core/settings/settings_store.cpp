@@ -95,6 +95,8 @@ template <class V> static void VisitSettings(V& v, Settings& s)
     v.Str("FindTracksShortestSilence", s.FindTracks.ShortestSilence, false);
     v.Str("FindTracksShortestTrack", s.FindTracks.ShortestTrack, false);
     v.Str("FindTracksLeadIn", s.FindTracks.LeadIn, false);
+    v.Str("FindTracksKeepAfter", s.FindTracks.KeepAfter, false);
+    v.Bool("FindTracksFirstAtStart", s.FindTracks.FirstAtStart);
     v.Bool("FindTracksRanges", s.FindTracks.Ranges);
     v.Str("FindTracksCueLabels", s.FindTracks.CueLabels, true);
     v.Str("FindTracksCueType", s.FindTracks.CueType, false);

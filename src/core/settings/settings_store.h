@@ -55,6 +55,8 @@ struct FindTracksFields {
     std::string ShortestSilence = "2";   // seconds
     std::string ShortestTrack = "20";    // seconds
     std::string LeadIn = "0.5";          // seconds
+    std::string KeepAfter = "0.5";       // seconds a range keeps after the sound (fade-outs)
+    bool FirstAtStart = false;           // the first track's cue at 0:00
     bool Ranges = false;                 // a cue range over each track, else a point at its start
     std::string CueLabels = "Track %d";
     std::string CueType = "Track";

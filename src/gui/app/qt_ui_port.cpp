@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include "commands/find_tracks.h"
 #include "formats/dialog_data.h"
 #include "gui/app/main_window.h"
 #include "gui/edit/findtracks.h"
@@ -200,16 +201,28 @@ bool QtUiPort::FindTracksDialog(FindTracksDialogData& data)
     const std::string path = form_->Document().WavFileName;
     // Only the selected file's summary counts; the strip's may still be another's.
     form->Summary = [strip, path]() -> const PeakSummary* {
-        return strip && strip->ScannedPath() == path && !strip->Summary().Empty() ? &strip->Summary() : nullptr;
+        return strip && strip->ScannedPath() == path ? strip->CountableSummary() : nullptr;
+    };
+    form->FileFrames = form_->Document().WavFileSamples;
+    form->CountNew = [this](const TrackFindResult& found, const FindTracksFields& fields) {
+        return CountNewTracks(form_->Document(), found, fields);
     };
     form->Preview = [strip](const std::vector<int64_t>& frames) {
         if (strip)
             strip->ShowPreview(frames);
     };
     QMetaObject::Connection rescan;
-    if (strip)
+    // The proposed cues are seen on the whole file, beside the dialog, not under it.
+    const double first = strip ? strip->FirstFrame() : 0, fpp = strip ? strip->FramesPerPixel() : 1;
+    form->KeepClear = QRect();
+    if (strip && strip->isVisible()) {
         rescan = QObject::connect(strip, &WaveformStrip::summaryChanged, form, &TFormFindTracks::UpdateCount);
+        strip->ShowWholeFile();
+        form->KeepClear = QRect(strip->mapToGlobal(QPoint(0, 0)), strip->size());
+    }
     const bool ok = RunFindTracksDialog(form, data);
     QObject::disconnect(rescan);
+    if (strip)
+        strip->SetView(first, fpp);
     return ok;
 }

@@ -12,6 +12,9 @@ constexpr Qt::WindowFlags FixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHin
 
 // left = main left + (main width - dialog width) / 2, top likewise.
 void CentreOverParent(QDialog* dialog);
+// Moved below `area` (global), or above it where the screen has no room below; an
+// empty area or a dialog beside it stays where it is.
+void KeepOutOf(QDialog* dialog, const QRect& area);
 
 // A fixed-size dialog at least as wide as its caption and the title bar's buttons need,
 // so that the window manager does not cut the caption.

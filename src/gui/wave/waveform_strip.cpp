@@ -74,6 +74,7 @@ void WaveformStrip::ShowAudioFile(const std::string& path, bool valid)
     ++generation_;
     wantedPath_ = valid ? path : std::string();
     summary_ = {};
+    readPart_.reset();
     shownPath_.clear();
     playFrame_ = -1;
     permille_ = 0;
@@ -124,6 +125,11 @@ void WaveformStrip::ShowAudioFile(const std::string& path, bool valid)
             QMetaObject::invokeMethod(this, [this, generation, permille] { Progress(generation, permille); },
                                       Qt::QueuedConnection);
         };
+        control.Partial = [this, generation](PeakSummary part) {
+            auto s = std::make_shared<PeakSummary>(std::move(part));
+            QMetaObject::invokeMethod(this, [this, s, generation] { AcceptPart(s, generation); },
+                                      Qt::QueuedConnection);
+        };
         ScanResult full = ScanPeaks(*file, control);
         if (full.Status == ScanStatus::Cancelled)
             return;
@@ -150,6 +156,8 @@ void WaveformStrip::Accept(std::shared_ptr<PeakSummary> summary, int generation,
         if (worker_.joinable())
             worker_.join();
     }
+    if (final)
+        readPart_.reset();
     const bool first = shownPath_ != wantedPath_ || summary_.Frames != (summary ? summary->Frames : 0);
     summary_ = summary ? std::move(*summary) : PeakSummary{};
     shownPath_ = wantedPath_;
@@ -157,6 +165,21 @@ void WaveformStrip::Accept(std::shared_ptr<PeakSummary> summary, int generation,
         FitWholeFile();
     emit summaryChanged();
     update();
+}
+
+void WaveformStrip::AcceptPart(std::shared_ptr<PeakSummary> part, int generation)
+{
+    if (generation != generation_ || !scanning_)
+        return;
+    readPart_ = std::move(part);
+    emit summaryChanged();
+}
+
+const PeakSummary* WaveformStrip::CountableSummary() const
+{
+    if (summary_.Complete)
+        return &summary_;
+    return scanning_ && readPart_ && !readPart_->Empty() ? readPart_.get() : nullptr;
 }
 
 void WaveformStrip::Progress(int generation, int permille)

@@ -37,6 +37,9 @@ public:
     // ---- what tests and benchmarks look at ----------------------------------------
     bool Scanning() const { return scanning_; }
     const PeakSummary& Summary() const { return summary_; }
+    // What tracks can be counted in: the whole file's summary, or while the first scan
+    // runs the part read so far (null before any).
+    const PeakSummary* CountableSummary() const;
     const std::string& ScannedPath() const { return shownPath_; }
     double FirstFrame() const { return first_; }
     double FramesPerPixel() const { return fpp_; }
@@ -44,6 +47,7 @@ public:
     double FrameAtX(double x) const;
     int CurrentCue() const { return current_; }
     void SetView(double firstFrame, double framesPerPixel);
+    void ShowWholeFile() { FitWholeFile(); }
 
 signals:
     void cueSelected(int index);
@@ -71,6 +75,7 @@ private:
     void StopScan();
     void Accept(std::shared_ptr<PeakSummary> summary, int generation, bool final);
     void Progress(int generation, int permille);
+    void AcceptPart(std::shared_ptr<PeakSummary> part, int generation);
     void FitWholeFile();
     void Zoom(double factor, double aroundX);
     void ScrollBy(double pixels);
@@ -85,6 +90,7 @@ private:
 
     App& app_;
     PeakSummary summary_;
+    std::shared_ptr<PeakSummary> readPart_;  // the first scan's part read so far
     std::string shownPath_;   // whose peaks summary_ holds
     std::string wantedPath_;  // the file selected last
     bool scanning_ = false;
