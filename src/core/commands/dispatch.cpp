@@ -90,8 +90,10 @@ bool OpenFileByExtension(App& app, const std::string& path, bool exportMode)
     else if (ext == ".txt")
         exportMode ? ExportAudacityLabels(app, full) : ImportAudacityLabels(app, full);
     else {
-        ShowError(app, "'" + path + "' can't be opened: only WAV files (.wav, .wv) and cue lists (.smx, .cue, .txt) "
-                       "can.");
+        ShowError(app, path.size() > 1 && path[0] == '-' && ext.empty()
+                           ? "Unknown switch '" + path + "'."
+                           : "'" + path + "' can't be opened: only WAV files (.wav, .wv) and cue lists (.smx, .cue, "
+                                          ".txt) can.");
         return false;
     }
     return true;

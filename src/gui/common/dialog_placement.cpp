@@ -1,6 +1,7 @@
 #include "gui/common/dialog_placement.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -28,6 +29,13 @@ void KeepOutOf(QDialog* dialog, const QRect& area)
         dialog->move(frame.x(), below);
     else
         dialog->move(frame.x(), above);
+}
+
+QLabel* FieldLabel(const QString& text, QWidget* field)
+{
+    auto* label = new QLabel(text, field->parentWidget());
+    label->setBuddy(field);
+    return label;
 }
 
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)

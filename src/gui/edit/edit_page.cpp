@@ -169,11 +169,10 @@ void EditPage::BuildPanel()
     EditCueDescription->setObjectName("EditCueDescription");
     ComboBoxCueType = new QComboBox(this);
     ComboBoxCueType->setObjectName("ComboBoxCueType");
-    ComboBoxCueType->setEditable(true);
-    ComboBoxCueType->setInsertPolicy(QComboBox::NoInsert);
+    // A choice, not a text: a typed letter selects the type it begins.
+    ComboBoxCueType->setEditable(false);
     ComboBoxCueType->addItems({"Basic", "Beat", "Track", "Index"});
-    ComboBoxCueType->setEditText("Basic");
-    ComboBoxCueType->lineEdit()->setAccessibleName("Type");
+    ComboBoxCueType->setAccessibleName("Type");
     ButtonAddCue = Button(this, "ButtonAddCue", "Add", "Add cue at playback position (F8)");
     ButtonDuplicateCue = Button(this, "ButtonDuplicateCue", "Dup", "Duplicate selected cue (Ins)");
     ButtonDeleteCue = Button(this, "ButtonDeleteCue", "Del", "Delete selected cue (Del)");
@@ -504,7 +503,7 @@ void EditPage::ShowSelectedCue()
 {
     PanelUpdating = true;
     const int row = CurrentRow();
-    ComboBoxCueType->setEditText(StoredToQString(Model->Cell(row, CueGridModel::ColType)));
+    ShowCueType(StoredToQString(Model->Cell(row, CueGridModel::ColType)));
     ShowTime(EditCueBegin, StoredToQString(Model->Cell(row, CueGridModel::ColBegin)));
     ShowTime(EditCueEnd, StoredToQString(Model->Cell(row, CueGridModel::ColEnd)));
     ShowTime(EditCueLength, StoredToQString(Model->Cell(row, CueGridModel::ColLength)));
@@ -647,4 +646,13 @@ void EditPage::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         FitColumns();
+}
+
+void EditPage::ShowCueType(const QString& name)
+{
+    while (ComboBoxCueType->count() > 4)
+        ComboBoxCueType->removeItem(4);
+    if (ComboBoxCueType->findText(name) < 0)
+        ComboBoxCueType->addItem(name);
+    ComboBoxCueType->setCurrentIndex(ComboBoxCueType->findText(name));
 }

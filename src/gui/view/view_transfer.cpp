@@ -29,7 +29,7 @@ void PutOnClipboard(const std::string& plainUtf8, const std::string& rtf)
     QApplication::clipboard()->setMimeData(data);
 }
 
-PrintResult PrintViewText(CueTextView* view, const std::string& documentName, const QString& folder)
+PrintResult PrintViewText(CueTextView* view, const std::string& documentName, const QString& pdfName)
 {
     const QString title = StoredToQString(documentName);
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -46,11 +46,7 @@ PrintResult PrintViewText(CueTextView* view, const std::string& documentName, co
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    // "song.wav - Sonomarkrix 1.8.5" proposes song.pdf.
-    QString name = title.section(" - ", 0, 0).trimmed();
-    name = QFileInfo(name).completeBaseName();
-    if (name.isEmpty()) name = "cue list";
-    printer.setOutputFileName(QDir(folder).filePath(name + ".pdf"));
+    printer.setOutputFileName(pdfName);
     QPrintDialog dialog(&printer, view->window());
     dialog.setWindowTitle("Print text window");
     if (dialog.exec() != QDialog::Accepted) return {PrintResult::Cancelled, {}};

@@ -219,10 +219,11 @@ TEST(FindTracksSwitch, BadValueEndsTheCommandLine)
     EXPECT_FALSE(t.A.CloseRequested);
     EXPECT_EQ(t.A.CueCount, 0);
 
-    // Without a file it does nothing, as -r does; a file that is no WAV is an error.
+    // Without a file, and with a file that is no WAV, it is an error.
     TestApp none;
     ProcessCommandLine(none.A, {"--find-tracks"});
-    EXPECT_TRUE(none.Ui.Boxes.empty());
+    EXPECT_EQ(none.Ui.LastBox().Text, "--find-tracks: no WAV file has been selected; name one before the switch.");
+    EXPECT_TRUE(none.A.CommandLineAborted);
     WriteFile(none.Path("x.wav"), "not audio");
     ProcessCommandLine(none.A, {none.Path("x.wav"), "--find-tracks"});
     EXPECT_NE(none.Ui.LastBox().Text.find("holds no PCM or float audio"), std::string::npos);
