@@ -47,6 +47,6 @@ void PutCueAtSound(App& app)
     app.CueCount = 1;
     app.SampleRate = 44100;
     app.RefreshCommandState();
-    app.PlayerView.SetStepper(1, 1);
+    app.PlayerReadout.SetStepper(1, 1);
 }
 }

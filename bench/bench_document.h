@@ -25,8 +25,10 @@ struct BenchDocument {
     NullShell shell;
     NullLoop loop;
     NullWaveOut noAudio;
-    App app{{ui, shell, loop, LocalFiles(), noAudio}};
-    explicit BenchDocument(int n)
+    App app;
+    // events: where posted work goes (a window's loop for scans); none: nowhere.
+    explicit BenchDocument(int n, EventLoop* events = nullptr)
+        : app({ui, shell, events ? *events : loop, LocalFiles(), noAudio})
     {
         app.SampleRate = 44100;
         app.AudioFileName = "/music/Band - Album.wav";

@@ -132,10 +132,10 @@ void BM_EditParts(benchmark::State& state)
         state.PauseTiming();
         doc.app.Cues[size_t(n / 2)].Label = "Edited " + std::to_string(i++);
         state.ResumeTiming();
-        auto patch = RenderCueChange(doc.app.View, RenderInputFor(doc.app), n / 2);
+        auto patch = RenderCueChange(doc.app.Rendered, RenderInputFor(doc.app), n / 2);
         if (part == 0) continue;
-        if (part == 1) doc.ui.view.ApplyPatch(doc.app.View, *patch, doc.app.Config);
-        if (part == 2) doc.ui.edit.ShowRow(patch->Cue, doc.app.View.Rows[size_t(n / 2)]);
+        if (part == 1) doc.ui.view.ApplyPatch(doc.app.Rendered, *patch, doc.app.Config);
+        if (part == 2) doc.ui.edit.ShowRow(patch->Cue, doc.app.Rendered.Rows[size_t(n / 2)]);
         QApplication::processEvents();
     }
     state.SetLabel(part == 0 ? "render only" : part == 1 ? "render + view text" : "render + grid row");

@@ -35,9 +35,9 @@ void BM_WholeUpdate(benchmark::State& state)
     BenchDocument doc(static_cast<int>(state.range(0)));
     Pages pages;
     for (auto _ : state) {
-        doc.app.View = RenderView(doc.app);
-        pages.view.ShowView(doc.app.View, doc.app.Config);
-        pages.edit.ShowRows(doc.app.View, true);
+        doc.app.Rendered = RenderView(doc.app);
+        pages.view.ShowView(doc.app.Rendered, doc.app.Config);
+        pages.edit.ShowRows(doc.app.Rendered, true);
         QApplication::processEvents();
     }
     state.SetComplexityN(state.range(0));

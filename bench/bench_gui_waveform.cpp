@@ -12,6 +12,7 @@
 #include "commands/dispatch.h"
 #include "bench_document.h"
 #include "bench_files.h"
+#include "gui/app/qt_platform.h"
 #include "gui/wave/waveform_strip.h"
 #include "gui_bench_main.h"
 
@@ -32,7 +33,9 @@ std::string LongWav()
 
 struct StripFixture {
     QTemporaryDir cache;
-    BenchDocument doc{100000};
+    // The document's scan posts its peaks to the UI thread.
+    QtEventLoop events{qApp};
+    BenchDocument doc{100000, &events};
     WaveformStrip strip{doc.app};
     StripFixture()
     {

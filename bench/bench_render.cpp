@@ -32,10 +32,10 @@ BENCHMARK(BM_RenderView)->Name("Callgrind_Render_100000_6")->Arg(100000)->Iterat
 void BM_SaveFormats(benchmark::State& state)
 {
     BenchDocument doc(static_cast<int>(state.range(0)));
-    doc.app.View = RenderView(doc.app);
+    doc.app.Rendered = RenderView(doc.app);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ViewPlainText(doc.app.View));
-        benchmark::DoNotOptimize(ViewRichText(doc.app.View, doc.app.Config));
+        benchmark::DoNotOptimize(ViewPlainText(doc.app.Rendered));
+        benchmark::DoNotOptimize(ViewRichText(doc.app.Rendered, doc.app.Config));
     }
     state.SetComplexityN(state.range(0));
 }

@@ -3,10 +3,12 @@
 #include <portaudio.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #define SMX_WAKE_PIPE 1
 #endif
@@ -79,6 +81,12 @@ PortAudioWaveOut::PortAudioWaveOut()
 
 PortAudioWaveOut::~PortAudioWaveOut()
 {
+    if (watcher_.joinable()) {
+        watching_ = false;
+        Wake();
+        watcher_.join();
+    }
+    self_.reset();
     Close();
     if (initialised_)
         Pa_Terminate();
@@ -308,6 +316,9 @@ int PortAudioWaveOut::Reset()
     }
     offset_ = 0;
     Wake();
+    // On the UI thread: the returned buffers are posted now, so that the events processed
+    // right after a reset deliver them (the watcher may not have woken yet).
+    PostDelivery();
     if (rc != paNoError && rc != paStreamIsStopped)
         return rc;
     const PaError started = failed_ ? paNoError : Pa_StartStream(AsStream(stream_));
@@ -375,6 +386,48 @@ std::string PortAudioWaveOut::ErrorText(int code)
     if (code == NoOutputDevice)
         return std::string("No audio output device was found (") + Pa_GetErrorText(paDeviceUnavailable) + ").";
     return Pa_GetErrorText(code);
+}
+
+void PortAudioWaveOut::DeliverThrough(EventLoop& loop)
+{
+    if (watcher_.joinable())
+        return;
+    loop_ = &loop;
+    watching_ = true;
+    watcher_ = std::thread([this] { Watch(); });
+}
+
+void PortAudioWaveOut::Watch()
+{
+    while (watching_) {
+#ifdef SMX_WAKE_PIPE
+        if (wakeRead_ >= 0) {
+            pollfd p{wakeRead_, POLLIN, 0};
+            poll(&p, 1, -1);
+            DrainWake();
+        } else
+#endif
+        {
+            // No pipe to wait on: look every 10 ms, as a timer would.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!watching_)
+            break;
+        PostDelivery();
+    }
+}
+
+void PortAudioWaveOut::PostDelivery()
+{
+    if (!loop_ || deliveryPosted_.exchange(true))
+        return;
+    const std::weak_ptr<PortAudioWaveOut*> self = self_;
+    loop_->Post([self] {
+        if (auto out = self.lock()) {
+            (*out)->deliveryPosted_ = false;
+            (*out)->DeliverCompletions();
+        }
+    });
 }
 
 void PortAudioWaveOut::Wake()

@@ -5,9 +5,12 @@
 // back in order. PortAudio is initialised on first need.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "audio/spsc_ring.h"
+#include "ports/event_loop.h"
 #include "ports/wave_out.h"
 
 class PortAudioWaveOut : public WaveOut {
@@ -27,6 +30,10 @@ public:
     int Close() override;
     std::string ErrorText(int code) override;
 
+    // From now on the finished buffers are handed back through `loop`, on its thread: a
+    // watcher thread waits for the wake pipe and posts one delivery at a time (the audio
+    // callback itself never locks or allocates). Without it the owner calls DeliverCompletions.
+    void DeliverThrough(EventLoop& loop);
     // Readable when completions wait; -1 where there is none (then poll DeliverCompletions).
     int WakeHandle() const { return wakeRead_; }
     // On the UI thread: every finished buffer, in order, to the client.
@@ -68,4 +75,14 @@ private:
     bool delivering_ = false;
     std::string refusal_;         // text of the last format refused
     int wakeRead_ = -1, wakeWrite_ = -1;
+
+    void Watch();
+    // One delivery through the loop at a time (none without a loop).
+    void PostDelivery();
+    EventLoop* loop_ = nullptr;
+    std::thread watcher_;
+    std::atomic<bool> watching_{false};
+    std::atomic<bool> deliveryPosted_{false};
+    // What a posted delivery finds on arrival: expired once the device is gone.
+    std::shared_ptr<PortAudioWaveOut*> self_ = std::make_shared<PortAudioWaveOut*>(this);
 };

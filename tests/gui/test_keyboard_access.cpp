@@ -275,15 +275,15 @@ private slots:
 
         // Stepper by arrows, track bar by one and by ten.
         App& app = form->Document();
-        const int before = app.PlayerView.StepperPosition;
+        const int before = app.PlayerReadout.StepperPosition;
         p->UpDownPlayNext->setFocus();
         QTest::keyClick(p->UpDownPlayNext, Qt::Key_Right);
-        QCOMPARE(app.PlayerView.StepperPosition, (before + 1) % 3);
+        QCOMPARE(app.PlayerReadout.StepperPosition, (before + 1) % 3);
         QTest::keyClick(p->UpDownPlayNext, Qt::Key_Left);
-        QCOMPARE(app.PlayerView.StepperPosition, before);
+        QCOMPARE(app.PlayerReadout.StepperPosition, before);
         // Space on the focused stepper button presses it, not the window's start/stop key.
         QTest::keyClick(p->UpDownPlayNext, Qt::Key_Space);
-        QCOMPARE(app.PlayerView.StepperPosition, (before + 1) % 3);
+        QCOMPARE(app.PlayerReadout.StepperPosition, (before + 1) % 3);
         QVERIFY(!app.Player.Playing);
         p->TrackBarPlay->setFocus();
         p->TrackBarPlay->setValue(0);
@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(p->TrackBarPlay->value(), 1);
         QTest::keyClick(p->TrackBarPlay, Qt::Key_PageUp);
         QCOMPARE(p->TrackBarPlay->value(), 11);
-        QCOMPARE(app.PlayerView.TrackPosition, 11);
+        QCOMPARE(app.PlayerReadout.TrackPosition, 11);
 
         // The popup from the keyboard.
         QTest::keyClick(p->TrackBarPlay, Qt::Key_Menu);

@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(p->PanelPlay->text(), QString("----   ----:----.--"));
         QVERIFY(!p->ButtonPlay->isEnabled());
         QVERIFY(!p->UpDownPlayNext->isEnabled());
-        QCOMPARE(form->Document().PlayerView.StepperPosition, 0);
+        QCOMPARE(form->Document().PlayerReadout.StepperPosition, 0);
         QCOMPARE(p->PanelPlay->toolTip(), QString("Cue Player (right-click for settings)"));
         QCOMPARE(p->TrackBarPlay->maximum(), 68);
         // Lime on black by default.
@@ -152,7 +152,7 @@ private slots:
         QVERIFY(app.Player.Paused);
         QStringList boxes;
         AnswerNextBoxOk(&boxes);
-        p->Output().StreamEnded();  // as when the device goes away
+        static_cast<PortAudioWaveOut&>(p->Output()).StreamEnded();  // as when the device goes away
         QTRY_VERIFY_WITH_TIMEOUT(!app.Player.Playing && !app.Player.OutputOpen(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 10000);
         QCOMPARE(boxes[0], QString("Error: The audio device stopped playing (it may have been disconnected)."));
@@ -186,7 +186,7 @@ private slots:
         App& app = form->Document();
         CuePlayerControls* p = form->Player();
         QVERIFY(p->UpDownPlayNext->isEnabled());
-        QCOMPARE(app.PlayerView.StepperMaximum, 3);
+        QCOMPARE(app.PlayerReadout.StepperMaximum, 3);
         QStringList shown;
         for (int i = 0; i < 4; ++i) {
             p->UpDownPlayNext->click();
@@ -194,7 +194,7 @@ private slots:
         }
         QCOMPARE(shown, (QStringList{"  01   00:00.0  ", "  02   00:00.0  ", "  03   00:00.0  ", "  File: 00:00.0  "}));
         p->UpDownPlayPrev->click();
-        QCOMPARE(app.PlayerView.StepperPosition, 3);
+        QCOMPARE(app.PlayerReadout.StepperPosition, 3);
         p->PopupMenuCuePlayer_DisplayRemainingTime->trigger();
         QCOMPARE(p->PanelPlay->text(), QString("  03   00:01.0  "));
         p->PopupMenuCuePlayer_DisplayRemainingTime->trigger();
@@ -244,20 +244,20 @@ private slots:
         view->setFocus();
 
         // Double click on the second cue's line plays cue 2.
-        const QPoint at = view->LineRect(app.View.CueFirstLine[1]).topLeft() + QPoint(10, 3);
+        const QPoint at = view->LineRect(app.Rendered.CueFirstLine[1]).topLeft() + QPoint(10, 3);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
         QVERIFY(app.Player.Playing);
         QCOMPARE(app.Player.PlayCueIndex, 1);
-        QCOMPARE(app.PlayerView.StepperPosition, 2);
+        QCOMPARE(app.PlayerReadout.StepperPosition, 2);
         QVERIFY(!view->HasSelection());
 
         // Space stops and points at the cue under the caret.
-        view->SetCaret({app.View.CueFirstLine[0], 0});
+        view->SetCaret({app.Rendered.CueFirstLine[0], 0});
         QTest::keyClick(view, Qt::Key_Space);
         QVERIFY(!app.Player.Playing);
-        QCOMPARE(app.PlayerView.StepperPosition, 1);
+        QCOMPARE(app.PlayerReadout.StepperPosition, 1);
         WaitIdle(*form);
         QTest::keyClick(view, Qt::Key_F7);
         QVERIFY(app.Player.Playing);

@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(app.CueCount, 3);
         form->Player()->UpDownPlayNext->click();
         form->Player()->UpDownPlayNext->click();
-        QCOMPARE(app.PlayerView.StepperPosition, 2);
+        QCOMPARE(app.PlayerReadout.StepperPosition, 2);
         PlayToTheEnd(*form);
 
         // Cue 2 is a point: it plays up to cue 3.

@@ -96,8 +96,8 @@ private slots:
         a.Cues.resize(10);
         FillCues(a, 2);
         a.Cues[0].Label = "Caf\xC3\xA9";
-        a.View = RenderView(a);
-        page.ShowView(a.View, a.Config);
+        a.Rendered = RenderView(a);
+        page.ShowView(a.Rendered, a.Config);
 
         CopyAllText(a);
         QVERIFY(page.RichEditCueList->HasSelection());

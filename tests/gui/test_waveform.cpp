@@ -126,8 +126,8 @@ private slots:
 
         // A click in the audio points the player there, and F9 sets a begin there.
         QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, QPoint(300, y));
-        QCOMPARE(app.PlayerView.ChosenFrame, 30000);
-        QCOMPARE(app.PlayerView.PositionForEdit, 30000);
+        QCOMPARE(app.PlayerReadout.ChosenFrame, 30000);
+        QCOMPARE(app.PlayerReadout.PositionForEdit, 30000);
         QVERIFY(!app.CueListEdited);
 
         // Dragging the first cue's marker 50 pixels to the right: 5000 samples later, one step.
@@ -172,10 +172,10 @@ private slots:
 
         // Home and End go to the file's ends; + and - zoom around the middle.
         QTest::keyClick(strip, Qt::Key_End);
-        QCOMPARE(app.PlayerView.ChosenFrame, 88199);
+        QCOMPARE(app.PlayerReadout.ChosenFrame, 88199);
         QVERIFY(strip->FirstFrame() > 0);
         QTest::keyClick(strip, Qt::Key_Home);
-        QCOMPARE(app.PlayerView.ChosenFrame, 0);
+        QCOMPARE(app.PlayerReadout.ChosenFrame, 0);
         QCOMPARE(strip->FirstFrame(), 0.0);
         QTest::keyClick(strip, Qt::Key_Plus);
         QCOMPARE(strip->FramesPerPixel(), 50.0);

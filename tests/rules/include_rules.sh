@@ -9,8 +9,15 @@
 #     header only from dispatch or the shared helpers (commands/command_helpers.*).
 #     Every file of commands/ is listed below with the subsystem it serves.
 #  8. gui/common/ includes no other gui folder; the other gui folders include only
-#     themselves and gui/common/ (gui/app/ puts them together); audio/ includes only
-#     ports/ and base/.
+#     themselves and gui/common/ (gui/app/ puts them together), and nothing of audio/
+#     (the composition root hands the device over as the WaveOut port); audio/ includes
+#     only ports/ and base/.
+#  9. Formats live in formats/: a row of the format table (`const ExchangeFormat`) is
+#     defined only there, and the header of a format's own file pair (the one declaring
+#     its row) is included elsewhere only by commands/import_export.cpp; the rest reach
+#     the formats through format_table.h and exchange_format.h.
+# 10. The waveform strip (gui/wave/) draws what it is handed: of audio_scan/ it includes
+#     only the summary's type (audio_scan/peak_summary.h); the scan is the document's.
 set -u
 src="${SMX_SOURCE:-$(cd "$(dirname "$0")/../.." && pwd)}/src"
 cd "$src" || exit 1
@@ -26,10 +33,10 @@ level() {
 # shared helpers may include any and be included by every command.
 command_subsystem() {
   case "$1" in
-    dispatch) echo dispatch ;;
+    dispatch|command_table) echo dispatch ;;
     command_helpers) echo shared ;;
     wav_cues|wav_cues_edited) echo riff ;;
-    import_export|cue_list_file_io|cue_sheet_io|audacity_labels_io|burn) echo formats ;;
+    import_export|exchange|exchange_steps|burn) echo formats ;;
     define_display_format|view_output) echo view ;;
     editing|find_tracks) echo edit ;;
     playback) echo player ;;
@@ -38,8 +45,21 @@ command_subsystem() {
   esac
 }
 
+# The headers that declare a row of the format table.
+row_headers="$(grep -l 'extern const ExchangeFormat' core/formats/*.h 2>/dev/null | sed 's|^core/||')"
+
 violations() {
   local file dir name inc top
+  grep -rlE '^const ExchangeFormat [A-Za-z]+' core gui audio batch 2>/dev/null | grep -v '^core/formats/' |
+    sed 's/$/ defines a format row outside formats\//; s/^/9: /'
+  find core gui audio batch \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | grep -v '^core/formats/' |
+    grep -vx 'core/commands/import_export.cpp' | sort | while IFS= read -r file; do
+    sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$file" | while IFS= read -r inc; do
+      if printf '%s\n' "$row_headers" | grep -qx "$inc"; then
+        echo "9: $file includes $inc (a format is reached through formats/format_table.h)"
+      fi
+    done
+  done
   find core gui audio \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort | while IFS= read -r file; do
     dir="${file#core/}"; dir="${dir%%/*}"
     name="$(basename "$file")"
@@ -69,8 +89,13 @@ violations() {
           fi
           ;;
         gui/common/*) case "$inc" in gui/common/*) ;; gui/*) echo "8: $file includes $inc" ;; esac ;;
+        gui/wave/*)
+          case "$inc" in audio_scan/peak_summary.h) ;; audio_scan/*) echo "10: $file includes $inc" ;; esac
+          case "$inc" in gui/common/*|gui/wave/*) ;; gui/*) echo "8: $file includes $inc" ;; esac
+          ;;
         gui/app/*) ;;
         gui/*)
+          case "$top" in audio) echo "8: $file includes $inc (the device is the composition root's)" ;; esac
           own="${file#gui/}"; own="gui/${own%%/*}/"
           case "$inc" in gui/common/*|"$own"*) ;; gui/*) echo "8: $file includes $inc" ;; esac
           ;;

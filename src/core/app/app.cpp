@@ -7,6 +7,7 @@
 
 #include "formats/cue_sheet_dialog.h"
 #include "app/player_host.h"
+#include "cues/cue_rules.h"
 #include "cues/cue_sort.h"
 #include "view/audio_file_text.h"
 #include "view/display_format.h"
@@ -36,15 +37,24 @@ constexpr int32_t LargestCapacity = 10'000'000;
 }
 
 App::App(const AppPorts& ports)
-    : Ui(ports.Ui), ShellPort(ports.ShellPort), Loop(ports.Loop), Files(ports.Files), Player(ports.Audio, ports.Files)
+    : Ui(ports.Ui), ShellPort(ports.ShellPort), Loop(ports.Loop), Files(ports.Files), Player(ports.Audio, ports.Files),
+      Peaks(ports.Files, ports.Loop)
 {
     VersionText = ProgramVersionText();
     BaseTitle = "Sonomarkrix " + VersionText;
     Collation = UserLocale();
     DecimalSeparator = std::use_facet<std::numpunct<char>>(Collation).decimal_point();
-    View = WelcomeView();
+    Rendered = WelcomeView();
     PlayerHost = MakePlayerHost(*this);
     Player.Bind(*PlayerHost);
+    Peaks.OnSummary = [this](bool newFile) {
+        if (Waveform)
+            Waveform->ShowSummary(newFile);
+    };
+    Peaks.OnProgress = [this](int permille) {
+        if (Waveform)
+            Waveform->ShowScanProgress(permille);
+    };
 }
 
 void App::AttachPanels(ViewPanel* view, EditPanel* edit)
@@ -74,7 +84,7 @@ void App::Start(const std::string& settingsPath)
     CueCount = 0;
     SetCueListEdited(false);
     ShowView(false);
-    Ui.CueCountPanel(View.StatusPanel);
+    Ui.CueCountPanel(Rendered.StatusPanel);
     RefreshCommandState();
 }
 
@@ -121,10 +131,12 @@ bool App::IsDuplicateCue(int32_t index) const
 {
     if (!Config.DeleteDuplicateCues)
         return false;
+    // The one duplicate test of the program, over the records before `index`.
+    CueDuplicateIndex earlier(Cues);
+    earlier.Reserve(index);
     for (int32_t i = 0; i < index; ++i)
-        if (SameCue(Cues[static_cast<size_t>(i)], Cues[static_cast<size_t>(index)]))
-            return true;
-    return false;
+        earlier.Keep(i);
+    return earlier.IsDuplicate(index);
 }
 
 void App::SortCueList()
@@ -135,6 +147,21 @@ void App::SortCueList()
     Ui.BusyCursor(true);
     SortCues(Cues, CueCount, Collation);
     Ui.BusyCursor(false);
+}
+
+void App::SelectWavFile(const std::string& path, const WavProbeResult& probe)
+{
+    SelectedWavFile& file = *this;
+    file = SelectedWavFile{};
+    file.WavFileName = path;
+    if (!probe.Valid)
+        return;
+    file.WavFileValid = true;
+    file.WavFileSamples = probe.Samples;
+    file.WavFileSampleRate = probe.SampleRate;
+    file.WavFileBitsPerSample = probe.BitsPerSample;
+    file.WavFileChannels = probe.Channels;
+    file.WavFileFloat = probe.FormatTag == 3;
 }
 
 void App::DeriveAlbumFromFileName()
@@ -175,26 +202,26 @@ void App::RenderCueList(bool keepGridPosition)
         RefreshCommandState();
         return;
     }
-    View = RenderView(RenderInputFor(*this));
+    Rendered = RenderView(RenderInputFor(*this));
     Deferral.Stale = false;
-    Ui.CueCountPanel(View.StatusPanel);
+    Ui.CueCountPanel(Rendered.StatusPanel);
     ShowView(keepGridPosition);
     RefreshCommandState();
 }
 
 void App::ShowView(bool keepGridPosition)
 {
-    ViewWindow().ShowView(View);
-    EditWindow().ShowRows(View, keepGridPosition);
+    ViewWindow().ShowView(Rendered);
+    EditWindow().ShowRows(Rendered, keepGridPosition);
 }
 
 const RenderedView& App::CurrentView()
 {
     if (Deferral.Stale) {
-        View = RenderView(RenderInputFor(*this));
+        Rendered = RenderView(RenderInputFor(*this));
         Deferral.Stale = false;
     }
-    return View;
+    return Rendered;
 }
 
 void App::DeferViewUpdates() { ++Deferral.Depth; }
@@ -215,7 +242,7 @@ void App::ShowDeferredView()
     const bool keep = Deferral.KeepGridPosition;
     Deferral.KeepGridPosition = false;
     CurrentView();
-    Ui.CueCountPanel(View.StatusPanel);
+    Ui.CueCountPanel(Rendered.StatusPanel);
     ShowView(keep);
     RefreshCommandState();
 }

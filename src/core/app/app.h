@@ -3,11 +3,13 @@
 // The window program and the batch program each own one App over their own ports.
 #include <cstdint>
 #include <locale>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/command_state.h"
+#include "audio_scan/peak_scan_job.h"
 #include "base/build_info.h"
 #include "base/paths.h"
 #include "cues/cue_list.h"
@@ -22,6 +24,7 @@
 #include "ports/view_panel.h"
 #include "ports/wave_out.h"
 #include "ports/waveform_panel.h"
+#include "riff/wav_probe.h"
 #include "settings/settings_store.h"
 #include "view/rendered_view.h"
 #include "view/renderer.h"
@@ -39,7 +42,27 @@ struct AppPorts {
     WaveOut& Audio;         // the cue player's output device
 };
 
-class App {
+// What switches of the command line leave for the arguments after them.
+struct CommandLineState {
+    bool ExportNext = false;  // -e: the next file is exported to, not imported
+    // Flags and values later commands read ("--force", "--jobs" -> "4").
+    std::map<std::string, std::string> Options;
+    bool Has(const std::string& option) const { return Options.count(option) > 0; }
+};
+
+// The WAV file selected last and what its probe found: set as a whole, in one place
+// (App::SelectWavFile); an invalid file has no audio facts.
+struct SelectedWavFile {
+    std::string WavFileName;
+    bool WavFileValid = false;
+    int64_t WavFileSamples = 0;
+    int32_t WavFileSampleRate = 0;
+    int32_t WavFileBitsPerSample = 0;  // as probed, shown in the status bar
+    int32_t WavFileChannels = 0;
+    bool WavFileFloat = false;
+};
+
+class App : public SelectedWavFile {
 public:
     explicit App(const AppPorts& ports);
 
@@ -61,13 +84,8 @@ public:
     int32_t SampleRate = 0;
 
     // ---- selected audio file and album -------------------------------------
-    std::string WavFileName;
-    bool WavFileValid = false;
-    int64_t WavFileSamples = 0;
-    int32_t WavFileSampleRate = 0;
-    int32_t WavFileBitsPerSample = 0;  // as probed, shown in the status bar
-    int32_t WavFileChannels = 0;
-    bool WavFileFloat = false;
+    // The WAV file's fields (WavFileName, WavFileValid, WavFileSamples, ...) are the
+    // SelectedWavFile part of App, set together by SelectWavFile.
     std::string AudioFileName;
     std::string AlbumPerformer;
     std::string AlbumTitle;
@@ -89,7 +107,7 @@ public:
     std::locale Collation;       // the user's locale, classic when it cannot be had
 
     // ---- view ----------------------------------------------------------------------
-    RenderedView View;           // the welcome text until the first rendering
+    RenderedView Rendered;       // the view's text and the grid's rows; the welcome text until the first rendering
     ViewDeferral Deferral;       // what of the rendering and showing is put off
     std::string LastEnteredPrefix;
     bool LastEnteredPrefixSet = false;  // taken from the settings once per run
@@ -99,9 +117,12 @@ public:
 
     // ---- cue player ------------------------------------------------------------------
     CueEngine Player;                  // playback: Player.Playing, Player.PlayCueIndex ...
-    PlayerDisplay PlayerView;          // panel, stepper, track bar, PositionForEdit, RateForEdit
+    PlayerDisplay PlayerReadout;          // panel, stepper, track bar, PositionForEdit, RateForEdit
     std::unique_ptr<CueEngineHost> PlayerHost;  // what the engine asks of this document
     WaveformPanel* Waveform = nullptr;  // the waveform strip; nothing shown when null
+    // The selected file's peaks: scanned while something shows them (the strip), read by
+    // the strip's drawing and by Find tracks.
+    PeakScanJob Peaks;
 
     // ---- editing ----------------------------------------------------------------------
     CueEditing Editing;                // Editing.History: undo and redo of the cue list
@@ -111,6 +132,7 @@ public:
     bool CommandLineAborted = false;
     bool CloseRequested = false;
     bool ReplaceEditedCues = false;  // --replace-edited: writes replace edited cues unasked
+    CommandLineState CommandLine;
 
     // Start-up after the front end exists: settings, cue array, command states.
     // The executable's folder decides the settings path unless one is given.
@@ -131,6 +153,8 @@ public:
     void SortCueList();
 
     // Audio file selection and dispatch.
+    void SelectWavFile(const std::string& path, const WavProbeResult& probe);
+    const SelectedWavFile& WavFile() const { return *this; }
     void DeriveAlbumFromFileName();
     // The samples unit of time texts: the audio file's own rate when a valid one is
     // selected, else the cue list's.
@@ -138,9 +162,9 @@ public:
 
     // Rendering and command states.
     void RenderCueList(bool keepGridPosition = false);
-    // The view window and the grid show App::View.
+    // The view window and the grid show App::Rendered.
     void ShowView(bool keepGridPosition);
-    // View, rendered first when that was put off.
+    // Rendered, made first when that was put off.
     const RenderedView& CurrentView();
     // Between these two, RenderCueList only marks the view stale and keeps the count
     // panel and the command states right; readers get a fresh view from CurrentView().

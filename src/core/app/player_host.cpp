@@ -25,11 +25,11 @@ public:
     bool WavFileValid() override { return app_.WavFileValid; }
     PlayerOptions Options() override { return CurrentPlayerOptions(app_); }
     int DeviceNumber() override { return ChosenWaveOutDevice(app_); }
-    int TrackPosition() override { return app_.PlayerView.TrackPosition; }
-    void SetTrackPosition(int position) override { app_.PlayerView.SetTrackPosition(position); }
+    int TrackPosition() override { return app_.PlayerReadout.TrackPosition; }
+    void SetTrackPosition(int position) override { app_.PlayerReadout.SetTrackPosition(position); }
     void SetStepperPosition(int position) override
     {
-        app_.PlayerView.SetStepper(position, app_.PlayerView.StepperMaximum);
+        app_.PlayerReadout.SetStepper(position, app_.PlayerReadout.StepperMaximum);
     }
     void PlayerStateChanged() override { app_.RefreshCommandState(); }
     void PlayerPositionChanged() override { UpdatePlayerDisplay(app_); }
@@ -79,7 +79,7 @@ int ChosenWaveOutDevice(App& app)
 void UpdatePlayerDisplay(App& app)
 {
     const CueEngine& e = app.Player;
-    PlayerDisplay& d = app.PlayerView;
+    PlayerDisplay& d = app.PlayerReadout;
     PanelValues v;
     if (e.Playing) {
         v.Offset = e.PlayPosition;
@@ -121,7 +121,7 @@ void UpdatePlayerDisplay(App& app)
 
 void RefreshPlayerControls(App& app)
 {
-    PlayerDisplay& d = app.PlayerView;
+    PlayerDisplay& d = app.PlayerReadout;
     d.SetStepper(d.StepperPosition, app.CueCount);
     UpdatePlayerDisplay(app);
 }

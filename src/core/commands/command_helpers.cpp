@@ -7,7 +7,6 @@
 #include "app/app.h"
 #include "base/atomic_file.h"
 #include "base/file_kind.h"
-#include "commands/editing.h"
 #include "commands/wav_cues.h"
 #include "ports/file_system.h"
 
@@ -67,50 +66,6 @@ std::optional<std::string> ReadFileAsking(App& app, const std::string& path, con
         if (app.Ui.MessageBox(openFailedText, "Error", MbIcon::Error, MbButtons::RetryCancel) != MbResult::Retry)
             return std::nullopt;
     }
-}
-
-namespace {
-int ImportTextFileOnce(App& app, const std::string& path, const TextImportKind& kind, const TextImportParser& parse)
-{
-    if (kind.ChosenName)
-        *kind.ChosenName = path;
-    const auto file = PathOrOpenDialog(app, path, {kind.DialogTitle, kind.Filter, kind.DefaultExt, ""});
-    if (!file)
-        return 0;
-    if (kind.ChosenName)
-        *kind.ChosenName = *file;
-    if (!app.ConfirmDiscardEdits())
-        return 0;
-    auto bytes = ReadFileAsking(app, *file, "Can't open " + kind.FileWhat + " '" + *file + "' for reading.");
-    if (!bytes)
-        return -1;
-    ImportedCues imported = parse(*file, *bytes);
-    bytes.reset();
-    if (imported.Abandoned)
-        return imported.Result;
-    int32_t count = 0;
-    app.EnsureCueSlots(int32_t(std::min<size_t>(imported.Cues.size(), size_t(INT32_MAX))));
-    for (CUEARRAY& cue : imported.Cues) {
-        if (static_cast<size_t>(count) >= app.Cues.size())
-            break;
-        app.Cues[static_cast<size_t>(count++)] = std::move(cue);
-    }
-    app.CueCount = count;
-    app.SortCueList();
-    app.SetStatusMessage(LoadedStatus(count, *file));
-    app.RenderCueList(false);
-    return imported.Failed ? -1 : count;
-}
-}  // namespace
-
-int AsOneUndoStep(App& app, const std::string& what, const std::function<int()>& command)
-{
-    return ReplaceCueListUndoably(app, what, command);
-}
-
-int ImportTextFile(App& app, const std::string& path, const TextImportKind& kind, const TextImportParser& parse)
-{
-    return AsOneUndoStep(app, "Import", [&] { return ImportTextFileOnce(app, path, kind, parse); });
 }
 
 WriteOutcome WriteWholeFile(const std::string& path, const std::string& bytes, std::string& reason)

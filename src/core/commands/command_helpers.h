@@ -1,6 +1,6 @@
 #pragma once
 // What the commands share: the file dialogs asked when no path is given, files read and
-// written with their messages, the skeleton of the text imports, names and status lines.
+// written with their messages, undo steps, names and status lines.
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,47 +31,11 @@ WriteOutcome WriteWholeFile(const std::string& path, const ByteSource& next, std
 bool WriteFileOrReport(App& app, const std::string& path, const std::string& bytes, const std::string& what);
 bool WriteFileOrReport(App& app, const std::string& path, const ByteSource& next, const std::string& what);
 
-// Runs a command that may replace the whole list as one undo step (a read, an import).
-int AsOneUndoStep(App& app, const std::string& what, const std::function<int()>& command);
-
-// ---- text imports (.smx, cue sheets, Audacity labels) ------------------------------
-struct TextImportKind {
-    const char* DialogTitle;  // "Import Cue List file..."
-    const char* Filter;
-    const char* DefaultExt;
-    std::string FileWhat;     // "Cue List file": "Can't open Cue List file '...' for reading."
-    // Keeps the name given, and the one chosen in the dialog (nullptr: none kept).
-    std::string* ChosenName = nullptr;
-};
-
-// What an import made of the text. Abandoned: the list stays as it was and the import
-// returns Result (-1 after a failure already shown, 0 when the user cancelled). Else
-// the cues replace the list, up to its capacity; a Failed import still replaces it
-// (with what it holds, mostly nothing) and returns -1.
-struct ImportedCues {
-    bool Abandoned = false;
-    int Result = 0;
-    bool Failed = false;
-    std::vector<CUEARRAY> Cues;
-
-    static ImportedCues Abandon(int result)
-    {
-        ImportedCues r;
-        r.Abandoned = true;
-        r.Result = result;
-        return r;
-    }
-};
-
-// The parser shows its own messages and sets the document fields the file names
-// (album, rate); `file` is the path read.
-using TextImportParser = std::function<ImportedCues(const std::string& file, const std::string& text)>;
-
-// The open dialog when the path is empty, the discard question, the read with retry,
-// the parser, then the cues taken into the list, sorted, the status line and the view;
-// one undo step.
-// Returns the number of cues loaded, 0 when cancelled, -1 after a failure shown.
-int ImportTextFile(App& app, const std::string& path, const TextImportKind& kind, const TextImportParser& parse);
+// Runs a command that may replace the whole list (a read, an import, a drop) so that
+// the replacement is one undo step; returns the command's result. The reads and imports
+// call it themselves; one called inside another joins the outer step. (Defined with the
+// undo history, in editing.cpp.)
+int ReplaceCueListUndoably(App& app, const std::string& what, const std::function<int()>& command);
 
 // ---- names and status lines --------------------------------------------------------
 // The path with the extension of its file name replaced (or added).

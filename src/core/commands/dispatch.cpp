@@ -4,26 +4,16 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "audio_scan/peak_cache.h"
 #include "commands/command_helpers.h"
+#include "commands/command_table.h"
 #include "commands/editing.h"
-#include "commands/import_export.h"
-#include "commands/view_output.h"
-#include "commands/wav_cues.h"
-#include "commands/find_tracks.h"
+#include "commands/exchange.h"
+#include "formats/format_table.h"
 #include "view/audio_file_text.h"
 
 namespace {
 void ShowError(App& app, const std::string& text) { app.Ui.MessageBox(text, "Error", MbIcon::Error, MbButtons::Ok); }
-
-// A switch that works on the selected WAV file, with none selected, ends the command line.
-bool NeedsWav(App& app, const std::string& sw)
-{
-    if (!app.WavFileName.empty())
-        return true;
-    ShowError(app, sw + ": no WAV file has been selected; name one before the switch.");
-    app.CommandLineAborted = true;
-    return false;
-}
 
 bool IsWavName(const std::string& path)
 {
@@ -31,6 +21,15 @@ bool IsWavName(const std::string& path)
     return ext == ".wav" || ext == ".wv";
 }
 }  // namespace
+
+bool NeedsSelectedWav(App& app, const std::string& sw)
+{
+    if (!app.WavFileName.empty())
+        return true;
+    ShowError(app, sw + ": no WAV file has been selected; name one before the switch.");
+    app.CommandLineAborted = true;
+    return false;
+}
 
 bool OpenAudioFile(App& app, const std::string& path)
 {
@@ -42,21 +41,17 @@ bool OpenAudioFile(App& app, const std::string& path)
         ShowError(app, "WAV file '" + *chosen + "' not found.");
         return false;
     }
-    app.WavFileName = *chosen;
-    WavProbeResult probe = ProbeAfterRecovery(app, app.WavFileName);
-    app.WavFileValid = probe.Valid;
-    app.WavFileSamples = probe.Valid ? probe.Samples : 0;
-    app.WavFileSampleRate = probe.Valid ? probe.SampleRate : 0;
-    app.WavFileBitsPerSample = probe.Valid ? probe.BitsPerSample : 0;
-    app.WavFileChannels = probe.Valid ? probe.Channels : 0;
-    app.WavFileFloat = probe.Valid && probe.FormatTag == 3;
+    app.SelectWavFile(*chosen, ProbeAfterRecovery(app, *chosen));
     app.Ui.AudioFilePanel(AudioFileText(app.WavFileValid, {app.WavFileSampleRate, app.WavFileBitsPerSample,
                                                            app.WavFileChannels, app.WavFileFloat,
                                                            app.WavFileSamples}));
     app.AudioFileName = app.WavFileName;
-    app.PlayerView.ChosenFrame = -1;
-    if (app.Waveform)
+    app.PlayerReadout.ChosenFrame = -1;
+    if (app.Waveform) {
+        // Only what is shown is scanned: the batch program has no strip.
+        app.Peaks.Start(app.WavFileValid ? app.WavFileName : std::string(), DefaultPeakCacheFolder());
         app.Waveform->ShowAudioFile(app.WavFileName, app.WavFileValid);
+    }
     app.DeriveAlbumFromFileName();
     app.SetStatusMessage("Audio file '" + FileNamePart(app.WavFileName) + "' has been selected");
     app.RenderCueList(false);
@@ -83,72 +78,43 @@ bool OpenFileByExtension(App& app, const std::string& path, bool exportMode)
     const std::string ext = AsciiLower(ExtensionOf(full));
     if (IsWavName(full))
         return OpenAudioFile(app, full);
-    if (ext == ".smx")
-        exportMode ? ExportCueListFile(app, full) : ImportCueListFile(app, full);
-    else if (ext == ".cue")
-        exportMode ? ExportCueSheet(app, full) : ImportCueSheet(app, full);
-    else if (ext == ".txt")
-        exportMode ? ExportAudacityLabels(app, full) : ImportAudacityLabels(app, full);
-    else {
+    const std::vector<const ExchangeFormat*> rows =
+        FormatsForPath(full, exportMode ? FormatDirection::Export : FormatDirection::Import);
+    if (rows.empty()) {
         ShowError(app, path.size() > 1 && path[0] == '-' && ext.empty()
                            ? "Unknown switch '" + path + "'."
-                           : "'" + path + "' can't be opened: only WAV files (.wav, .wv) and cue lists (.smx, .cue, "
-                                          ".txt) can.");
+                           : "'" + path + "' can't be opened: only WAV files (.wav, .wv) and cue lists (" +
+                                 ExtensionList(exportMode ? FormatDirection::Export : FormatDirection::Import) +
+                                 ") can.");
         return false;
     }
+    if (exportMode)
+        ExportWithFormat(app, *rows.front(), full);
+    else
+        ImportWithFormats(app, rows, full);
     return true;
 }
 
 namespace {
 void RunCommandLine(App& app, const std::vector<std::string>& args)
 {
-    bool formatNamePending = false, textFilePending = false, exportNext = false, openMode = false;
     app.CommandLineAborted = false;
-    for (const std::string& arg : args) {
+    app.CommandLine = {};
+    for (size_t i = 0; i < args.size(); ++i) {
         try {
-            if (formatNamePending) {
-                app.SelectPresetByName(arg);
-                formatNamePending = false;
-            } else if (textFilePending) {
-                SaveText(app, arg);
-                textFilePending = false;
+            if (const CommandRow* row = FindSwitch(args[i])) {
+                const CommandSwitch& sw = row->Switch;
+                std::vector<std::string> values = TakeSwitchValues(sw, args, i);
+                // A switch whose arguments the line lacks does nothing.
+                if (int(values.size()) >= sw.Following)
+                    sw.Run(app, values);
             } else {
-                const std::string sw = AsciiLower(arg);
-                if (sw == "-x") {
-                    app.CloseRequested = true;
-                    app.Ui.RequestClose();
-                } else if (sw == "-r") {
-                    if (NeedsWav(app, arg))
-                        ReadCueListFromWav(app, app.WavFileName);
-                } else if (sw == "-w") {
-                    if (NeedsWav(app, arg) && app.CueCount > 0)
-                        WriteCueListToWav(app, app.WavFileName);
-                } else if (sw == "--replace-edited") {
-                    app.ReplaceEditedCues = true;
-                } else if (sw == "--open") {
-                    openMode = true;
-                } else if (sw == "-d") {
-                    formatNamePending = true;
-                } else if (sw == "-t") {
-                    textFilePending = true;
-                } else if (sw == "-i") {
-                    exportNext = false;
-                } else if (sw == "-e") {
-                    if (app.CueCount > 0)
-                        exportNext = true;
-                } else if (sw == "--find-tracks" || sw.starts_with("--find-tracks=")) {
-                    FindTracksSwitch(app, sw == "--find-tracks" ? "" : arg.substr(sw.find('=') + 1));
-                } else if (sw == "-q") {
-                    if (app.CueCount > 0)
-                        ExportCueSheet(app, "");
-                } else {
-                    const bool opened = OpenFileByExtension(app, arg, exportNext);
-                    exportNext = false;
-                    if (!opened)
-                        app.CommandLineAborted = true;
-                    else if (openMode && IsWavName(arg))
-                        ReadCueListFromWav(app, app.WavFileName);  // opened as from the desktop: with its cues
-                }
+                const bool opened = OpenFileByExtension(app, args[i], app.CommandLine.ExportNext);
+                app.CommandLine.ExportNext = false;
+                if (!opened)
+                    app.CommandLineAborted = true;
+                else if (app.CommandLine.Has("--open") && IsWavName(args[i]))
+                    ReadCueListFromWav(app, app.WavFileName);  // opened as from the desktop: with its cues
             }
         } catch (const std::exception& e) {
             app.Ui.MessageBox(e.what(), "Error", MbIcon::Error, MbButtons::Ok);

@@ -13,6 +13,9 @@ bool OpenAudioFile(App& app, const std::string& path);
 // .wav/.wv are selected; .smx, .cue and .txt imported, or exported in exportMode. False
 // after an error already shown (a missing WAV file, an extension the program does not open).
 bool OpenFileByExtension(App& app, const std::string& path, bool exportMode);
+// A switch that works on the selected WAV file, with none selected: the error naming
+// it, and the rest of the command line is not processed (false).
+bool NeedsSelectedWav(App& app, const std::string& sw);
 // The switches and file names from left to right; what it reads and imports is no
 // undo step (the list it leaves is where the history begins).
 void ProcessCommandLine(App& app, const std::vector<std::string>& args);

@@ -29,14 +29,14 @@ UndoStep StepBefore(App& app, UndoStep::Kind kind, const std::string& what, int3
 // redrawn in place, so a long list is as quick to edit as a short one.
 void ShowCueChange(App& app, int32_t index)
 {
-    auto patch = app.Deferral.Stale ? std::nullopt : RenderCueChange(app.View, RenderInputFor(app), index);
+    auto patch = app.Deferral.Stale ? std::nullopt : RenderCueChange(app.Rendered, RenderInputFor(app), index);
     if (!patch) {
         app.RenderCueList(true);
         return;
     }
     app.SetCueListEdited(app.CueListEdited);
-    app.ViewWindow().ShowCueChange(app.View, *patch);
-    app.EditWindow().ShowRow(app.View, patch->Cue);
+    app.ViewWindow().ShowCueChange(app.Rendered, *patch);
+    app.EditWindow().ShowRow(app.Rendered, patch->Cue);
     app.RefreshCommandState();
 }
 
@@ -72,7 +72,7 @@ int32_t PositionForEdit(App& app, int32_t rate)
 {
     if (app.SampleRate == 0)
         app.SampleRate = 44100;
-    return PositionAtRate(std::max<int64_t>(app.PlayerView.PositionForEdit, 0), rate, app.SampleRate);
+    return PositionAtRate(std::max<int64_t>(app.PlayerReadout.PositionForEdit, 0), rate, app.SampleRate);
 }
 
 // One cue about to change: the step keeps only that cue as it was.
@@ -139,7 +139,7 @@ void SetCueBoundary(App& app, int32_t index, CueBoundary boundary)
 {
     if (!HasCue(app, index))
         return;
-    const int32_t rate = app.PlayerView.RateForEdit;
+    const int32_t rate = app.PlayerReadout.RateForEdit;
     if (rate == -1)
         return;
     const bool isBegin = boundary == CueBoundary::Begin;
@@ -181,7 +181,7 @@ void AddCueAtPosition(App& app)
 {
     if (!app.CheckCueCapacity(app.CueCount))
         return;
-    int32_t rate = app.PlayerView.RateForEdit;
+    int32_t rate = app.PlayerReadout.RateForEdit;
     if (rate == -1)
         rate = 44100;
     UndoStep step = StepBefore(app, UndoStep::Kind::InsertCue, "Add cue", 0);

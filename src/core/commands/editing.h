@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_helpers.h"
 #include "edit/edit_ops.h"
 
 class App;
@@ -30,7 +31,6 @@ void StepCueWhole(App& app, int32_t index, bool up);
 void EndCueStepping(App& app);
 void ShowCueTimes(App& app, int32_t index);
 
-enum class CueField { Type, Label, Note };
 // Stores a field left after typing (the type as its code) and marks the list edited.
 void SetCueField(App& app, int32_t index, CueField field, const std::string& text);
 
@@ -40,10 +40,6 @@ void AddOffsetToCues(App& app);
 void UndoCueEdit(App& app);
 void RedoCueEdit(App& app);
 
-// Runs a command that may replace the whole list (a read, an import, a drop) so that
-// the replacement is one step; returns the command's result. The reads and imports
-// call it themselves; one called inside another joins the outer step.
-int ReplaceCueListUndoably(App& app, const std::string& what, const std::function<int()>& command);
 // Runs commands whose changes of the list make no step: the list the start-up command
 // line leaves is where the history begins.
 void WithoutUndoSteps(App& app, const std::function<void()>& commands);

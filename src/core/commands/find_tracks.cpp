@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "audio_scan/track_finder.h"
 #include "commands/editing.h"
+#include "cues/cue_rules.h"
 #include "edit/find_tracks.h"
 #include "riff/riff_file.h"
 
@@ -12,8 +13,8 @@ void ShowError(App& app, const std::string& text)
     app.Ui.MessageBox(text, "Error", MbIcon::Error, MbButtons::Ok);
 }
 
-// Exact tracks of the selected file: from the summary the front end holds when it is
-// the complete one of this file, else from one scan; either way only the blocks
+// Exact tracks of the selected file: from the document's summary when it is the
+// complete one of this file, else from one scan; either way only the blocks
 // around each boundary are read again. False after a message (or a cancel).
 bool FindExactTracks(App& app, FileSystemPort& files, const TrackFindSettings& settings, const PeakSummary* summary,
                      TrackFindResult& result)
@@ -104,6 +105,11 @@ void FindTracksInWav(App& app, FileSystemPort& files)
     FindTracksDialogData data;
     data.Fields = app.Config.FindTracks;
     data.DecimalSeparator = app.DecimalSeparator;
+    data.Summary = [&app] { return app.Peaks.CountableSummaryOf(app.WavFileName); };
+    data.FileFrames = app.WavFileSamples;
+    data.CountNew = [&app](const TrackFindResult& found, const FindTracksFields& fields) {
+        return CountNewTracks(app, found, fields);
+    };
     if (!app.Ui.FindTracksDialog(data))
         return;
     app.Config.FindTracks = data.Fields;
@@ -112,7 +118,8 @@ void FindTracksInWav(App& app, FileSystemPort& files)
         ShowError(app, "Invalid number(s) entered in dialog.");
         return;
     }
-    Find(app, files, *settings, data.Fields, data.Summary);
+    // A complete summary of the file spares a scan.
+    Find(app, files, *settings, data.Fields, app.Peaks.SummaryOf(app.WavFileName));
 }
 
 void FindTracksSwitch(App& app, const std::string& value) { FindTracksSwitch(app, LocalFiles(), value); }

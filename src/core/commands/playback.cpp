@@ -27,12 +27,12 @@ void ButtonPlayClick(App& app)
         app.Player.PauseResume();
         return;
     }
-    if (app.PlayerView.ChosenFrame >= 0) {
-        PointPlayerAt(app, app.PlayerView.ChosenFrame, true);
+    if (app.PlayerReadout.ChosenFrame >= 0) {
+        PointPlayerAt(app, app.PlayerReadout.ChosenFrame, true);
         return;
     }
     app.Player.ExtendFlags = FirstExtendFlags(app);
-    app.Player.StartCue(app.PlayerView.StepperPosition - 1);
+    app.Player.StartCue(app.PlayerReadout.StepperPosition - 1);
     if (!app.Player.Playing)
         app.RefreshCommandState();  // also releases the toggle button
 }
@@ -45,7 +45,7 @@ void ButtonStopClick(App& app)
 
 void UpDownPlayClick(App& app, bool up)
 {
-    PlayerDisplay& d = app.PlayerView;
+    PlayerDisplay& d = app.PlayerReadout;
     // The stepper wraps around: past the last cue comes the whole file.
     const int max = d.StepperMaximum;
     int p = d.StepperPosition + (up ? 1 : -1);
@@ -68,7 +68,7 @@ void UpDownPlayClick(App& app, bool up)
 
 void TrackBarPlayChange(App& app, int position)
 {
-    PlayerDisplay& d = app.PlayerView;
+    PlayerDisplay& d = app.PlayerReadout;
     if (!d.DisplayIdle)
         return;  // moved by the drawing itself
     d.TrackPosition = position;
@@ -100,7 +100,7 @@ void PlayCueUnderCursor(App& app, bool play, CuePage page, int gridRow)
         return;
     if (app.Player.Playing)
         StopForNewStart(app);
-    PlayerDisplay& d = app.PlayerView;
+    PlayerDisplay& d = app.PlayerReadout;
     d.ChosenFrame = -1;
     d.SetTrackPosition(0);
     d.SetStepper(k + 1, app.CueCount);
@@ -168,7 +168,7 @@ void PointPlayerAt(App& app, int64_t frame, bool play)
         return;
     frame = std::clamp<int64_t>(frame, 0, std::max<int64_t>(app.WavFileSamples - 1, 0));
     CueEngine& e = app.Player;
-    PlayerDisplay& d = app.PlayerView;
+    PlayerDisplay& d = app.PlayerReadout;
     if (e.Playing && !play && frame >= e.PlayBegin && frame < e.PlayBegin + e.PlayLength) {
         e.RequestSeek(frame);
         return;

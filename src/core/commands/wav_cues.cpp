@@ -256,7 +256,7 @@ int DeleteCueListFromWav(App& app, FileSystemPort& files, const std::string& pat
 
 int ReadCueListFromWav(App& app, const std::string& path)
 {
-    return AsOneUndoStep(app, "Read", [&] { return ReadCueListFromWav(app, app.Files, path); });
+    return ReplaceCueListUndoably(app, "Read", [&] { return ReadCueListFromWav(app, app.Files, path); });
 }
 int WriteCueListToWav(App& app, const std::string& path) { return WriteCueListToWav(app, app.Files, path); }
 int DeleteCueListFromWav(App& app, const std::string& path)

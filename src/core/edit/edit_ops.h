@@ -8,6 +8,8 @@
 #include "cues/cue_list.h"
 
 enum class CueBoundary { Begin, End };
+// The text fields of one cue the Edit page edits.
+enum class CueField { Type, Label, Note };
 
 // A player position at `rate` as samples at `sampleRate`: truncating, exact in 64 bits,
 // clamped to 0..2^31-1. A rate that is not positive leaves the position as it is.

@@ -2,6 +2,7 @@
 // The find-tracks dialog's logic and the switch's value: the numbers of the fields, the
 // cues a result makes. No widgets, no document.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,9 +14,12 @@
 struct FindTracksDialogData {
     FindTracksFields Fields;  // in: the stored fields; out: as the user left them
     char DecimalSeparator = '.';
-    // Set by the front end: the selected file's summary while the dialog shows its count
-    // (null when there is none yet). A complete one spares the command a scan.
-    const PeakSummary* Summary = nullptr;
+    // The selected file's peaks as the document holds them now (null while there are
+    // none): the dialog counts the tracks on them as the scan goes on.
+    std::function<const PeakSummary*()> Summary;
+    int64_t FileFrames = 0;  // of the selected file: how much of it the summary covers
+    // How many of the tracks found no cue of the list stands at yet.
+    std::function<int(const TrackFindResult& found, const FindTracksFields& fields)> CountNew;
 };
 
 // The fields' numbers (the user's decimal separator or a full stop), or nothing when one

@@ -87,3 +87,47 @@ AudacityLabelsContent ParseAudacityLabels(const std::string& bytes, int32_t maxC
     }
     return r;
 }
+
+namespace {
+ParsedCues ParseRow(const std::string& bytes, const ImportInput& in)
+{
+    AudacityLabelsContent content = ParseAudacityLabels(bytes, in.MaxCues);
+    ParsedCues parsed;
+    // Labels always use the full stop; from now on the whole program does.
+    parsed.FullStopDecimals = content.NumbersRead;
+    if (content.ErrorLine > 0) {
+        parsed.Outcome = ParseOutcome::Rejected;
+        parsed.ErrorLine = content.ErrorLine;
+        parsed.Error = "Error in line " + std::to_string(content.ErrorLine) + " of Audacity Labels file.";
+        return parsed;
+    }
+    parsed.CapacityReached = content.CapacityReached;
+    parsed.SampleRate = AudacityRate;
+    parsed.Cues = std::move(content.Cues);
+    return parsed;
+}
+
+std::string WriteRow(const ExportInput& in) { return DumpAudacityLabels(*in.Cues, in.CueCount, in.SampleRate); }
+}  // namespace
+
+const ExchangeFormat AudacityLabelsFormat{
+    .Name = "Audacity Labels",
+    .Extensions = {".txt"},
+    .Filter = "Audacity Label files (*.txt)|*.txt|All files (*.*)|*.*",
+    .Direction = FormatDirection::Both,
+    .ImportTitle = "Import Audacity Labels...",
+    .ExportTitle = "Export Audacity Labels...",
+    .ImportWhat = "Audacity Labels file",
+    .ExportWhat = "Audacity Label file",
+    .MenuCaption = "&Audacity Labels (.txt)...",
+    .ImportAction = "MenuLoadAudacityLabels",
+    .ImportKey = "Ctrl+I",
+    .ExportAction = "MenuSaveAudacityLabels",
+    .ExportKey = "Ctrl+E",
+    .ButtonCaption = "TXT",
+    .ImportButton = "ButtonLoadAudacityLabels",
+    .ExportButton = "ButtonSaveAudacityLabels",
+    .Parse = ParseRow,
+    .Write = WriteRow,
+    .WriteFailure = WriteFailureReport::RetryOpen,
+};

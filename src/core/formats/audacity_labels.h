@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cues/cue_list.h"
+#include "formats/exchange_format.h"
 
 // Imported labels are placed at this rate, whatever the audio file has.
 constexpr int32_t AudacityRate = 44100;
@@ -20,3 +21,6 @@ struct AudacityLabelsContent {
 };
 
 AudacityLabelsContent ParseAudacityLabels(const std::string& bytes, int32_t maxCues);
+
+// The row of the format table.
+extern const ExchangeFormat AudacityLabelsFormat;

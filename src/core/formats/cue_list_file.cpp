@@ -198,3 +198,52 @@ std::string DumpCueListFile(const std::string& version, const std::string& prefi
 }
 
 
+
+namespace {
+ParsedCues ParseRow(const std::string& bytes, const ImportInput&)
+{
+    CueListFileContent content = ParseCueListFile(bytes);
+    ParsedCues parsed;
+    if (!content.Valid) {
+        parsed.Outcome = ParseOutcome::Rejected;
+        parsed.Error = "Invalid Cue List file.";
+        return parsed;
+    }
+    parsed.Cues = std::move(content.Records);
+    parsed.OwnerPrefix = std::move(content.Prefix);
+    parsed.EndedInsideRecord = content.EndedInsideRecord;
+    parsed.AudioIsImportedFile = true;
+    parsed.SampleRate = content.Rate;
+    return parsed;
+}
+
+std::string WriteRow(const ExportInput& in)
+{
+    return DumpCueListFile(in.VersionText, in.Config ? in.Config->Prefix : std::string(), in.SampleRate, *in.Cues,
+                           in.CueCount);
+}
+}  // namespace
+
+const ExchangeFormat CueListFileFormat{
+    .Name = "Cue List file",
+    .Extensions = {".smx"},
+    .Filter = "Cue List files (*.smx)|*.smx|Old Cue List files (*.cue)|*.cue|All files (*.*)|*.*",
+    .Direction = FormatDirection::Both,
+    .ImportTitle = "Import Cue List file...",
+    .ExportTitle = "Export Cue List file...",
+    .ImportWhat = "Cue List file",
+    .ExportWhat = "Cue List file",
+    .MenuCaption = "Cue &List file (.smx)...",
+    .ImportAction = "MenuLoad",
+    .ImportKey = "Ctrl+L",
+    .ExportAction = "MenuSave",
+    .ExportKey = "Ctrl+S",
+    .ButtonCaption = "SMX",
+    .ImportButton = "ButtonLoad",
+    .ExportButton = "ButtonSave",
+    .SettingsRead = {"Prefix", "UsePrefix", "DeleteDuplicateCues"},
+    .Parse = ParseRow,
+    .Write = WriteRow,
+    .ImportStepNamed = ImportStep::OwnerPrefix,
+    .RemembersName = true,
+};

@@ -7,6 +7,7 @@
 
 #include "cues/cue_list.h"
 #include "cues/cue_rules.h"
+#include "formats/exchange_format.h"
 
 struct CueListFileContent {
     bool Valid = false;           // false: "Invalid Cue List file."
@@ -22,3 +23,7 @@ CueListFileContent ParseCueListFile(const std::string& bytes);
 std::string DumpCueListFile(const std::string& version, const std::string& prefix, int32_t rate,
                             const std::vector<CUEARRAY>& cues, int32_t count);
 
+
+// The row of the format table. Its import names the owner prefix step, which applies the
+// prefix, drops duplicates and stops at the list's capacity.
+extern const ExchangeFormat CueListFileFormat;

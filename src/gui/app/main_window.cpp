@@ -2,14 +2,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -23,21 +22,15 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <initializer_list>
 
 #include "commands/dispatch.h"
 #include "commands/editing.h"
-#include "commands/help.h"
-#include "commands/import_export.h"
-#include "commands/view_output.h"
-#include "commands/wav_cues.h"
 #include "gui/common/qt_text.h"
+#include "commands/view_output.h"
 #include "gui/edit/edit_page.h"
+#include "gui/player/player_controls.h"
 #include "gui/common/button_keys.h"
 #include "gui/common/elided_label.h"
-#include "commands/find_tracks.h"
-#include "gui/player/player_controls.h"
-#include "gui/settings/about.h"
 #include "gui/view/view_page.h"
 #include "gui/wave/waveform_strip.h"
 
@@ -154,179 +147,12 @@ void TForm1::BuildPanels()
     buttonPanel_->setFixedWidth(87);
 }
 
-void TForm1::BuildMenus()
-{
-    App& app = *app_;
-    // Every command first stores what was typed into the edit panel.
-    auto run = [this](std::function<void()> command) {
-        return [this, command] {
-            editPage_->CommitFields();
-            Guarded(this, command);
-        };
-    };
-    QStyle* st = style();
-    const QIcon importIcon = st->standardIcon(QStyle::SP_ArrowLeft);
-    const QIcon exportIcon = st->standardIcon(QStyle::SP_ArrowRight);
-
-    // ---- File -----------------------------------------------------------------------
-    QMenu* file = menuBar()->addMenu("&File");
-    QAction* menuOpen = AddAction(file, "MenuOpen", "&Open WAV file...", QKeySequence("Ctrl+O"));
-    connect(menuOpen, &QAction::triggered, this, run([&app] { OpenAudioFile(app, ""); }));
-    file->addSeparator();
-    QMenu* import = file->addMenu("Import");
-    QAction* menuLoad = AddAction(import, "MenuLoad", "Cue &List file (.smx)...", QKeySequence("Ctrl+L"));
-    connect(menuLoad, &QAction::triggered, this, run([&app] { ImportCueListFile(app, ""); }));
-    QAction* menuLoadCueSheet =
-        AddAction(import, "MenuLoadCueSheet", "Cue &Sheet (.cue)...", QKeySequence("Ctrl+Q"));
-    connect(menuLoadCueSheet, &QAction::triggered, this, run([&app] { ImportCueSheet(app, ""); }));
-    QAction* menuLoadAudacity =
-        AddAction(import, "MenuLoadAudacityLabels", "&Audacity Labels (.txt)...", QKeySequence("Ctrl+I"));
-    connect(menuLoadAudacity, &QAction::triggered, this, run([&app] { ImportAudacityLabels(app, ""); }));
-    QMenu* exportMenu = file->addMenu("Export");
-    menuSave_ = AddAction(exportMenu, "MenuSave", "Cue &List file (.smx)...", QKeySequence("Ctrl+S"));
-    connect(menuSave_, &QAction::triggered, this, run([&app] { ExportCueListFile(app, ""); }));
-    menuSaveCueSheet_ = AddAction(exportMenu, "MenuSaveCueSheet", "Cue &Sheet (.cue)...", QKeySequence("Ctrl+H"));
-    connect(menuSaveCueSheet_, &QAction::triggered, this, run([&app] { ExportCueSheet(app, ""); }));
-    menuSaveAudacityLabels_ =
-        AddAction(exportMenu, "MenuSaveAudacityLabels", "&Audacity Labels (.txt)...", QKeySequence("Ctrl+E"));
-    connect(menuSaveAudacityLabels_, &QAction::triggered, this, run([&app] { ExportAudacityLabels(app, ""); }));
-    file->addSeparator();
-    QAction* menuSaveText = AddAction(file, "MenuSaveTextFile", "Save &text window...", QKeySequence("Ctrl+T"));
-    connect(menuSaveText, &QAction::triggered, this, run([&app] { SaveText(app, ""); }));
-    QAction* menuPrint = AddAction(file, "MenuPrint", "&Print text window", QKeySequence("Ctrl+P"));
-    connect(menuPrint, &QAction::triggered, this, run([&app] { PrintText(app); }));
-    file->addSeparator();
-    QAction* menuExit = AddAction(file, "MenuExit", "&Exit");
-    connect(menuExit, &QAction::triggered, this, &QWidget::close);
-
-    // ---- Edit -----------------------------------------------------------------------
-    QMenu* edit = menuBar()->addMenu("&Edit");
-    menuUndo_ = AddAction(edit, "MenuUndo", "&Undo", QKeySequence("Ctrl+Z"));
-    connect(menuUndo_, &QAction::triggered, this, run([&app] { UndoCueEdit(app); }));
-    menuRedo_ = AddAction(edit, "MenuRedo", "R&edo", QKeySequence("Ctrl+Shift+Z"));
-    menuRedo_->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
-    connect(menuRedo_, &QAction::triggered, this, run([&app] { RedoCueEdit(app); }));
-    edit->addSeparator();
-    menuRead_ = AddAction(edit, "MenuRead", "&Read Cue List from WAV file", QKeySequence("Ctrl+R"));
-    connect(menuRead_, &QAction::triggered, this, run([&app] { ReadCueListFromWav(app, app.WavFileName); }));
-    menuWrite_ = AddAction(edit, "MenuWrite", "&Write Cue List to WAV file", QKeySequence("Ctrl+W"));
-    connect(menuWrite_, &QAction::triggered, this, run([&app] { WriteCueListToWav(app, app.WavFileName); }));
-    edit->addSeparator();
-    menuCopySel_ = AddAction(edit, "MenuCopySel", "&Copy selected text to clipboard", QKeySequence("Ctrl+C"));
-    connect(menuCopySel_, &QAction::triggered, this, run([&app] { CopySelectedText(app); }));
-    QAction* menuCopy = AddAction(edit, "MenuCopy", "Copy text window to clipbo&ard", QKeySequence("Ctrl+A"));
-    connect(menuCopy, &QAction::triggered, this, run([&app] { CopyAllText(app); }));
-    edit->addSeparator();
-    BuildExtAppMenus(edit);
-    edit->addSeparator();
-    menuOffset_ = AddAction(edit, "MenuOffset", "Add &offset to Cue markers...");
-    connect(menuOffset_, &QAction::triggered, this, run([&app] { AddOffsetToCues(app); }));
-    menuGenCues_ = AddAction(edit, "MenuGenCues", "&Generate Cues...");
-    connect(menuGenCues_, &QAction::triggered, this, run([&app] { GenerateCues(app); }));
-    menuFindTracks_ = AddAction(edit, "MenuFindTracks", "Find &tracks...");
-    connect(menuFindTracks_, &QAction::triggered, this, run([&app] { FindTracksInWav(app); }));
-    connect(editPage_, &EditPage::findTracksRequested, menuFindTracks_, &QAction::trigger);
-    menuDeleteCueList_ = AddAction(edit, "MenuDeleteCueList", "&Delete Cue List from WAV file...");
-    connect(menuDeleteCueList_, &QAction::triggered, this,
-            run([&app] { DeleteCueListFromWav(app, app.WavFileName); }));
-
-    // ---- View -------------------------------------------------------------------------
-    BuildWaveform(menuBar()->addMenu("&View"));
-
-    // ---- Preferences --------------------------------------------------------------
-    QMenu* prefs = menuBar()->addMenu("&Preferences");
-    BuildPreferenceMenus(prefs);
-
-    // ---- Help -------------------------------------------------------------------------
-    QMenu* help = menuBar()->addMenu("&Help");
-    QAction* menuManual = AddAction(help, "MenuShowTips", "&Manual", QKeySequence("F1"));
-    connect(menuManual, &QAction::triggered, this,
-            run([&app] { OpenManual(app, QCoreApplication::applicationDirPath().toStdString()); }));
-    QAction* menuWeb = AddAction(help, "MenuGotoWebsite", "Go to &Web site / Download");
-    connect(menuWeb, &QAction::triggered, this, run([&app] { OpenWebSite(app); }));
-    help->addSeparator();
-    QAction* menuAbout = AddAction(help, "MenuAbout", "&About Sonomarkrix...");
-    connect(menuAbout, &QAction::triggered, this, [this] { RunAboutBox(this); });
-
-    // ---- (Hidden): shortcuts that work anywhere in the window ---------------------
-    QMenu* hidden = new QMenu("(Hidden)", this);
-    QAction* startStop = AddAction(hidden, "MenuStartStopPlaying", "Start / Stop playing", QKeySequence("Space"));
-    QAction* playNormal = AddAction(hidden, "MenuPlayNormal", "Play cue &normal", QKeySequence("F6"));
-    QAction* playExtended = AddAction(hidden, "MenuPlayExtended", "Play cue e&xtended", QKeySequence("F7"));
-    menuAddCue_ = AddAction(hidden, "MenuAddCue", "Add cue", QKeySequence("F8"));
-    menuSetBegin_ = AddAction(hidden, "MenuSetBegin", "Set &begin", QKeySequence("F9"));
-    menuSetEnd_ = AddAction(hidden, "MenuSetEnd", "Set &end", QKeySequence("F10"));
-    ConnectEditing();
-
-    // ---- Button panel -------------------------------------------------------------
-    int top = 8;
-    auto next = [&top] {
-        int t = top;
-        top += 30;
-        return t;
-    };
-    AddButton("ButtonOpen", "WAV", "Open a WAV file (Ctrl+O)", next(), menuOpen)
-        ->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
-    buttonRead_ = AddButton("ButtonRead", "WAV", "Read Cue List from WAV file (Ctrl+R)", next(), menuRead_);
-    buttonRead_->setIcon(importIcon);
-    buttonWrite_ = AddButton("ButtonWrite", "WAV", "Write Cue List to WAV file (Ctrl+W)", next(), menuWrite_);
-    buttonWrite_->setIcon(exportIcon);
-    AddButton("ButtonLoad", "SMX", "Import Cue List file (Ctrl+L)", next(), menuLoad)->setIcon(importIcon);
-    buttonSave_ = AddButton("ButtonSave", "SMX", "Export Cue List file (Ctrl+S)", next(), menuSave_);
-    buttonSave_->setIcon(exportIcon);
-    AddButton("ButtonLoadCueSheet", "CUE", "Import Cue Sheet (Ctrl+Q)", next(), menuLoadCueSheet)
-        ->setIcon(importIcon);
-    buttonSaveCueSheet_ =
-        AddButton("ButtonSaveCueSheet", "CUE", "Export Cue Sheet (Ctrl+H)", next(), menuSaveCueSheet_);
-    buttonSaveCueSheet_->setIcon(exportIcon);
-    AddButton("ButtonLoadAudacityLabels", "TXT", "Import Audacity Labels (Ctrl+I)", next(), menuLoadAudacity)
-        ->setIcon(importIcon);
-    buttonSaveAudacityLabels_ = AddButton("ButtonSaveAudacityLabels", "TXT", "Export Audacity Labels (Ctrl+E)",
-                                          next(), menuSaveAudacityLabels_);
-    buttonSaveAudacityLabels_->setIcon(exportIcon);
-    AddButton("ButtonSaveTextFile", "Text", "Save text from View window (Ctrl+T)", next(), menuSaveText);
-    AddButton("ButtonCopy", "Copy", "Copy text from View window to clipboard (Ctrl+A)", next(), menuCopy);
-    AddButton("ButtonPrint", "Print", "Print text from View window (Ctrl+P)", next(), menuPrint);
-    buttonEditor_ = AddButton("ButtonEditor", "Start", "Start external application (Alt+1...0). Right-click to configure!",
-                              next());
-    BuildExtAppButton();
-
-    // ---- Cue player -----------------------------------------------------------------
-    player_ = new CuePlayerControls(app, services_->Audio, buttonPanel_, top, [this] {
-        if (pages_->currentWidget() == viewPage_)
-            return std::pair{CuePage::View, -1};
-        if (pages_->currentWidget() == editPage_)
-            return std::pair{CuePage::Edit, editPage_->CurrentRow()};
-        return std::pair{CuePage::Other, -1};
-    });
-    player_->WatchView(viewPage_->TextEdit());
-    setTabOrder(buttonEditor_, player_->ButtonPlay);
-    connect(startStop, &QAction::triggered, player_, &CuePlayerControls::StartStopPlaying);
-    connect(playNormal, &QAction::triggered, player_, &CuePlayerControls::PlayNormal);
-    connect(playExtended, &QAction::triggered, player_, &CuePlayerControls::PlayExtended);
-    connect(editPage_->PopupMenuStringGrid_PlayCueNormal, &QAction::triggered, player_, &CuePlayerControls::PlayNormal);
-    connect(editPage_->PopupMenuStringGrid_PlayCueExtended, &QAction::triggered, player_,
-            &CuePlayerControls::PlayExtended);
-    connect(editPage_, &EditPage::gridDoubleClicked, player_, &CuePlayerControls::PlayUnderCursor);
-    connect(viewPage_->PopupMenuViewWindow_PlayCueNormal, &QAction::triggered, player_, &CuePlayerControls::PlayNormal);
-    connect(viewPage_->PopupMenuViewWindow_PlayCueExtended, &QAction::triggered, player_,
-            &CuePlayerControls::PlayExtended);
-    // The view's menu offers the window's text commands besides playing.
-    QMenu* viewMenu = viewPage_->PopupMenuViewWindow;
-    viewMenu->addSeparator();
-    viewMenu->addActions({menuCopySel_, menuCopy});
-    viewMenu->addSeparator();
-    viewMenu->addActions({menuSaveText, menuPrint});
-    buttonPanel_->setMinimumHeight(player_->Bottom());
-}
-
-void TForm1::BuildWaveform(QMenu* view)
+void TForm1::BuildWaveform()
 {
     waveform_ = new WaveformStrip(*app_, this);
     app_->Waveform = waveform_;
     waveform_->BeforeCommand = [this] { editPage_->CommitFields(); };
-    menuShowWaveform_ = AddAction(view, "MenuShowWaveform", "Show &waveform");
-    menuShowWaveform_->setCheckable(true);
+    menuShowWaveform_ = Action("MenuShowWaveform");
     menuShowWaveform_->setChecked(app_->Config.ShowWaveform);
     connect(menuShowWaveform_, &QAction::toggled, this, [this](bool on) {
         app_->Config.ShowWaveform = on;
@@ -383,9 +209,9 @@ void TForm1::ConnectEditing()
     const auto setBegin = onRow([&app](int row) { SetCueBoundary(app, row, CueBoundary::Begin); });
     const auto setEnd = onRow([&app](int row) { SetCueBoundary(app, row, CueBoundary::End); });
     const auto add = onRow([&app](int) { AddCueAtPosition(app); });
-    connect(menuSetBegin_, &QAction::triggered, this, onEditPage(setBegin));
-    connect(menuSetEnd_, &QAction::triggered, this, onEditPage(setEnd));
-    connect(menuAddCue_, &QAction::triggered, this, onEditPage(add));
+    connect(Action("MenuSetBegin"), &QAction::triggered, this, onEditPage(setBegin));
+    connect(Action("MenuSetEnd"), &QAction::triggered, this, onEditPage(setEnd));
+    connect(Action("MenuAddCue"), &QAction::triggered, this, onEditPage(add));
     connect(editPage_, &EditPage::cueBoundaryRequested, this,
             [setBegin, setEnd](bool begin) { begin ? setBegin() : setEnd(); });
     connect(editPage_, &EditPage::addCueRequested, this, add);
@@ -405,47 +231,13 @@ void TForm1::ConnectEditing()
         });
     });
     connect(editPage_, &EditPage::cueSteppingEnded, this, [this, &app] { Guarded(this, [&] { EndCueStepping(app); }); });
-    connect(editPage_, &EditPage::cueFieldLeft, this, [this, &app](int field, const QString& text) {
-        Guarded(this, [&] { SetCueField(app, editPage_->SelectedCue(), CueField(field), QStringToStored(text)); });
+    connect(editPage_, &EditPage::cueFieldLeft, this, [this, &app](CueField field, const QString& text) {
+        Guarded(this, [&] { SetCueField(app, editPage_->SelectedCue(), field, QStringToStored(text)); });
     });
     connect(editPage_, &EditPage::cueTimesStepChosen, this, [&app](int increment, const QString& unit) {
         app.Config.CueTimesIncrement = increment;
         app.Config.CueTimesUnit = unit.toStdString();
     });
-}
-
-void TForm1::ApplyCommandStates(const CommandStates& s)
-{
-    menuRead_->setEnabled(s.Read);
-    buttonRead_->setEnabled(s.Read);
-    menuWrite_->setEnabled(s.Write);
-    buttonWrite_->setEnabled(s.Write);
-    menuDeleteCueList_->setEnabled(s.DeleteCueList);
-    for (QAction* a : {menuSave_, menuSaveCueSheet_, menuSaveAudacityLabels_})
-        a->setEnabled(s.Export);
-    for (QPushButton* b : {buttonSave_, buttonSaveCueSheet_, buttonSaveAudacityLabels_})
-        b->setEnabled(s.Export);
-    menuCopySel_->setEnabled(s.CopySel);
-    menuEditor_->setEnabled(s.Editor);
-    buttonEditor_->setEnabled(s.Editor);
-    // Alt+1 ... Alt+0 would otherwise still choose a slot with no file to start it on.
-    for (QAction* slot : menuExtApps_)
-        slot->setEnabled(s.Editor);
-    menuOffset_->setEnabled(s.Offset);
-    menuGenCues_->setEnabled(s.GenCues);
-    menuFindTracks_->setEnabled(s.FindTracks);
-    menuUndo_->setEnabled(s.Undo);
-    menuUndo_->setText(s.Undo ? "&Undo " + StoredToQString(s.UndoWhat) : QString("&Undo"));
-    menuRedo_->setEnabled(s.Redo);
-    // R is Read's letter in this menu.
-    menuRedo_->setText(s.Redo ? "R&edo " + StoredToQString(s.RedoWhat) : QString("R&edo"));
-    player_->ApplyCommandStates(s);
-
-    // Edit page and its keys.
-    editPage_->SetEditStates(s);
-    menuAddCue_->setEnabled(s.AddCue);
-    menuSetBegin_->setEnabled(s.SetCueBoundary);
-    menuSetEnd_->setEnabled(s.SetCueBoundary);
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -4,9 +4,13 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 #include <memory>
 
 #include "app/app.h"
+#include "commands/command_table.h"
 #include "gui/app/main_program.h"
 #include "gui/app/qt_panels.h"
 #include "gui/common/elided_label.h"
@@ -65,7 +69,14 @@ private:
     QAction* AddAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key = {});
     QPushButton* AddButton(const char* name, const QString& caption, const QString& hint, int top,
                            QAction* action = nullptr);
+    // ---- menus, keys and buttons from the command table (main_window_commands.cpp)
+    std::function<void()> Command(std::function<void(App&)> command);
+    QAction* Action(const char* objectName) const;
+    void AddCommandItem(QMenu* menu, const CommandRow& row, std::map<CommandMenu, QMenu*>& menus);
     void BuildMenus();
+    void ConnectWindowCommands();
+    void BuildButtons();
+    void BuildPlayer();
     void ConnectEditing();
     void BuildPanels();
     void ApplyWindowSettings();
@@ -73,7 +84,7 @@ private:
     // Dropped files go through the file dispatch, wherever in the window they land.
     void OpenDroppedFiles(const QMimeData* mime);
     // The waveform strip sits at the top of the page shown, when shown at all.
-    void BuildWaveform(QMenu* view);
+    void BuildWaveform();
     void PlaceWaveform();
 
     // ---- Preferences and external applications (main_window_prefs.cpp) -----------
@@ -87,8 +98,8 @@ public:
     void RefreshExternalApplicationMenus();
 
 private:
-    void BuildPreferenceMenus(QMenu* prefs);
-    void BuildExtAppMenus(QMenu* edit);
+    void BuildPreferenceMenus(QMenu* displayFormat);
+    void BuildExtAppMenus(QMenu* extApps);
     void BuildExtAppButton();
     QMenu* menuDisplayFormat_ = nullptr;
     QAction* menuDefineDisplayFormat_ = nullptr;
@@ -114,13 +125,18 @@ private:
     ElidedLabel* audioPanel_ = nullptr;
     QWidget* buttonPanel_ = nullptr;
 
-    QAction *menuRead_ = nullptr, *menuWrite_ = nullptr, *menuDeleteCueList_ = nullptr;
-    QAction *menuSave_ = nullptr, *menuSaveCueSheet_ = nullptr, *menuSaveAudacityLabels_ = nullptr;
-    QAction *menuCopySel_ = nullptr, *menuOffset_ = nullptr, *menuEditor_ = nullptr;
-    QAction *menuAddCue_ = nullptr, *menuSetBegin_ = nullptr, *menuSetEnd_ = nullptr;
-    QAction *menuUndo_ = nullptr, *menuRedo_ = nullptr, *menuGenCues_ = nullptr, *menuFindTracks_ = nullptr;
-    QPushButton *buttonRead_ = nullptr, *buttonWrite_ = nullptr, *buttonSave_ = nullptr;
-    QPushButton *buttonSaveCueSheet_ = nullptr, *buttonSaveAudacityLabels_ = nullptr, *buttonEditor_ = nullptr;
+    // The command table's items and buttons by object name, and those its state rules enable.
+    std::map<std::string, QAction*> actions_;
+    std::map<std::string, QPushButton*> buttons_;
+    struct StateBinding {
+        bool CommandStates::*Rule;
+        QPushButton* Button;
+        QAction* Item;
+    };
+    std::vector<StateBinding> stateBound_;
+    int buttonsBottom_ = 0;
+    QAction* menuEditor_ = nullptr;
+    QPushButton* buttonEditor_ = nullptr;
     CuePlayerControls* player_ = nullptr;
     WaveformStrip* waveform_ = nullptr;
     QAction* menuShowWaveform_ = nullptr;

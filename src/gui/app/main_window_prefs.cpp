@@ -12,20 +12,14 @@
 #include "settings/external_apps.h"
 #include "view/display_format.h"
 
-void TForm1::BuildPreferenceMenus(QMenu* prefs)
+void TForm1::BuildPreferenceMenus(QMenu* displayFormat)
 {
-    menuDisplayFormat_ = prefs->addMenu("&Display format");
-    menuDisplayFormat_->menuAction()->setObjectName("MenuDisplayFormat");
-    menuDisplayFormat_->setObjectName("MenuDisplayFormatMenu");
+    menuDisplayFormat_ = displayFormat;
     menuDefineDisplayFormat_ = AddAction(menuDisplayFormat_, "MenuDefineDisplayFormat", "&Define...");
     connect(menuDefineDisplayFormat_, &QAction::triggered, this,
             [this] { Guarded(this, [this] { DefineDisplayFormat(*app_); }); });
     connect(menuDisplayFormat_, &QMenu::aboutToShow, this, &TForm1::RebuildDisplayFormatMenu);
     RebuildDisplayFormatMenu();
-
-    QAction* menuSettings = AddAction(prefs, "MenuSettings", "&Settings...");
-    connect(menuSettings, &QAction::triggered, this,
-            [this] { Guarded(this, [this] { RunSettingsDialog(*app_, SettingsPage::Options); }); });
 }
 
 void TForm1::RebuildDisplayFormatMenu()
@@ -54,12 +48,10 @@ void TForm1::RebuildDisplayFormatMenu()
     menuDisplayFormat_->insertSeparator(menuDefineDisplayFormat_);
 }
 
-void TForm1::BuildExtAppMenus(QMenu* edit)
+void TForm1::BuildExtAppMenus(QMenu* extApps)
 {
-    menuExtApp_ = edit->addMenu("&Start external application");
-    menuExtApp_->setObjectName("MenuEditorMenu");
+    menuExtApp_ = extApps;
     menuEditor_ = menuExtApp_->menuAction();
-    menuEditor_->setObjectName("MenuEditor");
     popupMenuExtApp_ = new QMenu(this);
     popupMenuExtApp_->setObjectName("PopupMenuExtApp");
     auto* group = new QActionGroup(this);
@@ -91,8 +83,6 @@ void TForm1::BuildExtAppMenus(QMenu* edit)
 
 void TForm1::BuildExtAppButton()
 {
-    connect(buttonEditor_, &QPushButton::clicked, this,
-            [this] { Guarded(this, [this] { StartExternalApplication(*app_); }); });
     buttonEditor_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(buttonEditor_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popupMenuExtApp_->popup(buttonEditor_->mapToGlobal(at)); });

@@ -1,13 +1,16 @@
 #include "gui/app/qt_platform.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
+#include <exception>
 
 #include "gui/common/qt_text.h"
 
@@ -48,7 +51,17 @@ bool QtShell::OpenDocumentChecked(const std::string& pathOrUrl)
 
 void QtEventLoop::Post(std::function<void()> fn)
 {
-    QMetaObject::invokeMethod(context_, std::move(fn), Qt::QueuedConnection);
+    // Work that fails by throwing shows why instead of ending the program.
+    QMetaObject::invokeMethod(
+        context_,
+        [fn = std::move(fn)] {
+            try {
+                fn();
+            } catch (const std::exception& e) {
+                QMessageBox::critical(QApplication::activeWindow(), "Error", QString::fromUtf8(e.what()));
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void QtEventLoop::ProcessPendingEvents() { QCoreApplication::processEvents(); }

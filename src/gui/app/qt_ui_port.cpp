@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 
-#include "commands/find_tracks.h"
 #include "formats/dialog_data.h"
 #include "gui/app/main_window.h"
 #include "gui/edit/findtracks.h"
@@ -198,15 +197,6 @@ bool QtUiPort::FindTracksDialog(FindTracksDialogData& data)
     if (!form)
         form = new TFormFindTracks(Owner(form_));
     WaveformStrip* strip = form_->Waveform();
-    const std::string path = form_->Document().WavFileName;
-    // Only the selected file's summary counts; the strip's may still be another's.
-    form->Summary = [strip, path]() -> const PeakSummary* {
-        return strip && strip->ScannedPath() == path ? strip->CountableSummary() : nullptr;
-    };
-    form->FileFrames = form_->Document().WavFileSamples;
-    form->CountNew = [this](const TrackFindResult& found, const FindTracksFields& fields) {
-        return CountNewTracks(form_->Document(), found, fields);
-    };
     form->Preview = [strip](const std::vector<int64_t>& frames) {
         if (strip)
             strip->ShowPreview(frames);

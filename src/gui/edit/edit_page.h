@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_state.h"
+#include "edit/edit_ops.h"
 
 class QAction;
 class QComboBox;
@@ -121,7 +122,7 @@ signals:
     // A stepped time field was left.
     void cueSteppingEnded();
     // A field typed into was left: 0 type, 1 label, 2 note.
-    void cueFieldLeft(int field, const QString& text);
+    void cueFieldLeft(CueField field, const QString& text);
     void cueTimesStepChosen(int increment, const QString& unit);
 
 protected:

@@ -172,11 +172,13 @@ void TFormFindTracks::showEvent(QShowEvent* event)
 bool RunFindTracksDialog(TFormFindTracks* form, FindTracksDialogData& data)
 {
     form->DecimalSeparator = data.DecimalSeparator;
+    form->Summary = data.Summary;
+    form->FileFrames = data.FileFrames;
+    form->CountNew = data.CountNew;
     form->SetFields(data.Fields);
     form->UpdateCount();
     const bool ok = form->exec() == QDialog::Accepted;
     data.Fields = form->Fields();
-    data.Summary = form->Summary ? form->Summary() : nullptr;
     if (form->Preview)
         form->Preview({});
     return ok;

@@ -50,12 +50,8 @@ QLabel* Label(const QString& text, const char* name, QWidget* parent)
 }
 }
 
-TFormSaveCueSheet::TFormSaveCueSheet(QWidget* parent) : QDialog(parent, FixedDialogFlags)
+QGroupBox* TFormSaveCueSheet::BuildAudioFileBox()
 {
-    setObjectName("FormSaveCueSheet");
-    setWindowTitle("Cue Sheet");
-
-    // Audio file.
     auto* audio = new QGroupBox("Audio file", this);
     EditAudioFileName = new QLineEdit(audio);
     EditAudioFileName->setObjectName("EditAudioFileName");
@@ -78,7 +74,11 @@ TFormSaveCueSheet::TFormSaveCueSheet(QWidget* parent) : QDialog(parent, FixedDia
     audioLayout->addWidget(EditAudioFileName);
     audioLayout->addLayout(audioRow);
 
-    // CD-Text.
+    return audio;
+}
+
+QGroupBox* TFormSaveCueSheet::BuildCdTextBox()
+{
     auto* cdText = new QGroupBox("CD Text", this);
     CheckBoxIncludeCDText = new QCheckBox("Include CD Text in Cue Sheet", cdText);
     CheckBoxIncludeCDText->setObjectName("CheckBoxIncludeCDText");
@@ -122,7 +122,11 @@ TFormSaveCueSheet::TFormSaveCueSheet(QWidget* parent) : QDialog(parent, FixedDia
     cdLayout->addWidget(Label8);
     cdLayout->addLayout(fallback);
 
-    // Time options.
+    return cdText;
+}
+
+QGroupBox* TFormSaveCueSheet::BuildTimeOptionsBox()
+{
     auto* times = new QGroupBox("Time options", this);
     CheckBoxInsertGaps = new QCheckBox("Insert a gap of", times);
     CheckBoxInsertGaps->setObjectName("CheckBoxInsertGaps");
@@ -176,7 +180,11 @@ TFormSaveCueSheet::TFormSaveCueSheet(QWidget* parent) : QDialog(parent, FixedDia
     timeLayout->addLayout(row({CheckBoxAddOffset, EditOffsetTime,
                                Label("sec to all track and index markers", "Label4", times)}));
 
-    // Buttons.
+    return times;
+}
+
+QHBoxLayout* TFormSaveCueSheet::BuildButtons()
+{
     ButtonSave = new QPushButton("&Save", this);
     ButtonSave->setObjectName("ButtonSave");
     ButtonSave->setDefault(true);
@@ -190,6 +198,18 @@ TFormSaveCueSheet::TFormSaveCueSheet(QWidget* parent) : QDialog(parent, FixedDia
     buttons->addWidget(ButtonSave);
     buttons->addWidget(ButtonSaveAndBurn);
     buttons->addWidget(ButtonCancel);
+
+    return buttons;
+}
+
+TFormSaveCueSheet::TFormSaveCueSheet(QWidget* parent) : QDialog(parent, FixedDialogFlags)
+{
+    setObjectName("FormSaveCueSheet");
+    setWindowTitle("Cue Sheet");
+    QGroupBox* audio = BuildAudioFileBox();
+    QGroupBox* cdText = BuildCdTextBox();
+    QGroupBox* times = BuildTimeOptionsBox();
+    QHBoxLayout* buttons = BuildButtons();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(audio);

@@ -8,6 +8,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -73,6 +74,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QGroupBox* BuildAudioFileBox();
+    QGroupBox* BuildCdTextBox();
+    QGroupBox* BuildTimeOptionsBox();
+    QHBoxLayout* BuildButtons();
     void EditAudioFileNameChange();
     void ButtonBrowseClick();
     void CheckBoxIncludeCDTextClick();

@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSlider>
-#include <QSocketNotifier>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -18,27 +17,16 @@
 
 #include "app/app.h"
 #include "app/player_host.h"
-#include "audio/portaudio_wave_out.h"
 #include "commands/preferences.h"
 #include "gui/common/button_keys.h"
 #include "gui/common/cue_text_view.h"
 #include "gui/common/stored_qcolor.h"
 #include "gui/common/stored_qfont.h"
 
-CuePlayerControls::CuePlayerControls(App& app, PortAudioWaveOut& output, QWidget* panel, int top,
-                                     CursorSource cursor)
+CuePlayerControls::CuePlayerControls(App& app, WaveOut& output, QWidget* panel, int top, CursorSource cursor)
     : QObject(panel), app_(app), cursor_(std::move(cursor)), output_(output)
 {
-    app_.PlayerView.Panel = this;
-    if (output_.WakeHandle() >= 0) {
-        wake_ = new QSocketNotifier(output_.WakeHandle(), QSocketNotifier::Read, this);
-        connect(wake_, &QSocketNotifier::activated, this, [this] { Run([this] { output_.DeliverCompletions(); }); });
-    } else {
-        poll_ = new QTimer(this);
-        poll_->setInterval(10);
-        connect(poll_, &QTimer::timeout, this, [this] { Run([this] { output_.DeliverCompletions(); }); });
-        poll_->start();
-    }
+    app_.PlayerReadout.Panel = this;
 
     QStyle* st = panel->style();
     PanelPlay = new QLabel("00   00:00.0", panel);
@@ -116,7 +104,7 @@ CuePlayerControls::~CuePlayerControls()
 {
     // Nothing plays once the controls and their completion pick-up are gone.
     app_.Player.Shutdown();
-    app_.PlayerView.Panel = nullptr;
+    app_.PlayerReadout.Panel = nullptr;
 }
 
 void CuePlayerControls::BuildPopupMenu()
@@ -309,14 +297,14 @@ bool CuePlayerControls::eventFilter(QObject* watched, QEvent* event)
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
             // The caret where the first click put it, not the word a double click selects.
-            view_->SetCaret(view_->PosAt(std::min(app_.PlayerView.RememberedCaret, view_->CharacterCount() - 1)));
+            view_->SetCaret(view_->PosAt(std::min(app_.PlayerReadout.RememberedCaret, view_->CharacterCount() - 1)));
             PlayUnderCursor();
             return true;
         }
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             QTimer::singleShot(0, this, [this] {
                 if (view_)
-                    app_.PlayerView.RememberedCaret =
+                    app_.PlayerReadout.RememberedCaret =
                         view_->Position(std::min(view_->Anchor(), view_->Caret()));
             });
         }

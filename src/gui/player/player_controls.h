@@ -16,11 +16,10 @@ class QAction;
 class QLabel;
 class QMenu;
 class QSlider;
-class QSocketNotifier;
 class QTimer;
 class QToolButton;
 class QWidget;
-class PortAudioWaveOut;
+class WaveOut;
 struct CommandStates;
 struct Settings;
 
@@ -31,11 +30,12 @@ public:
     using CursorSource = std::function<std::pair<CuePage, int>()>;
 
     // Builds the controls on `panel` from `top` down; returns through Bottom(). The
-    // output is the document's player device; its finished buffers are picked up here.
-    CuePlayerControls(App& app, PortAudioWaveOut& output, QWidget* panel, int top, CursorSource cursor);
+    // output is the document's player device (its finished buffers reach the player
+    // through the event loop, as the composition root arranged).
+    CuePlayerControls(App& app, WaveOut& output, QWidget* panel, int top, CursorSource cursor);
     ~CuePlayerControls() override;
     int Bottom() const { return bottom_; }
-    PortAudioWaveOut& Output() { return output_; }
+    WaveOut& Output() { return output_; }
 
     void ApplyCommandStates(const CommandStates& s);
     void ApplyAppearance(const Settings& settings);
@@ -83,9 +83,7 @@ private:
 
     App& app_;
     CursorSource cursor_;
-    PortAudioWaveOut& output_;
-    QSocketNotifier* wake_ = nullptr;
-    QTimer* poll_ = nullptr;
+    WaveOut& output_;
     CueTextView* view_ = nullptr;
     int bottom_ = 0;
 };

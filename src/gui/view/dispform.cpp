@@ -120,6 +120,13 @@ TFormDisplayFormat::TFormDisplayFormat(QWidget* parent, std::vector<DISPLAYFORMA
     ButtonOK->setDefault(true);
     ButtonCancel = button("ButtonCancel", "&Cancel");
 
+    LayOut();
+    ShowNamingColour(false);
+    ConnectButtons();
+}
+
+void TFormDisplayFormat::LayOut()
+{
     auto* grid = new QGridLayout;
     int row = 0;
     auto* presetsRow = new QHBoxLayout;
@@ -175,8 +182,10 @@ TFormDisplayFormat::TFormDisplayFormat(QWidget* parent, std::vector<DISPLAYFORMA
     layout->addLayout(digits);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    ShowNamingColour(false);
+}
 
+void TFormDisplayFormat::ConnectButtons()
+{
     connect(ComboBoxPresets, &QComboBox::activated, this, &TFormDisplayFormat::PresetChosen);
     connect(ButtonAdd, &QPushButton::clicked, this, &TFormDisplayFormat::ButtonAddClick);
     connect(ButtonDelete, &QPushButton::clicked, this, &TFormDisplayFormat::ButtonDeleteClick);

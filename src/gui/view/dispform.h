@@ -37,6 +37,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void LayOut();
+    void ConnectButtons();
     void FillPresetsBox();
     void InsertSorted(const QString& name);
     void PresetChosen(int index);

@@ -11,12 +11,10 @@
 #include <exception>
 
 #include "app/app.h"
-#include "audio_scan/peak_cache.h"
 #include "commands/editing.h"
 #include "gui/common/qt_text.h"
 #include "gui/common/stored_qcolor.h"
 #include "commands/playback.h"
-#include "riff/riff_file.h"
 #include "view/time_text.h"
 
 namespace {
@@ -24,7 +22,6 @@ constexpr int RulerHeight = 18;
 constexpr int StripHeight = 120;
 constexpr int GrabPixels = 4;        // how near a marker a press takes it
 constexpr int DragStartPixels = 3;   // a press that moves less is a click
-constexpr int QuickPlaces = 1024;    // the first look: this many places over the file
 constexpr double MaxPixelsPerFrame = 16;
 
 int Luma(const QColor& c) { return (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000; }
@@ -56,139 +53,31 @@ WaveformStrip::WaveformStrip(App& app, QWidget* parent) : QWidget(parent), app_(
                "Wheel: zoom, Shift+wheel: scroll; Left/Right: move the cue's begin, Shift: its end.");
 }
 
-WaveformStrip::~WaveformStrip() { StopScan(); }
+WaveformStrip::~WaveformStrip() = default;
 
-void WaveformStrip::StopScan()
+void WaveformStrip::ShowAudioFile(const std::string&, bool)
 {
-    if (cancel_)
-        cancel_->store(true);
-    if (worker_.joinable())
-        worker_.join();
-    cancel_.reset();
-    scanning_ = false;
-}
-
-void WaveformStrip::ShowAudioFile(const std::string& path, bool valid)
-{
-    StopScan();
-    ++generation_;
-    wantedPath_ = valid ? path : std::string();
-    summary_ = {};
-    readPart_.reset();
-    shownPath_.clear();
     playFrame_ = -1;
-    permille_ = 0;
     first_ = 0;
-    if (!valid) {
-        update();
-        return;
-    }
-    scanning_ = true;
-    cancel_ = std::make_shared<std::atomic<bool>>(false);
-    const int generation = generation_;
-    auto cancel = cancel_;
-    const std::string folder = DefaultPeakCacheFolder();
-    // The worker only reads the file and posts results; `this` outlives it (joined above
-    // and in the destructor), and posted results die with the widget.
-    worker_ = std::thread([this, path, generation, cancel, folder] {
-        FileSystemPort& files = LocalFiles();
-        auto post = [this, generation](std::shared_ptr<PeakSummary> s, bool final) {
-            QMetaObject::invokeMethod(this, [this, s, generation, final] { Accept(s, generation, final); },
-                                      Qt::QueuedConnection);
-        };
-        PeakCacheKey key;
-        const bool keyed = MakePeakCacheKey(files, path, key);
-        const PeakCache cache(folder);
-        if (keyed)
-            if (auto hit = cache.Load(key)) {
-                post(std::make_shared<PeakSummary>(std::move(*hit)), true);
-                return;
-            }
-        auto file = files.OpenRead(path);
-        if (!file) {
-            post(nullptr, true);
-            return;
-        }
-        ScanControl control;
-        control.Cancel = cancel.get();
-        ScanResult quick = QuickPeaks(*file, QuickPlaces, control);
-        if (quick.Status == ScanStatus::Cancelled)
-            return;
-        if (quick.Status == ScanStatus::Ok)
-            post(std::make_shared<PeakSummary>(std::move(quick.Summary)), false);
-        int last = -1;
-        control.Progress = [this, generation, &last](int64_t done, int64_t total) {
-            const int permille = total > 0 ? int(done * 1000 / total) : 1000;
-            if (permille == last)
-                return;
-            last = permille;
-            QMetaObject::invokeMethod(this, [this, generation, permille] { Progress(generation, permille); },
-                                      Qt::QueuedConnection);
-        };
-        control.Partial = [this, generation](PeakSummary part) {
-            auto s = std::make_shared<PeakSummary>(std::move(part));
-            QMetaObject::invokeMethod(this, [this, s, generation] { AcceptPart(s, generation); },
-                                      Qt::QueuedConnection);
-        };
-        ScanResult full = ScanPeaks(*file, control);
-        if (full.Status == ScanStatus::Cancelled)
-            return;
-        if (full.Status == ScanStatus::NotWav) {
-            post(nullptr, true);
-            return;
-        }
-        auto summary = std::make_shared<PeakSummary>(std::move(full.Summary));
-        // Kept only when the file is still the one that was read.
-        PeakCacheKey after;
-        if (full.Status == ScanStatus::Ok && keyed && MakePeakCacheKey(files, path, after) && after == key)
-            cache.Store(key, *summary);
-        post(summary, true);
-    });
     update();
 }
 
-void WaveformStrip::Accept(std::shared_ptr<PeakSummary> summary, int generation, bool final)
+void WaveformStrip::ShowSummary(bool newFile)
 {
-    if (generation != generation_)
-        return;  // an earlier file's
-    if (final) {
-        scanning_ = false;
-        if (worker_.joinable())
-            worker_.join();
-    }
-    if (final)
-        readPart_.reset();
-    const bool first = shownPath_ != wantedPath_ || summary_.Frames != (summary ? summary->Frames : 0);
-    summary_ = summary ? std::move(*summary) : PeakSummary{};
-    shownPath_ = wantedPath_;
-    if (first)
+    if (newFile)
         FitWholeFile();
     emit summaryChanged();
     update();
 }
 
-void WaveformStrip::AcceptPart(std::shared_ptr<PeakSummary> part, int generation)
+void WaveformStrip::ShowScanProgress(int)
 {
-    if (generation != generation_ || !scanning_)
-        return;
-    readPart_ = std::move(part);
-    emit summaryChanged();
-}
-
-const PeakSummary* WaveformStrip::CountableSummary() const
-{
-    if (summary_.Complete)
-        return &summary_;
-    return scanning_ && readPart_ && !readPart_->Empty() ? readPart_.get() : nullptr;
-}
-
-void WaveformStrip::Progress(int generation, int permille)
-{
-    if (generation != generation_ || !scanning_)
-        return;
-    permille_ = permille;
     update(0, height() - 4, width(), 4);
 }
+
+const PeakSummary& WaveformStrip::Summary() const { return app_.Peaks.Summary(); }
+bool WaveformStrip::Scanning() const { return app_.Peaks.Scanning(); }
+const std::string& WaveformStrip::ScannedPath() const { return app_.Peaks.Path(); }
 
 void WaveformStrip::ShowCueList() { update(); }
 
@@ -233,7 +122,7 @@ void WaveformStrip::ShowCurrentCue(int index)
 
 double WaveformStrip::FileFrames() const
 {
-    return double(summary_.Empty() ? app_.WavFileSamples : summary_.Frames);
+    return double(Summary().Empty() ? app_.WavFileSamples : Summary().Frames);
 }
 
 double WaveformStrip::CueFrame(int64_t listSamples) const
@@ -314,127 +203,21 @@ void WaveformStrip::resizeEvent(QResizeEvent* event)
 void WaveformStrip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const Settings& config = app_.Config;
     const QPalette& pal = palette();
-    const QColor background = StoredToQColor(config.BackgroundColor, pal);
-    const QColor ink = Readable(StoredToQColor(config.FontColor, pal), background, pal);
-    const QColor highlight = pal.color(QPalette::Highlight);
+    StripColors colors;
+    colors.Background = StoredToQColor(app_.Config.BackgroundColor, pal);
+    colors.Ink = Readable(StoredToQColor(app_.Config.FontColor, pal), colors.Background, pal);
+    colors.Highlight = pal.color(QPalette::Highlight);
     const int w = width(), h = height();
-    p.fillRect(rect(), background);
-    p.setPen(ink);
+    p.fillRect(rect(), colors.Background);
+    p.setPen(colors.Ink);
     p.drawLine(0, RulerHeight - 1, w, RulerHeight - 1);
-
-    const int lanes = std::max(summary_.Lanes(), 1);
-    const int laneHeight = (h - RulerHeight - 4) / lanes;
-
-    // ---- peaks, one vertical line per column ----------------------------------------
-    if (!summary_.Empty()) {
-        QColor wave = ink;
-        wave.setAlpha(summary_.Complete ? 255 : 140);
-        p.setPen(wave);
-        for (int lane = 0; lane < summary_.Lanes(); ++lane) {
-            ColumnPeaks(summary_, lane, first_, fpp_, w, columns_);
-            const int top = RulerHeight + lane * laneHeight;
-            const double mid = top + laneHeight / 2.0, scale = (laneHeight / 2.0 - 1) / 32768.0;
-            QColor axis = ink;
-            axis.setAlpha(60);
-            p.setPen(axis);
-            p.drawLine(0, int(mid), w, int(mid));
-            p.setPen(wave);
-            for (int x = 0; x < w; ++x) {
-                const PeakPair& c = columns_[size_t(x)];
-                if (c.Empty())
-                    continue;
-                p.drawLine(x, int(std::lround(mid - c.Max * scale)), x, int(std::lround(mid - c.Min * scale)));
-            }
-        }
-    }
-
-    // ---- time ruler in the display format --------------------------------------------
-    const int32_t rate = app_.WavFileSampleRate;
-    if (rate > 0) {
-        const TimeTextFormatter format(config.Format, rate);
-        const QFontMetrics fm(font());
-        const int labelWidth = fm.horizontalAdvance(QString::fromStdString(format(FileFrames() / rate))) + 16;
-        const double secondsPerPixel = fpp_ / rate;
-        double step = TickSteps[std::size(TickSteps) - 1];
-        for (double s : TickSteps)
-            if (s / secondsPerPixel >= labelWidth) {
-                step = s;
-                break;
-            }
-        const double firstSecond = std::ceil(first_ / rate / step) * step;
-        for (double t = firstSecond; t * rate <= FileFrames() && (t * rate - first_) / fpp_ < w; t += step) {
-            const int x = XOfFrame(t * rate);
-            p.drawLine(x, RulerHeight - 5, x, RulerHeight - 1);
-            p.drawText(x + 2, RulerHeight - 5, QString::fromStdString(format(t)));
-        }
-    }
-
-    // ---- cues: ranges shaded, markers as lines with their number -------------------
-    std::vector<uint8_t> used(size_t(w), 0);  // one narrow marker per column is enough
-    const QFontMetrics fm(font());
-    int labelsEnd = -1;
-    auto drawCue = [&](int i, bool isCurrent) {
-        const CUEARRAY& cue = app_.Cues[size_t(i)];
-        double begin = CueFrame(CueFrames(cue.SampleOffset));
-        double end = CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples));
-        const bool isPoint = cue.NumberOfSamples == 0;
-        if (dragging_ && drag_.Cue == i) {
-            if (drag_.Boundary == CueBoundary::End)
-                end = std::max(dragFrame_, begin);
-            else if (isPoint)
-                begin = end = dragFrame_;
-            else
-                begin = std::min(dragFrame_, end);
-        }
-        const int xb = XOfFrame(begin), xe = XOfFrame(end);
-        if (xe < 0 || xb >= w)
-            return;
-        // Many cues on one column (a long list seen whole): the first one drawn stands for all.
-        if (!isCurrent && xb >= 0 && xe - xb < 2 && used[size_t(xb)])
-            return;
-        const QColor line = isCurrent ? highlight : ink;
-        if (!isPoint && xe > xb) {
-            QColor shade = isCurrent ? highlight : ink;
-            shade.setAlpha(isCurrent ? 90 : 35);
-            p.fillRect(QRect(QPoint(std::max(xb, 0), RulerHeight), QPoint(std::min(xe, w - 1), h - 5)), shade);
-            if (xe < w) {
-                p.setPen(line);
-                p.drawLine(xe, RulerHeight, xe, h - 5);
-            }
-        }
-        if (xb < 0)
-            return;
-        if (!isCurrent && used[size_t(xb)])
-            return;
-        used[size_t(xb)] = 1;
-        p.setPen(QPen(line, isCurrent ? 2 : 1));
-        p.drawLine(xb, RulerHeight, xb, h - 5);
-        // The number, and the label where it fits before the next one.
-        if (xb <= labelsEnd && !isCurrent)
-            return;
-        QString text = QString::number(i + 1);
-        const QString label = StoredToQString(cue.Label);
-        if (!label.isEmpty())
-            text += " " + label;
-        text = fm.elidedText(text, Qt::ElideRight, std::max(w - xb - 4, fm.horizontalAdvance("99")));
-        const QRect box(xb + 2, RulerHeight + 1, fm.horizontalAdvance(text) + 4, fm.height());
-        QColor boxColor = background;
-        boxColor.setAlpha(200);
-        p.fillRect(box, boxColor);
-        p.setPen(line);
-        p.drawText(box.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
-        labelsEnd = std::max(labelsEnd, box.right());
-    };
-    for (int i = 0; i < app_.CueCount; ++i)
-        if (i != current_)
-            drawCue(i, false);
-    if (current_ >= 0 && current_ < app_.CueCount)
-        drawCue(current_, true);
+    DrawPeaks(p, colors);
+    DrawRuler(p);
+    DrawCues(p, colors);
 
     // ---- proposed cues ----------------------------------------------------------------
-    p.setPen(QPen(highlight, 1, Qt::DashLine));
+    p.setPen(QPen(colors.Highlight, 1, Qt::DashLine));
     for (int64_t frame : preview_) {
         const int x = XOfFrame(double(frame));
         if (x >= 0 && x < w)
@@ -451,14 +234,136 @@ void WaveformStrip::paintEvent(QPaintEvent*)
     }
 
     // ---- scan progress --------------------------------------------------------------------
-    if (scanning_) {
+    if (Scanning()) {
         p.fillRect(QRect(0, h - 4, w, 4), pal.color(QPalette::Mid));
-        p.fillRect(QRect(0, h - 4, w * permille_ / 1000, 4), highlight);
+        p.fillRect(QRect(0, h - 4, w * app_.Peaks.Permille() / 1000, 4), colors.Highlight);
     }
     if (hasFocus()) {
-        p.setPen(QPen(highlight, 1, Qt::DotLine));
+        p.setPen(QPen(colors.Highlight, 1, Qt::DotLine));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+}
+
+// Peaks, one vertical line per column.
+void WaveformStrip::DrawPeaks(QPainter& p, const StripColors& colors)
+{
+    const PeakSummary& summary = Summary();
+    if (summary.Empty())
+        return;
+    const int w = width();
+    const int laneHeight = (height() - RulerHeight - 4) / std::max(summary.Lanes(), 1);
+    QColor wave = colors.Ink;
+    wave.setAlpha(summary.Complete ? 255 : 140);
+    p.setPen(wave);
+    for (int lane = 0; lane < summary.Lanes(); ++lane) {
+        ColumnPeaks(summary, lane, first_, fpp_, w, columns_);
+        const int top = RulerHeight + lane * laneHeight;
+        const double mid = top + laneHeight / 2.0, scale = (laneHeight / 2.0 - 1) / 32768.0;
+        QColor axis = colors.Ink;
+        axis.setAlpha(60);
+        p.setPen(axis);
+        p.drawLine(0, int(mid), w, int(mid));
+        p.setPen(wave);
+        for (int x = 0; x < w; ++x) {
+            const PeakPair& c = columns_[size_t(x)];
+            if (c.Empty())
+                continue;
+            p.drawLine(x, int(std::lround(mid - c.Max * scale)), x, int(std::lround(mid - c.Min * scale)));
+        }
+    }
+}
+
+// The time ruler in the display format.
+void WaveformStrip::DrawRuler(QPainter& p)
+{
+    const int32_t rate = app_.WavFileSampleRate;
+    if (rate <= 0)
+        return;
+    const TimeTextFormatter format(app_.Config.Format, rate);
+    const QFontMetrics fm(font());
+    const int labelWidth = fm.horizontalAdvance(QString::fromStdString(format(FileFrames() / rate))) + 16;
+    const double secondsPerPixel = fpp_ / rate;
+    double step = TickSteps[std::size(TickSteps) - 1];
+    for (double s : TickSteps)
+        if (s / secondsPerPixel >= labelWidth) {
+            step = s;
+            break;
+        }
+    const double firstSecond = std::ceil(first_ / rate / step) * step;
+    for (double t = firstSecond; t * rate <= FileFrames() && (t * rate - first_) / fpp_ < width(); t += step) {
+        const int x = XOfFrame(t * rate);
+        p.drawLine(x, RulerHeight - 5, x, RulerHeight - 1);
+        p.drawText(x + 2, RulerHeight - 5, QString::fromStdString(format(t)));
+    }
+}
+
+// Cues: ranges shaded, markers as lines with their number; the current one last, on top.
+void WaveformStrip::DrawCues(QPainter& p, const StripColors& colors)
+{
+    CueDrawing drawing;
+    drawing.Used.assign(size_t(width()), 0);
+    for (int i = 0; i < app_.CueCount; ++i)
+        if (i != current_)
+            DrawCue(p, colors, i, false, drawing);
+    if (current_ >= 0 && current_ < app_.CueCount)
+        DrawCue(p, colors, current_, true, drawing);
+}
+
+void WaveformStrip::DrawCue(QPainter& p, const StripColors& colors, int i, bool isCurrent, CueDrawing& drawing)
+{
+    const int w = width(), h = height();
+    const CUEARRAY& cue = app_.Cues[size_t(i)];
+    double begin = CueFrame(CueFrames(cue.SampleOffset));
+    double end = CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples));
+    const bool isPoint = cue.NumberOfSamples == 0;
+    if (dragging_ && drag_.Cue == i) {
+        if (drag_.Boundary == CueBoundary::End)
+            end = std::max(dragFrame_, begin);
+        else if (isPoint)
+            begin = end = dragFrame_;
+        else
+            begin = std::min(dragFrame_, end);
+    }
+    const int xb = XOfFrame(begin), xe = XOfFrame(end);
+    if (xe < 0 || xb >= w)
+        return;
+    std::vector<uint8_t>& used = drawing.Used;
+    // Many cues on one column (a long list seen whole): the first one drawn stands for all.
+    if (!isCurrent && xb >= 0 && xe - xb < 2 && used[size_t(xb)])
+        return;
+    const QColor line = isCurrent ? colors.Highlight : colors.Ink;
+    if (!isPoint && xe > xb) {
+        QColor shade = line;
+        shade.setAlpha(isCurrent ? 90 : 35);
+        p.fillRect(QRect(QPoint(std::max(xb, 0), RulerHeight), QPoint(std::min(xe, w - 1), h - 5)), shade);
+        if (xe < w) {
+            p.setPen(line);
+            p.drawLine(xe, RulerHeight, xe, h - 5);
+        }
+    }
+    if (xb < 0)
+        return;
+    if (!isCurrent && used[size_t(xb)])
+        return;
+    used[size_t(xb)] = 1;
+    p.setPen(QPen(line, isCurrent ? 2 : 1));
+    p.drawLine(xb, RulerHeight, xb, h - 5);
+    // The number, and the label where it fits before the next one.
+    if (xb <= drawing.LabelsEnd && !isCurrent)
+        return;
+    const QFontMetrics fm(font());
+    QString text = QString::number(i + 1);
+    const QString label = StoredToQString(cue.Label);
+    if (!label.isEmpty())
+        text += " " + label;
+    text = fm.elidedText(text, Qt::ElideRight, std::max(w - xb - 4, fm.horizontalAdvance("99")));
+    const QRect box(xb + 2, RulerHeight + 1, fm.horizontalAdvance(text) + 4, fm.height());
+    QColor boxColor = colors.Background;
+    boxColor.setAlpha(200);
+    p.fillRect(box, boxColor);
+    p.setPen(line);
+    p.drawText(box.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    drawing.LabelsEnd = std::max(drawing.LabelsEnd, box.right());
 }
 
 WaveformStrip::Hit WaveformStrip::HitAt(const QPointF& pos) const

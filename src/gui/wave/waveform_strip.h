@@ -1,20 +1,19 @@
 #pragma once
 // The waveform strip: the selected file's peaks with the cues on them and the play
-// position. Peaks are computed off the UI thread (or taken from the cache); drawing
-// and zooming use only the summary in memory.
+// position. The peaks are the document's (App::Peaks, scanned on the core's worker);
+// the strip draws and zooms over that summary only.
+#include <QColor>
 #include <QWidget>
-#include <atomic>
 #include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "audio_scan/peaks.h"
+#include "audio_scan/peak_summary.h"
 #include "edit/edit_ops.h"
 #include "ports/waveform_panel.h"
 
 class App;
+class QPainter;
 
 class WaveformStrip : public QWidget, public WaveformPanel {
     Q_OBJECT
@@ -26,6 +25,8 @@ public:
     std::function<void()> BeforeCommand;
 
     void ShowAudioFile(const std::string& path, bool valid) override;
+    void ShowSummary(bool newFile) override;
+    void ShowScanProgress(int permille) override;
     void ShowCueList() override;
     void ShowPlayPosition(int64_t frame, int32_t rate, bool playing) override;
     // The grid's or view's current cue (-1 none); zoomed in, the strip scrolls to it.
@@ -35,12 +36,9 @@ public:
     const std::vector<int64_t>& Preview() const { return preview_; }
 
     // ---- what tests and benchmarks look at ----------------------------------------
-    bool Scanning() const { return scanning_; }
-    const PeakSummary& Summary() const { return summary_; }
-    // What tracks can be counted in: the whole file's summary, or while the first scan
-    // runs the part read so far (null before any).
-    const PeakSummary* CountableSummary() const;
-    const std::string& ScannedPath() const { return shownPath_; }
+    bool Scanning() const;
+    const PeakSummary& Summary() const;
+    const std::string& ScannedPath() const;
     double FirstFrame() const { return first_; }
     double FramesPerPixel() const { return fpp_; }
     int XOfFrame(double frame) const;
@@ -51,7 +49,7 @@ public:
 
 signals:
     void cueSelected(int index);
-    void summaryChanged();  // new peaks arrived (a first look or the finished scan)
+    void summaryChanged();  // the document's peaks changed (a first look or the finished scan)
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -66,16 +64,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    struct Job;
     struct Hit {
         int Cue = -1;
         CueBoundary Boundary = CueBoundary::Begin;
         bool Edge = false;  // on a marker or range edge (dragging moves it)
     };
-    void StopScan();
-    void Accept(std::shared_ptr<PeakSummary> summary, int generation, bool final);
-    void Progress(int generation, int permille);
-    void AcceptPart(std::shared_ptr<PeakSummary> part, int generation);
     void FitWholeFile();
     void Zoom(double factor, double aroundX);
     void ScrollBy(double pixels);
@@ -85,20 +78,21 @@ private:
     double CueFrame(int64_t listSamples) const;
     int32_t ListSamplesAt(double frame) const;
     Hit HitAt(const QPointF& p) const;
+    struct StripColors {
+        QColor Background, Ink, Highlight;
+    };
+    struct CueDrawing {
+        std::vector<uint8_t> Used;  // columns with a narrow marker: one is enough
+        int LabelsEnd = -1;         // where the labels drawn so far end
+    };
+    void DrawPeaks(QPainter& p, const StripColors& colors);
+    void DrawRuler(QPainter& p);
+    void DrawCues(QPainter& p, const StripColors& colors);
+    void DrawCue(QPainter& p, const StripColors& colors, int index, bool isCurrent, CueDrawing& drawing);
     void Command(const std::function<void()>& command);
     void EndStepping();
 
     App& app_;
-    PeakSummary summary_;
-    std::shared_ptr<PeakSummary> readPart_;  // the first scan's part read so far
-    std::string shownPath_;   // whose peaks summary_ holds
-    std::string wantedPath_;  // the file selected last
-    bool scanning_ = false;
-    int permille_ = 0;
-    int generation_ = 0;
-    std::shared_ptr<std::atomic<bool>> cancel_;
-    std::thread worker_;
-
     double first_ = 0, fpp_ = 1;
     int64_t playFrame_ = -1;
     bool playing_ = false;

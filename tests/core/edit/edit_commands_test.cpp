@@ -21,8 +21,8 @@ std::vector<CUEARRAY> List(const App& app) { return CopyCues(app.Cues, app.CueCo
 
 void PlayerAt(App& app, int64_t position, int32_t rate)
 {
-    app.PlayerView.PositionForEdit = position;
-    app.PlayerView.RateForEdit = rate;
+    app.PlayerReadout.PositionForEdit = position;
+    app.PlayerReadout.RateForEdit = rate;
 }
 
 std::vector<CUEARRAY> Three()

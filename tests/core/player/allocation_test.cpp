@@ -69,7 +69,7 @@ TEST(PlayerAllocation, NothingIsAllocatedWhileStreaming)
     a.SampleRate = 44100;
     a.Config.CuePlayerPrePostAudition = true;
     a.RenderCueList();
-    a.PlayerView.SetStepper(1, 1);
+    a.PlayerReadout.SetStepper(1, 1);
 
     ButtonPlayClick(a);
     ASSERT_TRUE(a.Player.Playing);

@@ -129,7 +129,7 @@ TEST_F(PlayerFixture, SendsExactlyTheStretchOfEachCue)
         A.Config.CuePlayerPlayCuePoints = c.cuePoints;
         A.Config.CuePlayerPrePostAudition = c.extend;
         A.Config.CuePlayerAutoContinue = false;
-        A.PlayerView.TrackPosition = c.track;
+        A.PlayerReadout.TrackPosition = c.track;
         A.Player.ExtendFlags = c.extendFlags;
         A.Player.StartCue(c.play);
         EXPECT_TRUE(A.Player.Playing);
@@ -161,13 +161,13 @@ TEST_F(PlayerFixture, ContinuousPlaybackExtendsOnlyTheOuterEnds)
     A.Config.CuePlayerPrePostAudition = true;
     A.Config.CuePlayerPreAuditionTime = "0.5";
     A.Config.CuePlayerPostAuditionTime = "0.25";
-    A.PlayerView.SetStepper(2, 5);
+    A.PlayerReadout.SetStepper(2, 5);
     ButtonPlayClick(A);
     Device.PlayAll();
     std::vector<std::vector<Stretch>> expected = {
         {{1500, 1500}}, {{3000, 1000}}, {{4000, 1000}}, {{5000, 1250}}};
     EXPECT_EQ(PlayedSessions(), expected);
-    EXPECT_EQ(A.PlayerView.StepperPosition, 1);
+    EXPECT_EQ(A.PlayerReadout.StepperPosition, 1);
     ExpectIdleAndClosed();
 }
 
@@ -204,7 +204,7 @@ TEST_F(PlayerFixture, SeekWhilePlayingJumpsToTheFrame)
     SetCues({MakeCue(2000, 6800)});
     A.Player.StartCue(0);
     Device.PlayOne();  // 1000 frames played, the third buffer queued
-    A.PlayerView.DisplayIdle = true;
+    A.PlayerReadout.DisplayIdle = true;
     TrackBarPlayChange(A, 34);  // half way: 2000 + 3400
     EXPECT_EQ(A.Player.SeekRequest, 5400);
     Device.PlayAll();
@@ -389,7 +389,7 @@ TEST_F(PlayerFixture, FailuresShowOneBoxAndLeaveThePlayerIdle)
         T.Ui.Boxes.clear();
         UseFile(c.file, 1000, 100);
         SetCues(c.cues);
-        A.PlayerView.SetStepper(1, 1);
+        A.PlayerReadout.SetStepper(1, 1);
         Device.QueryResult = c.queryResult;
         Device.OpenResult = c.openResult;
         ButtonPlayClick(A);

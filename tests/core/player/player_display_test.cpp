@@ -151,7 +151,7 @@ struct CommandsFixture : ::testing::Test {
     {
         A.Player.SetDevice(Device);
         A.Player.SetFiles(Files);
-        A.PlayerView.Panel = &PanelView;
+        A.PlayerReadout.Panel = &PanelView;
         std::string data(20000 * 4, '\1');
         Files.Put("/song.wav", Riff(FmtChunk(1, 2, 1000, 16) + Chunk("data", data)));
         A.WavFileName = "/song.wav";
@@ -175,39 +175,39 @@ TEST_F(CommandsFixture, NoFileAndNoCuesShowDashesWithTheStepperAtZero)
     A.WavFileName.clear();
     A.RefreshCommandState();
     EXPECT_EQ(PanelView.Text, "----   ----:----.--");
-    EXPECT_EQ(A.PlayerView.StepperPosition, 0);
+    EXPECT_EQ(A.PlayerReadout.StepperPosition, 0);
     EXPECT_FALSE(T.Ui.States.Stepper);
     EXPECT_FALSE(T.Ui.States.Play);
-    EXPECT_EQ(A.PlayerView.PositionForEdit, -1);
-    EXPECT_EQ(A.PlayerView.RateForEdit, -1);
+    EXPECT_EQ(A.PlayerReadout.PositionForEdit, -1);
+    EXPECT_EQ(A.PlayerReadout.RateForEdit, -1);
 }
 
 TEST_F(CommandsFixture, StepperWrapsAndFollowsTheListLength)
 {
     SetCues({MakeCue(1000, 0), MakeCue(2000, 0), MakeCue(3000, 0)});
-    EXPECT_EQ(A.PlayerView.StepperMaximum, 3);
-    EXPECT_EQ(A.PlayerView.StepperPosition, 0);
+    EXPECT_EQ(A.PlayerReadout.StepperMaximum, 3);
+    EXPECT_EQ(A.PlayerReadout.StepperPosition, 0);
     EXPECT_EQ(PanelView.Text, "  File: 00:00.0  ");
     const int expected[] = {1, 2, 3, 0, 1};
     for (int e : expected) {
         UpDownPlayClick(A, true);
-        EXPECT_EQ(A.PlayerView.StepperPosition, e);
+        EXPECT_EQ(A.PlayerReadout.StepperPosition, e);
     }
     UpDownPlayClick(A, false);
     UpDownPlayClick(A, false);
-    EXPECT_EQ(A.PlayerView.StepperPosition, 3);
+    EXPECT_EQ(A.PlayerReadout.StepperPosition, 3);
     EXPECT_EQ(PanelView.Text, "  03   00:00.0  ");
-    EXPECT_EQ(A.PlayerView.PositionForEdit, 3000);
-    EXPECT_EQ(A.PlayerView.RateForEdit, 1000);
+    EXPECT_EQ(A.PlayerReadout.PositionForEdit, 3000);
+    EXPECT_EQ(A.PlayerReadout.RateForEdit, 1000);
     // Fewer cues pull the stepper back to the last one.
     SetCues({MakeCue(1000, 0), MakeCue(2000, 0)});
-    EXPECT_EQ(A.PlayerView.StepperPosition, 2);
+    EXPECT_EQ(A.PlayerReadout.StepperPosition, 2);
 }
 
 TEST_F(CommandsFixture, SteppingWhilePlayingPlaysTheNewCue)
 {
     SetCues({MakeCue(1000, 100), MakeCue(2000, 100)});
-    A.PlayerView.SetStepper(1, 2);
+    A.PlayerReadout.SetStepper(1, 2);
     ButtonPlayClick(A);
     EXPECT_TRUE(A.Player.Playing);
     EXPECT_TRUE(T.Ui.States.Playing);
@@ -226,14 +226,14 @@ TEST_F(CommandsFixture, CueUnderCaretCountsRenderedLinesOfEachBlock)
 {
     A.Config.Format.FormatHeaderEnabled = true;
     SetCues({MakeCue(1000, 0, "two%nllines"), MakeCue(2000, 0, "one"), MakeCue(3000, 500, "range")});
-    ASSERT_EQ(A.View.CueFirstLine.size(), 3u);
-    const int first = A.View.CueFirstLine[0];
-    const int second = A.View.CueFirstLine[1];
+    ASSERT_EQ(A.Rendered.CueFirstLine.size(), 3u);
+    const int first = A.Rendered.CueFirstLine[0];
+    const int second = A.Rendered.CueFirstLine[1];
     ASSERT_GT(second - first, 1) << "the label's line break adds a line to the first block";
     struct Case {
         int line, cue;
-    } cases[] = {{first - 1, -1}, {first, 0}, {second - 1, 0}, {second, 1}, {A.View.CueFirstLine[2], 2},
-                 {A.View.CueBlocksEnd, -1}, {100000, -1}};
+    } cases[] = {{first - 1, -1}, {first, 0}, {second - 1, 0}, {second, 1}, {A.Rendered.CueFirstLine[2], 2},
+                 {A.Rendered.CueBlocksEnd, -1}, {100000, -1}};
     for (const auto& c : cases) {
         T.Ui.CaretLine = c.line;
         EXPECT_EQ(CueUnderCaret(A), c.cue) << "line " << c.line;
@@ -247,17 +247,17 @@ TEST_F(CommandsFixture, KeysPlayTheCueUnderTheCursor)
     StartStopPlaying(A, CuePage::Edit, 1);
     EXPECT_TRUE(A.Player.Playing);
     EXPECT_EQ(A.Player.PlayCueIndex, 1);
-    EXPECT_EQ(A.PlayerView.StepperPosition, 2);
+    EXPECT_EQ(A.PlayerReadout.StepperPosition, 2);
     // Space on a header line while playing: no cue, playback goes on.
     T.Ui.CaretLine = 0;
     ASSERT_EQ(CueUnderCaret(A), -1);
     StartStopPlaying(A, CuePage::View, -1);
     EXPECT_TRUE(A.Player.Playing);
     // Space on a cue while playing: stops and points at it.
-    T.Ui.CaretLine = A.View.CueFirstLine[2];
+    T.Ui.CaretLine = A.Rendered.CueFirstLine[2];
     StartStopPlaying(A, CuePage::View, -1);
     EXPECT_FALSE(A.Player.Playing);
-    EXPECT_EQ(A.PlayerView.StepperPosition, 3);
+    EXPECT_EQ(A.PlayerReadout.StepperPosition, 3);
     // F7 turns the extension on for later plays, F6 off.
     PlayCueExtended(A, CuePage::Edit, 0);
     EXPECT_TRUE(A.Config.CuePlayerPrePostAudition);
@@ -276,7 +276,7 @@ TEST_F(CommandsFixture, AfterStopTheDisplayShowsWherePlayWillStart)
 {
     A.Player.AllocateBuffers(2, 400);  // 100 frames a buffer
     SetCues({MakeCue(1000, 5000), MakeCue(8000, 100)});
-    A.PlayerView.SetStepper(1, 2);
+    A.PlayerReadout.SetStepper(1, 2);
     ButtonPlayClick(A);
     ASSERT_TRUE(A.Player.Playing);
     // Far enough for the track bar to follow the playback.
@@ -286,14 +286,14 @@ TEST_F(CommandsFixture, AfterStopTheDisplayShowsWherePlayWillStart)
     }
     ASSERT_TRUE(A.Player.Playing);
     ASSERT_GT(PanelView.Track, 0);
-    ASSERT_GT(A.PlayerView.PositionForEdit, 1000) << "the display followed the playback";
+    ASSERT_GT(A.PlayerReadout.PositionForEdit, 1000) << "the display followed the playback";
     ButtonStopClick(A);
     T.Loop.ProcessPendingEvents();
     EXPECT_FALSE(A.Player.Playing);
     // Track bar, display and the position taken by the edit commands agree on the start.
     EXPECT_EQ(PanelView.Track, 0);
     EXPECT_EQ(PanelView.Text, "  01   00:00.0  ");
-    EXPECT_EQ(A.PlayerView.PositionForEdit, 1000);
+    EXPECT_EQ(A.PlayerReadout.PositionForEdit, 1000);
 }
 
 TEST_F(CommandsFixture, DeviceChosenByNameWhereItExists)

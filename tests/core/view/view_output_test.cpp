@@ -13,7 +13,7 @@ struct OutputTest : ::testing::Test {
     TestApp t;
     void SetUp() override
     {
-        t.A.View.Lines = {"File: song.wav", "", "1) Basic: 0:01.000 Intro", "a\tb"};
+        t.A.Rendered.Lines = {"File: song.wav", "", "1) Basic: 0:01.000 Intro", "a\tb"};
     }
 };
 
@@ -42,17 +42,17 @@ TEST_F(OutputTest, SaveChoosesPlainTextOnlyForTxt)
 TEST_F(OutputTest, SaveWritesLongTextsWhole)
 {
     std::string want;
-    t.A.View.Lines.clear();
+    t.A.Rendered.Lines.clear();
     for (int i = 0; i < 5000; ++i) {
         std::string line = std::to_string(i) + std::string(size_t(i * 37 % 61), char('a' + i % 26));
         if (i == 2500) line = std::string(200 * 1024, 'L') + "end";
         if (i % 1000 == 999) line.clear();
         want += line + "\r\n";
-        t.A.View.Lines.push_back(std::move(line));
+        t.A.Rendered.Lines.push_back(std::move(line));
     }
     ASSERT_TRUE(SaveText(t.A, t.Path("long.txt")));
     EXPECT_EQ(ReadFile(t.Path("long.txt")), want);
-    EXPECT_EQ(ViewPlainText(t.A.View), want);
+    EXPECT_EQ(ViewPlainText(t.A.Rendered), want);
 }
 
 TEST_F(OutputTest, SaveReplacesAnExistingFile)
@@ -99,14 +99,14 @@ TEST_F(OutputTest, UnwritablePathShowsErrorAndEndsCommandLine)
 
 TEST_F(OutputTest, CopyAllOffersPlainAndRichText)
 {
-    t.A.View.Lines.push_back("caf\xE9");  // Windows-1252 byte reaches the clipboard as UTF-8
+    t.A.Rendered.Lines.push_back("caf\xE9");  // Windows-1252 byte reaches the clipboard as UTF-8
     CopyAllText(t.A);
     EXPECT_EQ(t.Ui.ClipPlain, "File: song.wav\n\n1) Basic: 0:01.000 Intro\na\tb\ncaf\xC3\xA9\n");
     EXPECT_NE(t.Ui.ClipRtf.find("1) Basic: 0:01.000 Intro\\par"), std::string::npos);
     EXPECT_NE(t.Ui.ClipRtf.find("caf\\u233\\'e9\\par"), std::string::npos);
     EXPECT_EQ(t.Ui.LastStatus(), "Contents of text window have been copied to clipboard");
 
-    t.A.View.Lines.clear();
+    t.A.Rendered.Lines.clear();
     CopyAllText(t.A);
     EXPECT_EQ(t.Ui.ClipPlain, "");
     EXPECT_EQ(t.Ui.LastStatus(), "Contents of text window have been copied to clipboard");
@@ -167,7 +167,7 @@ TEST_F(OutputTest, CopyGridRowsGivesATableWithTitles)
     GridRow a, b;
     a.Cells = {"1", "Basic", "0:01.000", "", "", "Caf\xE9", "two\tcells\r\nand lines"};
     b.Cells = {"2", "Track", "0:02.000", "0:03.000", "0:01.000", "Caf\xC3\xA9", ""};
-    t.A.View.Rows = {a, b};
+    t.A.Rendered.Rows = {a, b};
     // Out-of-range rows (the blank row of an empty list) are left out; order as given.
     CopyGridRows(t.A, {1, 0, 7, -1});
     EXPECT_EQ(t.Ui.ClipPlain, "#\tType\tBegin\tEnd\tLength\tLabel\tNote\n"
@@ -179,7 +179,7 @@ TEST_F(OutputTest, CopyGridRowsGivesATableWithTitles)
     t.Ui.ClipPlain.clear();
     const size_t statuses = t.Ui.Statuses.size();
     CopyGridRows(t.A, {2});
-    t.A.View.Rows.clear();
+    t.A.Rendered.Rows.clear();
     CopyGridRows(t.A, {0});
     EXPECT_EQ(t.Ui.ClipPlain, "");
     EXPECT_EQ(t.Ui.Statuses.size(), statuses);

@@ -1,5 +1,6 @@
 #pragma once
-// Files held in memory: for tests and fuzzing, and wherever a WAV image is not on disk.
+// Files held in memory, for the tests and the fuzz targets: WAV images that fail or
+// "crash" where a test wants them to.
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -1,0 +1,329 @@
+#include "commands/command_table.h"
+
+#include "app/app.h"
+#include "commands/dispatch.h"
+#include "commands/editing.h"
+#include "commands/exchange.h"
+#include "commands/find_tracks.h"
+#include "commands/help.h"
+#include "commands/import_export.h"
+#include "commands/preferences.h"
+#include "commands/view_output.h"
+#include "commands/wav_cues.h"
+#include "formats/format_table.h"
+
+namespace {
+using Values = std::vector<std::string>;
+const std::string& First(const Values& v)
+{
+    static const std::string none;
+    return v.empty() ? none : v.front();
+}
+
+std::vector<CommandRow> FileRows()
+{
+    std::vector<CommandRow> rows;
+    rows.push_back({.ObjectName = "MenuOpen", .Caption = "&Open WAV file...", .Menu = CommandMenu::File,
+                    .Shortcuts = {"Ctrl+O"}, .ButtonName = "ButtonOpen", .ButtonCaption = "WAV",
+                    .ButtonHint = "Open a WAV file (Ctrl+O)", .Icon = ButtonIcon::Open, .ButtonOrder = 10,
+                    .Run = [](App& app) { OpenAudioFile(app, ""); }});
+    rows.push_back({.ObjectName = "MenuImport", .Caption = "Import", .Menu = CommandMenu::File,
+                    .SeparatorBefore = true, .Kind = CommandKind::Submenu, .Opens = CommandMenu::Import});
+    rows.push_back({.ObjectName = "MenuExport", .Caption = "Export", .Menu = CommandMenu::File,
+                    .Kind = CommandKind::Submenu, .Opens = CommandMenu::Export});
+    rows.push_back({.ObjectName = "MenuSaveTextFile", .Caption = "Save &text window...", .Menu = CommandMenu::File,
+                    .SeparatorBefore = true, .Shortcuts = {"Ctrl+T"}, .ButtonName = "ButtonSaveTextFile",
+                    .ButtonCaption = "Text", .ButtonHint = "Save text from View window (Ctrl+T)",
+                    .ButtonOrder = 900, .Run = [](App& app) { SaveText(app, ""); },
+                    .Switch = {.Name = "-t", .Synopsis = "-t FILE",
+                               .Usage = "save the text of the view to FILE (.txt: plain text, else rich text)",
+                               .Following = 1,
+                               .Run = [](App& app, const Values& v) { SaveText(app, First(v)); }}});
+    rows.push_back({.ObjectName = "MenuPrint", .Caption = "&Print text window", .Menu = CommandMenu::File,
+                    .Shortcuts = {"Ctrl+P"}, .ButtonName = "ButtonPrint", .ButtonCaption = "Print",
+                    .ButtonHint = "Print text from View window (Ctrl+P)", .ButtonOrder = 920,
+                    .Run = [](App& app) { PrintText(app); }});
+    rows.push_back({.ObjectName = "MenuExit", .Caption = "&Exit", .Menu = CommandMenu::File,
+                    .SeparatorBefore = true});
+    return rows;
+}
+
+std::vector<CommandRow> EditRows()
+{
+    std::vector<CommandRow> rows;
+    rows.push_back({.ObjectName = "MenuUndo", .Caption = "&Undo", .Menu = CommandMenu::Edit,
+                    .Shortcuts = {"Ctrl+Z"}, .Enabled = &CommandStates::Undo,
+                    .Run = [](App& app) { UndoCueEdit(app); }});
+    rows.push_back({.ObjectName = "MenuRedo", .Caption = "R&edo", .Menu = CommandMenu::Edit,
+                    .Shortcuts = {"Ctrl+Shift+Z", "Ctrl+Y"}, .Enabled = &CommandStates::Redo,
+                    .Run = [](App& app) { RedoCueEdit(app); }});
+    rows.push_back({.ObjectName = "MenuRead", .Caption = "&Read Cue List from WAV file", .Menu = CommandMenu::Edit,
+                    .SeparatorBefore = true, .Shortcuts = {"Ctrl+R"}, .ButtonName = "ButtonRead",
+                    .ButtonCaption = "WAV", .ButtonHint = "Read Cue List from WAV file (Ctrl+R)",
+                    .Icon = ButtonIcon::Import, .ButtonOrder = 20, .Enabled = &CommandStates::Read,
+                    .Run = [](App& app) { ReadCueListFromWav(app, app.WavFileName); },
+                    .Switch = {.Name = "-r", .Synopsis = "-r", .Usage = "read the cue list from the selected WAV file",
+                               .Run = [](App& app, const Values&) {
+                                   if (NeedsSelectedWav(app, "-r"))
+                                       ReadCueListFromWav(app, app.WavFileName);
+                               }}});
+    rows.push_back({.ObjectName = "MenuWrite", .Caption = "&Write Cue List to WAV file", .Menu = CommandMenu::Edit,
+                    .Shortcuts = {"Ctrl+W"}, .ButtonName = "ButtonWrite", .ButtonCaption = "WAV",
+                    .ButtonHint = "Write Cue List to WAV file (Ctrl+W)", .Icon = ButtonIcon::Export,
+                    .ButtonOrder = 30, .Enabled = &CommandStates::Write,
+                    .Run = [](App& app) { WriteCueListToWav(app, app.WavFileName); },
+                    .Switch = {.Name = "-w", .Synopsis = "-w", .Usage = "write the cue list into the selected WAV file",
+                               .Run = [](App& app, const Values&) {
+                                   if (NeedsSelectedWav(app, "-w") && app.CueCount > 0)
+                                       WriteCueListToWav(app, app.WavFileName);
+                               }}});
+    rows.push_back({.ObjectName = "MenuCopySel", .Caption = "&Copy selected text to clipboard",
+                    .Menu = CommandMenu::Edit, .SeparatorBefore = true, .Shortcuts = {"Ctrl+C"},
+                    .Enabled = &CommandStates::CopySel, .Run = [](App& app) { CopySelectedText(app); }});
+    rows.push_back({.ObjectName = "MenuCopy", .Caption = "Copy text window to clipbo&ard", .Menu = CommandMenu::Edit,
+                    .Shortcuts = {"Ctrl+A"}, .ButtonName = "ButtonCopy", .ButtonCaption = "Copy",
+                    .ButtonHint = "Copy text from View window to clipboard (Ctrl+A)", .ButtonOrder = 910,
+                    .Run = [](App& app) { CopyAllText(app); }});
+    // The external applications' slots: the window fills the submenu.
+    rows.push_back({.ObjectName = "MenuEditor", .Caption = "&Start external application", .Menu = CommandMenu::Edit,
+                    .SeparatorBefore = true, .Kind = CommandKind::Submenu, .Enabled = &CommandStates::Editor});
+    rows.push_back({.ObjectName = "MenuOffset", .Caption = "Add &offset to Cue markers...", .Menu = CommandMenu::Edit,
+                    .SeparatorBefore = true, .Enabled = &CommandStates::Offset,
+                    .Run = [](App& app) { AddOffsetToCues(app); }});
+    rows.push_back({.ObjectName = "MenuGenCues", .Caption = "&Generate Cues...", .Menu = CommandMenu::Edit,
+                    .Enabled = &CommandStates::GenCues, .Run = [](App& app) { GenerateCues(app); }});
+    rows.push_back(
+        {.ObjectName = "MenuFindTracks", .Caption = "Find &tracks...", .Menu = CommandMenu::Edit,
+         .Enabled = &CommandStates::FindTracks, .Run = [](App& app) { FindTracksInWav(app); },
+         .Switch = {.Name = "--find-tracks", .Synopsis = "--find-tracks[=THRESHOLD_DB,SILENCE_S,TRACK_S]",
+                    .Usage = "add a cue at the start of each track of the selected WAV file, found\n"
+                             "at its pauses: silent under THRESHOLD_DB dBFS (-120..0) on every\n"
+                             "channel for at least SILENCE_S seconds, tracks at least TRACK_S\n"
+                             "seconds long (for example --find-tracks=-50,2,20); without values,\n"
+                             "and for lead-in, labels and cue type, the Find tracks dialog's\n"
+                             "stored settings. Add -w after it to write the cues into the file",
+                    .Inline = true,
+                    .Run = [](App& app, const Values& v) { FindTracksSwitch(app, First(v)); }}});
+    rows.push_back({.ObjectName = "MenuDeleteCueList", .Caption = "&Delete Cue List from WAV file...",
+                    .Menu = CommandMenu::Edit, .Enabled = &CommandStates::DeleteCueList,
+                    .Run = [](App& app) { DeleteCueListFromWav(app, app.WavFileName); }});
+    // Not in a menu: the button starts the chosen external application.
+    rows.push_back({.ObjectName = "ButtonEditor", .ButtonName = "ButtonEditor", .ButtonCaption = "Start",
+                    .ButtonHint = "Start external application (Alt+1...0). Right-click to configure!",
+                    .ButtonOrder = 930, .Enabled = &CommandStates::Editor,
+                    .Run = [](App& app) { StartExternalApplication(app); }});
+    return rows;
+}
+
+std::vector<CommandRow> OtherMenuRows()
+{
+    std::vector<CommandRow> rows;
+    rows.push_back({.ObjectName = "MenuShowWaveform", .Caption = "Show &waveform", .Menu = CommandMenu::View,
+                    .Kind = CommandKind::Checkable});
+    rows.push_back({.ObjectName = "MenuDisplayFormat", .Caption = "&Display format", .Menu = CommandMenu::Preferences,
+                    .Kind = CommandKind::Submenu});
+    rows.push_back({.ObjectName = "MenuSettings", .Caption = "&Settings...", .Menu = CommandMenu::Preferences,
+                    .Run = [](App& app) { RunSettingsDialog(app, SettingsPage::Options); }});
+    // The manual is found from the window program's folder: the window opens it.
+    rows.push_back({.ObjectName = "MenuShowTips", .Caption = "&Manual", .Menu = CommandMenu::Help,
+                    .Shortcuts = {"F1"}});
+    rows.push_back({.ObjectName = "MenuGotoWebsite", .Caption = "Go to &Web site / Download",
+                    .Menu = CommandMenu::Help, .Run = [](App& app) { OpenWebSite(app); }});
+    rows.push_back({.ObjectName = "MenuAbout", .Caption = "&About Sonomarkrix...", .Menu = CommandMenu::Help,
+                    .SeparatorBefore = true});
+    // Keys that work anywhere in the window: the player's and the Edit page's (the window runs them).
+    rows.push_back({.ObjectName = "MenuStartStopPlaying", .Caption = "Start / Stop playing",
+                    .Menu = CommandMenu::Hidden, .Shortcuts = {"Space"}});
+    rows.push_back({.ObjectName = "MenuPlayNormal", .Caption = "Play cue &normal", .Menu = CommandMenu::Hidden,
+                    .Shortcuts = {"F6"}});
+    rows.push_back({.ObjectName = "MenuPlayExtended", .Caption = "Play cue e&xtended", .Menu = CommandMenu::Hidden,
+                    .Shortcuts = {"F7"}});
+    rows.push_back({.ObjectName = "MenuAddCue", .Caption = "Add cue", .Menu = CommandMenu::Hidden,
+                    .Shortcuts = {"F8"}, .Enabled = &CommandStates::AddCue});
+    rows.push_back({.ObjectName = "MenuSetBegin", .Caption = "Set &begin", .Menu = CommandMenu::Hidden,
+                    .Shortcuts = {"F9"}, .Enabled = &CommandStates::SetCueBoundary});
+    rows.push_back({.ObjectName = "MenuSetEnd", .Caption = "Set &end", .Menu = CommandMenu::Hidden,
+                    .Shortcuts = {"F10"}, .Enabled = &CommandStates::SetCueBoundary});
+    return rows;
+}
+
+// Switches of the command line alone.
+std::vector<CommandRow> SwitchRows()
+{
+    std::vector<CommandRow> rows;
+    rows.push_back({.ObjectName = "SwitchDisplayFormat",
+                    .Switch = {.Name = "-d", .Synopsis = "-d NAME", .Usage = "select the display format preset NAME",
+                               .Following = 1,
+                               .Run = [](App& app, const Values& v) { app.SelectPresetByName(First(v)); }}});
+    rows.push_back({.ObjectName = "SwitchImport",
+                    .Switch = {.Name = "-i", .Synopsis = "-i", .Usage = "import the next file (the default)",
+                               .Run = [](App& app, const Values&) { app.CommandLine.ExportNext = false; }}});
+    rows.push_back({.ObjectName = "SwitchExport",
+                    .Switch = {.Name = "-e", .Synopsis = "-e",
+                               .Usage = "export the cue list to the next file (when the list is not empty)",
+                               .Run = [](App& app, const Values&) {
+                                   if (app.CueCount > 0)
+                                       app.CommandLine.ExportNext = true;
+                               }}});
+    rows.push_back({.ObjectName = "SwitchCueSheetDialog",
+                    .Switch = {.Name = "-q", .Synopsis = "-q",
+                               .Usage = "export the cue sheet interactively (needs the window program)",
+                               .Run = [](App& app, const Values&) {
+                                   if (app.CueCount > 0)
+                                       ExportCueSheet(app, "");
+                               }}});
+    rows.push_back({.ObjectName = "SwitchReplaceEdited",
+                    .Switch = {.Name = "--replace-edited", .Synopsis = "--replace-edited",
+                               .Usage = "a later -w replaces the file's cues that sit where cues of the list\n"
+                                        "sit but have other labels, notes or types (else both are kept)",
+                               .Run = [](App& app, const Values&) { app.ReplaceEditedCues = true; }}});
+    rows.push_back({.ObjectName = "SwitchOpen",
+                    .Switch = {.Name = "--open", .Synopsis = "--open",
+                               .Usage = "each WAV file named after it is selected with its cues read (-r)",
+                               .Run = [](App& app, const Values&) { app.CommandLine.Options["--open"]; }}});
+    rows.push_back({.ObjectName = "SwitchExit",
+                    .Switch = {.Name = "-x", .Synopsis = "-x", .Usage = "end; the settings are saved when autosave is on",
+                               .Run = [](App& app, const Values&) {
+                                   app.CloseRequested = true;
+                                   app.Ui.RequestClose();
+                               }}});
+    return rows;
+}
+
+std::string WithoutDots(const char* title)
+{
+    std::string s = title;
+    if (s.size() >= 3 && s.compare(s.size() - 3, 3, "...") == 0)
+        s.resize(s.size() - 3);
+    return s;
+}
+
+// File > Import and File > Export and their buttons, from the format table.
+void AddFormatRows(std::vector<CommandRow>& rows)
+{
+    int order = 100;
+    for (const ExchangeFormat* f : ExchangeFormats()) {
+        for (const bool exporting : {false, true}) {
+            const char* action = exporting ? f->ExportAction : f->ImportAction;
+            if (!action || !(exporting ? Exports(f->Direction) : Imports(f->Direction)))
+                continue;
+            const char* key = exporting ? f->ExportKey : f->ImportKey;
+            CommandRow row{.ObjectName = action,
+                           .Caption = f->MenuCaption ? f->MenuCaption : f->Name,
+                           .Menu = exporting ? CommandMenu::Export : CommandMenu::Import};
+            if (key)
+                row.Shortcuts = {key};
+            row.ButtonName = exporting ? f->ExportButton : f->ImportButton;
+            if (row.ButtonName) {
+                row.ButtonCaption = f->ButtonCaption;
+                row.ButtonHint = WithoutDots(exporting ? f->ExportTitle : f->ImportTitle);
+                if (key)
+                    row.ButtonHint += std::string(" (") + key + ")";
+                row.Icon = exporting ? ButtonIcon::Export : ButtonIcon::Import;
+                row.ButtonOrder = order++;
+            }
+            if (exporting) {
+                row.Enabled = &CommandStates::Export;
+                row.Run = [f](App& app) { ExportWithFormat(app, *f, ""); };
+            } else {
+                row.Run = [f](App& app) { ImportWithFormat(app, *f, ""); };
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+}
+}  // namespace
+
+const std::vector<CommandRow>& CommandTable()
+{
+    static const std::vector<CommandRow> table = [] {
+        std::vector<CommandRow> rows;
+        for (auto* part : {&FileRows, &EditRows, &OtherMenuRows, &SwitchRows})
+            for (CommandRow& row : part())
+                rows.push_back(std::move(row));
+        AddFormatRows(rows);
+        return rows;
+    }();
+    return table;
+}
+
+const CommandRow* FindCommand(const std::string& objectName)
+{
+    for (const CommandRow& row : CommandTable())
+        if (objectName == row.ObjectName)
+            return &row;
+    return nullptr;
+}
+
+const std::vector<CommandMenuTitle>& CommandMenus()
+{
+    static const std::vector<CommandMenuTitle> menus{
+        {CommandMenu::File, "&File"},       {CommandMenu::Import, "Import"},  {CommandMenu::Export, "Export"},
+        {CommandMenu::Edit, "&Edit"},       {CommandMenu::View, "&View"},     {CommandMenu::Preferences, "&Preferences"},
+        {CommandMenu::Help, "&Help"},       {CommandMenu::Hidden, "(Hidden)"},
+    };
+    return menus;
+}
+
+const CommandRow* FindSwitch(const std::string& arg)
+{
+    const std::string sw = AsciiLower(arg);
+    for (const CommandRow& row : CommandTable()) {
+        const CommandSwitch& s = row.Switch;
+        if (!s.Name)
+            continue;
+        const std::string name = s.Name;
+        if (sw == name || (s.Inline && sw.size() > name.size() && sw.compare(0, name.size() + 1, name + "=") == 0))
+            return &row;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> TakeSwitchValues(const CommandSwitch& sw, const std::vector<std::string>& args, size_t& i)
+{
+    std::vector<std::string> values;
+    const std::string& arg = args[i];
+    if (sw.Inline && arg.size() > std::string(sw.Name).size())
+        values.push_back(arg.substr(std::string(sw.Name).size() + 1));
+    for (int n = 0; n < sw.Following && i + 1 < args.size(); ++n)
+        values.push_back(args[++i]);
+    while (sw.Rest && i + 1 < args.size() && !FindSwitch(args[i + 1]))
+        values.push_back(args[++i]);
+    return values;
+}
+
+namespace {
+void AppendUsage(std::string& text, const std::string& synopsis, const std::string& usage)
+{
+    constexpr size_t column = 14;
+    text += "  " + synopsis;
+    bool first = true;
+    size_t start = 0;
+    while (start <= usage.size()) {
+        size_t end = usage.find('\n', start);
+        if (end == std::string::npos)
+            end = usage.size();
+        const std::string line = usage.substr(start, end - start);
+        if (first && 2 + synopsis.size() < column - 1)
+            text += std::string(column - 2 - synopsis.size(), ' ');
+        else
+            text += "\n" + std::string(column, ' ');
+        text += line;
+        first = false;
+        start = end + 1;
+    }
+    text += "\n";
+}
+}  // namespace
+
+std::string SwitchUsage()
+{
+    std::string text;
+    AppendUsage(text, "FILE",
+                "a .wav/.wv file is selected; a " + ExtensionList(FormatDirection::Import) +
+                    " file is imported\n(exported after -e)");
+    for (const CommandRow& row : CommandTable())
+        if (row.Switch.Name)
+            AppendUsage(text, row.Switch.Synopsis, row.Switch.Usage ? row.Switch.Usage : "");
+    return text;
+}
