@@ -9,6 +9,7 @@
 #include "commands/command_table.h"
 #include "commands/editing.h"
 #include "commands/exchange.h"
+#include "commands/wav_cues.h"
 #include "formats/format_table.h"
 #include "view/audio_file_text.h"
 
