@@ -6,7 +6,8 @@
 set -euo pipefail
 programs_only=0
 pkgs=(cmake ninja-build g++ ccache pkg-config
-      qt6-base-dev libgl-dev portaudio19-dev libasound2-dev)
+      qt6-base-dev libgl-dev portaudio19-dev libasound2-dev
+      libtag1-dev nlohmann-json3-dev)
 case "${1:-}" in
   --programs) programs_only=1 ;;
   --package) programs_only=1; pkgs+=(dpkg-dev) ;;
@@ -16,7 +17,8 @@ esac
 if [ "$programs_only" -eq 0 ]; then
   pkgs+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
          xvfb xauth libsndfile1-dev sox cuetools unrtf valgrind strace util-linux
-         dpkg-dev desktop-file-utils appstream libxml2-utils shared-mime-info man-db)
+         dpkg-dev desktop-file-utils appstream libxml2-utils shared-mime-info man-db
+         ffmpeg lame)
   # node and npm may come from elsewhere on the image; Debian's only when missing.
   command -v npm >/dev/null 2>&1 || pkgs+=(nodejs npm)
 fi
@@ -30,8 +32,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 [ "$programs_only" -eq 1 ] && exit 0
-# npm peer for the interoperability tests, kept inside the project tree.
+# npm peers for the interoperability tests (wavefile, ajv), kept inside the project tree.
 root="$(cd "$(dirname "$0")/.." && pwd)"
-if [ ! -d "$root/tests/e2e/node_modules/wavefile" ]; then
-  (cd "$root/tests/e2e" && npm install --no-audit --no-fund --silent) || echo "warning: npm install of wavefile failed; its interoperability tests will be skipped" >&2
+if [ ! -d "$root/tests/e2e/node_modules/wavefile" ] || [ ! -d "$root/tests/e2e/node_modules/ajv" ]; then
+  (cd "$root/tests/e2e" && npm install --no-audit --no-fund --silent) || echo "warning: npm install of the test peers failed; their interoperability tests will be skipped" >&2
 fi

@@ -1,4 +1,5 @@
 // sonomarkrix-batch: the window program's command line for scripts, without a display.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "app/app.h"
 #include "app/program_path.h"
 #include "base/quick_exit.h"
+#include "base/standard_stream.h"
 #include "batch/terminal_ui.h"
 #include "commands/command_table.h"
 #include "commands/dispatch.h"
@@ -20,7 +22,8 @@ std::string Usage()
            "Processes the arguments from left to right, as the window program sonomarkrix does:\n" +
            SwitchUsage() +
            "Each file argument makes its folder the working directory. Messages go to standard\n"
-           "error as 'Caption: text', status lines to standard output; questions are answered No.\n"
+           "error as 'Caption: text', status lines to standard output (to standard error when\n"
+           "an argument is '-' or '-.EXT'); questions are answered No.\n"
            "Exit status: 0 no error, 1 an error was reported, 2 usage error.\n"
            "The settings file is the window program's (SONOMARKRIX_INI names another).\n";
 }
@@ -45,6 +48,7 @@ int main(int argc, char** argv)
 
     // The composition root: the terminal's ports, the machine's files, no audio output.
     TerminalUi ui;
+    ui.StatusToStandardError = std::any_of(args.begin(), args.end(), IsStandardStreamName);
     TerminalShell shell(ui);
     TerminalLoop loop;
     NullWaveOut noAudio;

@@ -18,8 +18,9 @@ MbResult TerminalUi::MessageBox(const std::string& text, const std::string& capt
 
 void TerminalUi::StatusMessage(const std::string& text)
 {
-    std::fprintf(stdout, "%s\n", text.c_str());
-    std::fflush(stdout);
+    std::FILE* to = StatusToStandardError ? stderr : stdout;
+    std::fprintf(to, "%s\n", text.c_str());
+    std::fflush(to);
 }
 
 void TerminalUi::Unavailable(const std::string& what)

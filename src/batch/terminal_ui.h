@@ -11,6 +11,8 @@
 class TerminalUi : public UiPort {
 public:
     bool ErrorShown = false;
+    // Standard output carries a file ("-" on the command line): status lines go to standard error.
+    bool StatusToStandardError = false;
 
     MbResult MessageBox(const std::string& text, const std::string& caption, MbIcon icon,
                         MbButtons buttons) override;

@@ -14,7 +14,7 @@ for sw in -r -w --find-tracks; do
 done
 run_batch song.flac --find-tracks -w -x
 expect_eq "a FLAC file: status" "$RC" 1
-expect_contains "a FLAC file: message" "$ERR" "'song.flac' can't be opened"
+expect_contains "a FLAC file: message" "$ERR" "song.flac' can't be opened"
 case "$ERR" in *"no WAV file"*) fail "a FLAC file: the rest was still processed" ;; *) ok ;; esac
 run_batch missing.wav -r -x
 expect_eq "a missing WAV: status" "$RC" 1

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "base/atomic_file.h"
 #include "base/file_kind.h"
+#include "base/standard_stream.h"
 #include "commands/wav_cues.h"
 #include "ports/file_system.h"
 
@@ -54,6 +55,13 @@ std::optional<std::string> ReadWholeFile(FileSystemPort& files, const std::strin
 
 std::optional<std::string> ReadFileAsking(App& app, const std::string& path, const std::string& openFailedText)
 {
+    if (IsStandardStreamName(path)) {
+        // Standard input cannot be read again: no retry.
+        auto bytes = ReadStandardInput();
+        if (!bytes)
+            app.Ui.MessageBox(openFailedText, "Error", MbIcon::Error, MbButtons::Ok);
+        return bytes;
+    }
     for (;;) {
         OpenError error = OpenError::None;
         if (auto bytes = ReadWholeFile(app.Files, path, error))
@@ -70,12 +78,14 @@ std::optional<std::string> ReadFileAsking(App& app, const std::string& path, con
 
 WriteOutcome WriteWholeFile(const std::string& path, const std::string& bytes, std::string& reason)
 {
-    // The old file stays whole until the new one is complete: a full disk loses nothing.
-    return WriteFileAtomically(path, bytes, reason);
+    return WriteWholeFile(path, WholeBytes(bytes), reason);
 }
 
 WriteOutcome WriteWholeFile(const std::string& path, const ByteSource& next, std::string& reason)
 {
+    if (IsStandardStreamName(path))
+        return WriteStandardOutput(next, reason);
+    // The old file stays whole until the new one is complete: a full disk loses nothing.
     return WriteFileAtomically(path, next, reason);
 }
 

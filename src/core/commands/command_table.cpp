@@ -316,12 +316,34 @@ void AppendUsage(std::string& text, const std::string& synopsis, const std::stri
 }
 }  // namespace
 
+namespace {
+// Lines of at most `width` characters, broken at blanks.
+std::string Wrapped(const std::string& text, size_t width = 64)
+{
+    std::string out;
+    size_t lineStart = 0, lastBlank = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] == ' ')
+            lastBlank = out.size() - 1;
+        if (out.size() - lineStart > width && lastBlank != std::string::npos && lastBlank > lineStart) {
+            out[lastBlank] = '\n';
+            lineStart = lastBlank + 1;
+            lastBlank = std::string::npos;
+        }
+    }
+    return out;
+}
+}  // namespace
+
 std::string SwitchUsage()
 {
     std::string text;
     AppendUsage(text, "FILE",
-                "a .wav/.wv file is selected; a " + ExtensionList(FormatDirection::Import) +
-                    " file is imported\n(exported after -e)");
+                Wrapped("a .wav/.wv file is selected; a " + ExtensionList(FormatDirection::Import) +
+                        " file is imported (exported after -e); after -e also " +
+                        ExtensionList(FormatDirection::Export, true) + " (chapters)"));
+    AppendUsage(text, "- | -.EXT", "standard input (import) or output (after -e), as JSON or as .EXT");
     for (const CommandRow& row : CommandTable())
         if (row.Switch.Name)
             AppendUsage(text, row.Switch.Synopsis, row.Switch.Usage ? row.Switch.Usage : "");

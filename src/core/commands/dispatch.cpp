@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "audio_scan/peak_cache.h"
+#include "base/standard_stream.h"
 #include "commands/command_helpers.h"
 #include "commands/command_table.h"
 #include "commands/editing.h"
@@ -59,9 +60,33 @@ bool OpenAudioFile(App& app, const std::string& path)
     return true;
 }
 
+namespace {
+// The row for the file's name (for "-" and "-.cue" the stream's format), then the
+// import or export through it; false after the error when no row takes the name.
+bool ExchangeByName(App& app, const std::string& nameForFormat, const std::string& path, bool exportMode)
+{
+    const FormatDirection direction = exportMode ? FormatDirection::Export : FormatDirection::Import;
+    const std::vector<const ExchangeFormat*> rows = FormatsForPath(nameForFormat, direction);
+    if (rows.empty()) {
+        ShowError(app, path.size() > 1 && path[0] == '-' && ExtensionOf(path).empty()
+                           ? "Unknown switch '" + path + "'."
+                           : "'" + path + "' can't be opened: only WAV files (.wav, .wv) and cue or marker lists (" +
+                                 ExtensionList(direction) + ") can.");
+        return false;
+    }
+    if (exportMode)
+        ExportWithFormat(app, *rows.front(), path);
+    else
+        ImportWithFormats(app, rows, path);
+    return true;
+}
+}  // namespace
+
 bool OpenFileByExtension(App& app, const std::string& path, bool exportMode)
 {
     namespace fs = std::filesystem;
+    if (IsStandardStreamName(path))
+        return ExchangeByName(app, "-" + StandardStreamExtension(path), path, exportMode);  // no folder to change to
     std::string full = path;
     std::error_code ec;
     // Made absolute before the working directory changes, so "sub/song.wav" is found
@@ -76,24 +101,9 @@ bool OpenFileByExtension(App& app, const std::string& path, bool exportMode)
     if (!folder.empty())
         fs::current_path(folder, ec);  // a failed change is ignored
 
-    const std::string ext = AsciiLower(ExtensionOf(full));
     if (IsWavName(full))
         return OpenAudioFile(app, full);
-    const std::vector<const ExchangeFormat*> rows =
-        FormatsForPath(full, exportMode ? FormatDirection::Export : FormatDirection::Import);
-    if (rows.empty()) {
-        ShowError(app, path.size() > 1 && path[0] == '-' && ext.empty()
-                           ? "Unknown switch '" + path + "'."
-                           : "'" + path + "' can't be opened: only WAV files (.wav, .wv) and cue lists (" +
-                                 ExtensionList(exportMode ? FormatDirection::Export : FormatDirection::Import) +
-                                 ") can.");
-        return false;
-    }
-    if (exportMode)
-        ExportWithFormat(app, *rows.front(), full);
-    else
-        ImportWithFormats(app, rows, full);
-    return true;
+    return ExchangeByName(app, full, full, exportMode);
 }
 
 namespace {

@@ -74,7 +74,8 @@ int ImportOnce(App& app, const std::vector<const ExchangeFormat*>& rows, const s
         return -1;
     }
     ImportInput in{*file, app.MaxCues, &app.Config,
-                   [&app](const std::string& audio) { return ProbeAfterRecovery(app, audio); }};
+                   [&app](const std::string& audio) { return ProbeAfterRecovery(app, audio); },
+                   app.WavFileValid ? app.WavFileSampleRate : 0};
     ParsedCues parsed = row->Parse(*bytes, in);
     bytes.reset();
     if (parsed.FullStopDecimals)
@@ -175,8 +176,15 @@ int ExportWithFormat(App& app, const ExchangeFormat& row, const std::string& pat
     }
     std::string warnings;
     in.Warn = [&warnings](const std::string& text) { warnings += (warnings.empty() ? "" : "; ") + text; };
+    std::string refusal;
+    in.Refusal = &refusal;
     const std::string bytes = row.Write(in);
     existing.reset();
+    if (!refusal.empty()) {
+        app.Ui.MessageBox(refusal, "Error", MbIcon::Error, MbButtons::Ok);
+        app.CommandLineAborted = true;
+        return -1;
+    }
     if (!WriteExportedFile(app, row, *file, bytes))
         return -1;
     app.SetCueListEdited(false);

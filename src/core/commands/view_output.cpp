@@ -13,7 +13,7 @@
 #include "view/renderer.h"
 #include "view/rendered_view.h"
 #include "view/rtf_writer.h"
-#include "view/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace {
 

@@ -37,6 +37,8 @@ struct ImportInput {
     // Probes an audio file the imported file names, as written there (the row resolves
     // a relative name against Path's folder first).
     std::function<WavProbeResult(const std::string&)> ProbeAudio{};
+    // The selected audio's rate, 0 when none: formats in seconds place their cues at it.
+    int32_t AudioSampleRate = 0;
 };
 
 enum class ParseOutcome {
@@ -85,6 +87,9 @@ struct ExportInput {
     const std::string* Existing = nullptr;
     // A warning for the status bar (the export goes on).
     std::function<void(const std::string&)> Warn{};
+    // Why the row cannot write this list or file at all ("" = it can): the export
+    // shows it and writes nothing.
+    std::string* Refusal = nullptr;
 };
 
 struct ExchangeFormat {

@@ -4,6 +4,18 @@
 #include "formats/audacity_labels.h"
 #include "formats/cue_list_file.h"
 #include "formats/cue_sheet_format.h"
+#include "formats/description_chapters.h"
+#include "formats/ffmetadata.h"
+#include "formats/json_cues.h"
+#include "formats/marker_list_csv.h"
+#include "formats/mp3_chapters.h"
+#include "formats/mp4chaps.h"
+#include "formats/ogm_chapters.h"
+#include "formats/podcast_chapters.h"
+#include "formats/podlove_chapters.h"
+#include "formats/region_csv.h"
+#include "formats/rpp_project.h"
+#include "formats/webvtt_chapters.h"
 
 const std::vector<const ExchangeFormat*>& ExchangeFormats()
 {
@@ -11,6 +23,18 @@ const std::vector<const ExchangeFormat*>& ExchangeFormats()
         &CueListFileFormat,
         &CueSheetFormat,
         &AudacityLabelsFormat,
+        &MarkerListCsvFormat,
+        &RegionCsvFormat,
+        &RppProjectFormat,
+        &JsonCuesFormat,
+        &Mp3ChaptersFormat,
+        &FfmetadataFormat,
+        &WebVttChaptersFormat,
+        &PodcastChaptersFormat,
+        &PodloveChaptersFormat,
+        &Mp4ChapsFormat,
+        &OgmChaptersFormat,
+        &DescriptionChaptersFormat,
     };
     return rows;
 }
@@ -56,11 +80,11 @@ const ExchangeFormat* ChooseByContent(const std::vector<const ExchangeFormat*>& 
     return nullptr;
 }
 
-std::string ExtensionList(FormatDirection direction)
+std::string ExtensionList(FormatDirection direction, bool onlyThisWay)
 {
     std::vector<std::string> exts;
     for (const ExchangeFormat* row : ExchangeFormats())
-        if (int(row->Direction) & int(direction))
+        if (onlyThisWay ? row->Direction == direction : (int(row->Direction) & int(direction)) != 0)
             for (const std::string& ext : row->Extensions)
                 exts.push_back(ext);
     std::string text;

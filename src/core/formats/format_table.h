@@ -19,4 +19,5 @@ std::vector<const ExchangeFormat*> FormatsForPath(const std::string& path, Forma
 const ExchangeFormat* ChooseByContent(const std::vector<const ExchangeFormat*>& rows, std::string_view head);
 
 // ".smx, .cue or .txt": the extensions of every row going in `direction`, for usage texts.
-std::string ExtensionList(FormatDirection direction);
+// onlyThisWay: of the rows going in `direction` alone (".ffmeta, ... or .description.txt").
+std::string ExtensionList(FormatDirection direction, bool onlyThisWay = false);

@@ -4,7 +4,7 @@
 
 #include "settings/settings_store.h"
 #include "view/stored_color.h"
-#include "view/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace {
 

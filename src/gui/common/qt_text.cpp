@@ -1,6 +1,6 @@
 #include "gui/common/qt_text.h"
 
-#include "view/text_encoding.h"
+#include "base/text_encoding.h"
 
 QString StoredToQString(const std::string& bytes)
 {

@@ -129,7 +129,8 @@ TEST(FormatTable, WhatARowWritesTheDispatchReadsBack)
 {
     const std::vector<CUEARRAY> cues{C(0, 0, "one"), C(44100, 0, "two"), C(88200, 0, "three")};
     for (const ExchangeFormat* row : ExchangeFormats()) {
-        if (row->Direction != FormatDirection::Both)
+        // A row that writes into an existing file has its own round trip (mp3_chapters_test).
+        if (row->Direction != FormatDirection::Both || row->WritesIntoExisting)
             continue;
         SCOPED_TRACE(row->Name);
         TestApp t;

@@ -1,4 +1,4 @@
-#include "view/text_encoding.h"
+#include "base/text_encoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "view/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace {
 
@@ -84,4 +84,55 @@ std::string EncodeUtf8(const std::u32string& text)
         }
     }
     return out;
+}
+
+bool IsValidUtf8(const std::string& bytes)
+{
+    for (size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const size_t len = ValidSequence(bytes, i, cp);
+        if (len == 0)
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string Windows1252ToUtf8(const std::string& bytes)
+{
+    std::u32string text;
+    text.reserve(bytes.size());
+    for (char c : bytes)
+        text.push_back(Windows1252ToCodePoint(static_cast<unsigned char>(c)));
+    return EncodeUtf8(text);
+}
+
+std::optional<std::string> Utf8ToWindows1252(const std::string& utf8)
+{
+    if (!IsValidUtf8(utf8))
+        return std::nullopt;
+    std::string out;
+    out.reserve(utf8.size());
+    for (char32_t c : DecodeStoredText(utf8)) {
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        size_t k = 0;
+        while (k < 32 && HighControls[k] != c)
+            ++k;
+        if (k == 32)
+            return std::nullopt;
+        out.push_back(static_cast<char>(0x80 + k));
+    }
+    return out;
+}
+
+std::string StoredTextAsUtf8(const std::string& bytes)
+{
+    return IsValidUtf8(bytes) ? bytes : EncodeUtf8(DecodeStoredText(bytes));
 }
