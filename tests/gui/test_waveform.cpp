@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -99,7 +100,7 @@ private slots:
         QVERIFY(!strip->Scanning());
         QVERIFY(strip->isVisible());
         QCOMPARE(strip->Summary().Frames, 8000);
-        strip->setFixedWidth(400);
+        strip->setFixedSize(400, 120);  // the reference's size; the splitter sizes it otherwise
         strip->SetView(0, 20);
         strip->ShowCurrentCue(1);
         strip->clearFocus();
@@ -191,7 +192,8 @@ private slots:
         QVERIFY(form->Waveform()->isVisible());
         form->Pages()->setCurrentWidget(form->View());
         QVERIFY(form->Waveform()->isVisible());
-        QCOMPARE(form->Waveform()->parentWidget(), static_cast<QWidget*>(form->View()));
+        // Above the pages, in the splitter: shown whichever page is.
+        QCOMPARE(form->Waveform()->parentWidget(), static_cast<QWidget*>(form->WaveformSplitter()));
         show->trigger();
         QVERIFY(!form->Waveform()->isVisible());
         QVERIFY(!form->Document().Config.ShowWaveform);

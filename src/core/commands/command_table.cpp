@@ -27,6 +27,9 @@ std::vector<CommandRow> FileRows()
                     .Shortcuts = {"Ctrl+O"}, .ButtonName = "ButtonOpen", .ButtonCaption = "WAV",
                     .ButtonHint = "Open a WAV file (Ctrl+O)", .Icon = ButtonIcon::Open, .ButtonOrder = 10,
                     .Run = [](App& app) { OpenAudioFile(app, ""); }});
+    // The window fills it from the settings' recent files.
+    rows.push_back({.ObjectName = "MenuRecentFiles", .Caption = "&Recent files", .Menu = CommandMenu::File,
+                    .Kind = CommandKind::Submenu});
     rows.push_back({.ObjectName = "MenuImport", .Caption = "Import", .Menu = CommandMenu::File,
                     .SeparatorBefore = true, .Kind = CommandKind::Submenu, .Opens = CommandMenu::Import});
     rows.push_back({.ObjectName = "MenuExport", .Caption = "Export", .Menu = CommandMenu::File,
@@ -140,6 +143,13 @@ std::vector<CommandRow> OtherMenuRows()
                     .Shortcuts = {"F7"}});
     rows.push_back({.ObjectName = "MenuAddCue", .Caption = "Add cue", .Menu = CommandMenu::Hidden,
                     .Shortcuts = {"F8"}, .Enabled = &CommandStates::AddCue});
+    // Pressed and released: the window times it (held over half a second: a range).
+    rows.push_back({.ObjectName = "MenuDropCue", .Caption = "&Mark a cue while playing", .Menu = CommandMenu::Hidden,
+                    .Shortcuts = {"M"}});
+    rows.push_back({.ObjectName = "MenuZoomToFit", .Caption = "Zoom to &fit", .Menu = CommandMenu::View,
+                    .Shortcuts = {"0"}});
+    rows.push_back({.ObjectName = "MenuZoomToCue", .Caption = "&Zoom to the current cue", .Menu = CommandMenu::View,
+                    .Shortcuts = {"Z"}});
     rows.push_back({.ObjectName = "MenuSetBegin", .Caption = "Set &begin", .Menu = CommandMenu::Hidden,
                     .Shortcuts = {"F9"}, .Enabled = &CommandStates::SetCueBoundary});
     rows.push_back({.ObjectName = "MenuSetEnd", .Caption = "Set &end", .Menu = CommandMenu::Hidden,

@@ -44,6 +44,7 @@ bool OpenAudioFile(App& app, const std::string& path)
         return false;
     }
     app.SelectWavFile(*chosen, ProbeAfterRecovery(app, *chosen));
+    app.Config.NoteRecentFile(*chosen);
     app.Ui.AudioFilePanel(AudioFileText(app.WavFileValid, {app.WavFileSampleRate, app.WavFileBitsPerSample,
                                                            app.WavFileChannels, app.WavFileFloat,
                                                            app.WavFileSamples}));

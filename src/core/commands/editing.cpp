@@ -190,6 +190,22 @@ void AddCueAtPosition(App& app)
     InsertCue(app, std::move(step), index, NewCueAt(pos));
 }
 
+void DropCue(App& app, int64_t begin, int64_t end, int32_t rate)
+{
+    if (rate <= 0 || !app.CheckCueCapacity(app.CueCount))
+        return;
+    UndoStep step = StepBefore(app, UndoStep::Kind::InsertCue, "Drop cue", 0);
+    if (app.SampleRate == 0)
+        app.SampleRate = 44100;
+    const int32_t pos = PositionAtRate(std::max<int64_t>(begin, 0), rate, app.SampleRate);
+    CUEARRAY cue = NewCueAt(pos);
+    if (end > begin)
+        cue.NumberOfSamples = std::max(PositionAtRate(end, rate, app.SampleRate) - pos, 0);
+    const int32_t index = InsertionIndex(app.Cues, app.CueCount, pos);
+    cue.Label = FormatCueLabel(app.Config.DropCueLabels, index + 1);
+    InsertCue(app, std::move(step), index, std::move(cue));
+}
+
 void DuplicateCue(App& app, int32_t index)
 {
     if (index < 0 || index > app.CueCount)

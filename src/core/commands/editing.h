@@ -16,6 +16,10 @@ void SetCueBoundary(App& app, int32_t index, CueBoundary boundary);
 // moves as a whole, a range's begin or end alone. One step when anything changed.
 void MoveCueBoundary(App& app, int32_t index, CueBoundary boundary, int32_t pos);
 void AddCueAtPosition(App& app);
+// "M" while playing: a point at `begin`, or with `end` past it a range from one to the
+// other (player positions at `rate`), labelled from the drop pattern (DropCueLabels,
+// %d = its number in the list). One step; playback goes on.
+void DropCue(App& app, int64_t begin, int64_t end, int32_t rate);
 void DuplicateCue(App& app, int32_t index);
 void DeleteCue(App& app, int32_t index);
 // The grid's selected rows, as one step (one row: as DuplicateCue / DeleteCue).

@@ -105,6 +105,19 @@ struct Settings {
     int32_t CueTimesIncrement = 10;
     std::string CueTimesUnit = "Milliseconds";
 
+    // Marker colours on the strip and in the grid's type column, per cue type (stored
+    // colours as the view's; NoCueColor: the text colour). Never written into a cue file.
+    static constexpr int32_t NoCueColor = -1;
+    int32_t WaveformHeight = 0;  // pixels; 0: a third of the window
+    std::string DropCueLabels = "Cue %d";  // cues dropped while playing ("M")
+    // File > Recent files: the WAV and cue list files opened last, newest first.
+    static constexpr size_t MaxRecentFiles = 10;
+    std::vector<std::string> RecentFiles;
+    void NoteRecentFile(const std::string& path);
+    int32_t CueColorBasic = NoCueColor, CueColorBeat = NoCueColor, CueColorTrack = NoCueColor,
+            CueColorIndex = NoCueColor;
+    int32_t CueTypeColor(const std::string& typeCode) const;
+
     // Edit > Find tracks and --find-tracks.
     FindTracksFields FindTracks;
 

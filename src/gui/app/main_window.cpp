@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -75,7 +76,12 @@ TForm1::TForm1(std::unique_ptr<WindowServices> services, const QStringList& argu
     auto* layout = new QHBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(pages_, 1);
+    // The strip above the pages, as tall as the user drags it.
+    splitter_ = new QSplitter(Qt::Vertical, central);
+    splitter_->setObjectName("SplitterWaveform");
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(pages_);
+    layout->addWidget(splitter_, 1);
     layout->addWidget(buttonPanel_);
     setCentralWidget(central);
 
@@ -158,7 +164,6 @@ void TForm1::BuildWaveform()
         app_->Config.ShowWaveform = on;
         PlaceWaveform();
     });
-    connect(pages_, &QTabWidget::currentChanged, this, &TForm1::PlaceWaveform);
     // The same cue current in the grid, the view and the strip, whichever moved it.
     connect(waveform_, &WaveformStrip::cueSelected, this, [this](int index) {
         editPage_->SetCurrentRow(index);
@@ -177,14 +182,21 @@ void TForm1::BuildWaveform()
 
 void TForm1::PlaceWaveform()
 {
-    auto* layout = qobject_cast<QBoxLayout*>(pages_->currentWidget() ? pages_->currentWidget()->layout() : nullptr);
-    if (!layout || !app_->Config.ShowWaveform) {
-        waveform_->hide();
-        return;
+    if (splitter_->indexOf(waveform_) != 0) {
+        splitter_->insertWidget(0, waveform_);
+        splitter_->setStretchFactor(0, 0);
+        splitter_->setStretchFactor(1, 1);
     }
-    if (layout->indexOf(waveform_) != 0)
-        layout->insertWidget(0, waveform_);
-    waveform_->show();
+    waveform_->setVisible(app_->Config.ShowWaveform);
+}
+
+void TForm1::SizeWaveform()
+{
+    // Stored, or a third of the window.
+    const int total = std::max(splitter_->height(), height() - 80);
+    const int strip = app_->Config.WaveformHeight > 0 ? app_->Config.WaveformHeight : height() / 3;
+    splitter_->setSizes({std::clamp(strip, waveform_->minimumHeight(), std::max(total - 120, 60)),
+                         std::max(total - strip, 120)});
 }
 
 void TForm1::ConnectEditing()
@@ -286,6 +298,7 @@ void TForm1::ApplyWindowSettings()
         pages_->setCurrentIndex(c.TabIndexCueList);
     editPage_->ApplyColumnWidths(c);
     menuShowWaveform_->setChecked(c.ShowWaveform);
+    SizeWaveform();
     editPage_->ShowCueTimesStep(c.CueTimesIncrement, c.CueTimesUnit);
 }
 
@@ -299,6 +312,8 @@ void TForm1::StoreWindowSettings()
     c.WindowHeight = g.height();
     c.WindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
     c.TabIndexCueList = pages_->currentIndex();
+    if (waveform_->isVisible())
+        c.WaveformHeight = splitter_->sizes().value(0, c.WaveformHeight);
     editPage_->StoreColumnWidths(c);
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 constexpr int RulerHeight = 18;
-constexpr int StripHeight = 120;
+constexpr int MinimumHeight = 60;
 constexpr int GrabPixels = 4;        // how near a marker a press takes it
 constexpr int DragStartPixels = 3;   // a press that moves less is a click
 constexpr double MaxPixelsPerFrame = 16;
@@ -45,7 +45,8 @@ constexpr double TickSteps[] = {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2,
 WaveformStrip::WaveformStrip(App& app, QWidget* parent) : QWidget(parent), app_(app)
 {
     setObjectName("WaveformStrip");
-    setFixedHeight(StripHeight);
+    setMinimumHeight(MinimumHeight);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAccessibleName("Waveform");
@@ -79,7 +80,6 @@ const PeakSummary& WaveformStrip::Summary() const { return app_.Peaks.Summary();
 bool WaveformStrip::Scanning() const { return app_.Peaks.Scanning(); }
 const std::string& WaveformStrip::ScannedPath() const { return app_.Peaks.Path(); }
 
-void WaveformStrip::ShowCueList() { update(); }
 
 void WaveformStrip::ShowPlayPosition(int64_t frame, int32_t rate, bool playing)
 {
@@ -215,6 +215,7 @@ void WaveformStrip::paintEvent(QPaintEvent*)
     DrawPeaks(p, colors);
     DrawRuler(p);
     DrawCues(p, colors);
+    DrawReadout(p, colors);
 
     // ---- proposed cues ----------------------------------------------------------------
     p.setPen(QPen(colors.Highlight, 1, Qt::DashLine));
@@ -297,113 +298,6 @@ void WaveformStrip::DrawRuler(QPainter& p)
     }
 }
 
-// Cues: ranges shaded, markers as lines with their number; the current one last, on top.
-void WaveformStrip::DrawCues(QPainter& p, const StripColors& colors)
-{
-    CueDrawing drawing;
-    drawing.Used.assign(size_t(width()), 0);
-    for (int i = 0; i < app_.CueCount; ++i)
-        if (i != current_)
-            DrawCue(p, colors, i, false, drawing);
-    if (current_ >= 0 && current_ < app_.CueCount)
-        DrawCue(p, colors, current_, true, drawing);
-}
-
-void WaveformStrip::DrawCue(QPainter& p, const StripColors& colors, int i, bool isCurrent, CueDrawing& drawing)
-{
-    const int w = width(), h = height();
-    const CUEARRAY& cue = app_.Cues[size_t(i)];
-    double begin = CueFrame(CueFrames(cue.SampleOffset));
-    double end = CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples));
-    const bool isPoint = cue.NumberOfSamples == 0;
-    if (dragging_ && drag_.Cue == i) {
-        if (drag_.Boundary == CueBoundary::End)
-            end = std::max(dragFrame_, begin);
-        else if (isPoint)
-            begin = end = dragFrame_;
-        else
-            begin = std::min(dragFrame_, end);
-    }
-    const int xb = XOfFrame(begin), xe = XOfFrame(end);
-    if (xe < 0 || xb >= w)
-        return;
-    std::vector<uint8_t>& used = drawing.Used;
-    // Many cues on one column (a long list seen whole): the first one drawn stands for all.
-    if (!isCurrent && xb >= 0 && xe - xb < 2 && used[size_t(xb)])
-        return;
-    const QColor line = isCurrent ? colors.Highlight : colors.Ink;
-    if (!isPoint && xe > xb) {
-        QColor shade = line;
-        shade.setAlpha(isCurrent ? 90 : 35);
-        p.fillRect(QRect(QPoint(std::max(xb, 0), RulerHeight), QPoint(std::min(xe, w - 1), h - 5)), shade);
-        if (xe < w) {
-            p.setPen(line);
-            p.drawLine(xe, RulerHeight, xe, h - 5);
-        }
-    }
-    if (xb < 0)
-        return;
-    if (!isCurrent && used[size_t(xb)])
-        return;
-    used[size_t(xb)] = 1;
-    p.setPen(QPen(line, isCurrent ? 2 : 1));
-    p.drawLine(xb, RulerHeight, xb, h - 5);
-    // The number, and the label where it fits before the next one.
-    if (xb <= drawing.LabelsEnd && !isCurrent)
-        return;
-    const QFontMetrics fm(font());
-    QString text = QString::number(i + 1);
-    const QString label = StoredToQString(cue.Label);
-    if (!label.isEmpty())
-        text += " " + label;
-    text = fm.elidedText(text, Qt::ElideRight, std::max(w - xb - 4, fm.horizontalAdvance("99")));
-    const QRect box(xb + 2, RulerHeight + 1, fm.horizontalAdvance(text) + 4, fm.height());
-    QColor boxColor = colors.Background;
-    boxColor.setAlpha(200);
-    p.fillRect(box, boxColor);
-    p.setPen(line);
-    p.drawText(box.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
-    drawing.LabelsEnd = std::max(drawing.LabelsEnd, box.right());
-}
-
-WaveformStrip::Hit WaveformStrip::HitAt(const QPointF& pos) const
-{
-    Hit best;
-    double bestDistance = GrabPixels + 1;
-    const double x = pos.x();
-    for (int i = 0; i < app_.CueCount; ++i) {
-        const CUEARRAY& cue = app_.Cues[size_t(i)];
-        const double xb = (CueFrame(CueFrames(cue.SampleOffset)) - first_) / fpp_;
-        const double xe =
-            (CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples)) - first_) / fpp_;
-        // The current cue wins a tie: it is the one being worked on.
-        const double bias = i == current_ ? 0.5 : 0;
-        if (std::abs(x - xb) - bias < bestDistance) {
-            bestDistance = std::abs(x - xb) - bias;
-            best = {i, CueBoundary::Begin, true};
-        }
-        if (cue.NumberOfSamples != 0 && std::abs(x - xe) - bias < bestDistance) {
-            bestDistance = std::abs(x - xe) - bias;
-            best = {i, CueBoundary::End, true};
-        }
-    }
-    if (best.Edge)
-        return best;
-    // Inside a range: the shortest one there.
-    int64_t shortest = INT64_MAX;
-    for (int i = 0; i < app_.CueCount; ++i) {
-        const CUEARRAY& cue = app_.Cues[size_t(i)];
-        const double xb = (CueFrame(CueFrames(cue.SampleOffset)) - first_) / fpp_;
-        const double xe =
-            (CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples)) - first_) / fpp_;
-        if (cue.NumberOfSamples != 0 && x > xb && x < xe && CueFrames(cue.NumberOfSamples) < shortest) {
-            shortest = CueFrames(cue.NumberOfSamples);
-            best = {i, CueBoundary::Begin, false};
-        }
-    }
-    return best;
-}
-
 void WaveformStrip::Command(const std::function<void()>& command)
 {
     if (BeforeCommand)
@@ -438,6 +332,8 @@ void WaveformStrip::mousePressEvent(QMouseEvent* event)
 void WaveformStrip::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF pos = event->position();
+    hoverX_ = int(pos.x());
+    update(0, 0, width(), RulerHeight);
     if (!(event->buttons() & Qt::LeftButton) || !drag_.Edge) {
         const Hit hover = pos.y() >= RulerHeight ? HitAt(pos) : Hit{};
         setCursor(hover.Edge ? Qt::SizeHorCursor : Qt::ArrowCursor);
@@ -472,6 +368,11 @@ void WaveformStrip::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    // On a label: its text is edited where it sits.
+    if (const int cue = LabelAt(event->position().toPoint()); cue >= 0) {
+        EditLabel(cue);
+        return;
+    }
     const int64_t frame = std::llround(std::clamp(FrameAtX(event->position().x()), 0.0, FileFrames()));
     Command([&] { PointPlayerAt(app_, frame, true); });
 }
@@ -527,6 +428,17 @@ void WaveformStrip::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Minus:
         Zoom(0.5, width() / 2.0);
         return;
+    case Qt::Key_0:
+        ZoomToFit();
+        return;
+    case Qt::Key_Z:
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            break;
+        ZoomToCue(current_);
+        return;
+    case Qt::Key_F2:
+        EditLabel(current_);
+        return;
     case Qt::Key_Home:
     case Qt::Key_End: {
         const bool home = event->key() == Qt::Key_Home;
@@ -548,6 +460,13 @@ void WaveformStrip::keyReleaseEvent(QKeyEvent* event)
     if (!event->isAutoRepeat() && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right))
         EndStepping();
     QWidget::keyReleaseEvent(event);
+}
+
+void WaveformStrip::leaveEvent(QEvent* event)
+{
+    hoverX_ = -1;
+    update(0, 0, width(), RulerHeight);
+    QWidget::leaveEvent(event);
 }
 
 void WaveformStrip::focusOutEvent(QFocusEvent* event)

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "audio_scan/peak_summary.h"
+#include "cues/cue_positions.h"
 #include "edit/edit_ops.h"
 #include "ports/waveform_panel.h"
 
 class App;
+class QLineEdit;
 class QPainter;
 
 class WaveformStrip : public QWidget, public WaveformPanel {
@@ -46,6 +48,20 @@ public:
     int CurrentCue() const { return current_; }
     void SetView(double firstFrame, double framesPerPixel);
     void ShowWholeFile() { FitWholeFile(); }
+    // Key 0: the whole file; key Z: the cue with a little room around it.
+    void ZoomToFit() { FitWholeFile(); }
+    void ZoomToCue(int index);
+    // The cue's label in a field over it: Enter stores it (one undo step), Esc cancels.
+    void EditLabel(int index);
+    QLineEdit* LabelEditor() const { return labelEditor_; }
+    int LaneHeight() const;
+    std::vector<QRect> LabelBoxes() const
+    {
+        std::vector<QRect> boxes;
+        for (const LabelBox& l : labels_)
+            boxes.push_back(l.Box);
+        return boxes;
+    }
 
 signals:
     void cueSelected(int index);
@@ -62,6 +78,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     struct Hit {
@@ -88,6 +106,10 @@ private:
     void DrawPeaks(QPainter& p, const StripColors& colors);
     void DrawRuler(QPainter& p);
     void DrawCues(QPainter& p, const StripColors& colors);
+    QColor CueColour(const CUEARRAY& cue, const StripColors& colors, bool isCurrent) const;
+    // The cue whose label is drawn at pos, or -1.
+    int LabelAt(const QPoint& pos) const;
+    int64_t ListSamplesAtX(double x) const;
     void DrawCue(QPainter& p, const StripColors& colors, int index, bool isCurrent, CueDrawing& drawing);
     void Command(const std::function<void()>& command);
     void EndStepping();
@@ -100,6 +122,18 @@ private:
     Hit drag_;
     bool dragging_ = false;
     bool buttonDown_ = false;
+    CuePositionIndex index_;
+    struct LabelBox {
+        QRect Box;
+        int Cue;
+    };
+    std::vector<LabelBox> labels_;  // as drawn last
+    QLineEdit* labelEditor_ = nullptr;
+    int editedCue_ = -1;
+    void FinishLabelEdit(bool store);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    int hoverX_ = -1;  // where the mouse is, for the time read-out
+    void DrawReadout(QPainter& p, const StripColors& colors);
     double dragFrame_ = 0;
     bool stepping_ = false;
     std::vector<PeakPair> columns_;  // reused by every paint
