@@ -6,6 +6,7 @@
 #include "commands/exchange.h"
 #include "commands/find_tracks.h"
 #include "commands/help.h"
+#include "commands/playback.h"
 #include "commands/import_export.h"
 #include "commands/preferences.h"
 #include "commands/view_output.h"
@@ -143,6 +144,8 @@ std::vector<CommandRow> OtherMenuRows()
                     .Shortcuts = {"F7"}});
     rows.push_back({.ObjectName = "MenuAddCue", .Caption = "Add cue", .Menu = CommandMenu::Hidden,
                     .Shortcuts = {"F8"}, .Enabled = &CommandStates::AddCue});
+    rows.push_back({.ObjectName = "MenuLoop", .Caption = "&Loop the cue", .Menu = CommandMenu::Hidden,
+                    .Shortcuts = {"L"}, .Run = [](App& app) { ToggleLoop(app); }});
     // Pressed and released: the window times it (held over half a second: a range).
     rows.push_back({.ObjectName = "MenuDropCue", .Caption = "&Mark a cue while playing", .Menu = CommandMenu::Hidden,
                     .Shortcuts = {"M"}});

@@ -9,14 +9,17 @@
 
 class CuePositionIndex {
 public:
-    // After the list changed: its first `count` cues.
+    // After the list may have changed: its first `count` cues (a list whose places are
+    // unchanged costs one comparing pass).
     void Rebuild(const std::vector<CUEARRAY>& cues, int32_t count);
 
     // The first point (in begin order) that begins in [from, to] (list samples), or -1;
     // called again from just past a drawn column, it skips the points hidden under it.
     int32_t NextPointAt(int64_t from, int64_t to) const;
-    // The ranges overlapping [from, to], in begin order.
-    std::vector<int32_t> RangesIn(int64_t from, int64_t to) const;
+    // The ranges overlapping [from, to], in begin order; with `step` (samples a pixel
+    // column holds) only the first beginning in each column, and of those begun before
+    // `from` one per column of their end: what a strip of (to - from) / step columns shows.
+    std::vector<int32_t> RangesIn(int64_t from, int64_t to, int64_t step = 0) const;
     // The first cue of any kind that begins after `position`, or -1 (for labels: the room
     // up to the next marker).
     int32_t NextBeginAfter(int64_t position) const;
@@ -31,4 +34,5 @@ private:
     std::vector<Entry> points_, ranges_;
     std::vector<int64_t> rangeEndMax_;  // highest end among ranges_[0..i]: never falls
     std::vector<int64_t> begins_;       // every cue's begin, by cue
+    std::vector<int32_t> lengths_;      // and length
 };

@@ -150,6 +150,8 @@ void CuePlayerControls::BuildPopupMenu()
     PopupMenuCuePlayer_PlayCuePointsToEndOfFile =
         mode("PopupMenuCuePlayer_PlayCuePointsToEndOfFile", "...until end of &file", 2);
     PopupMenuCuePlayer_PlayCuePointsNotAtAll = mode("PopupMenuCuePlayer_PlayCuePointsNotAtAll", "...&not at all", 3);
+    PopupMenuCuePlayer_Loop = add(menu, "PopupMenuCuePlayer_Loop", "Loop the c&ue (L)", true);
+    connect(PopupMenuCuePlayer_Loop, &QAction::triggered, this, [this] { Run([this] { ToggleLoop(app_); }); });
     menu->addSeparator();
     PopupMenuCuePlayer_DisplayTotalTime =
         option("PopupMenuCuePlayer_DisplayTotalTime", "Display &total time", PlayerOption::DisplayTotalTime);
@@ -172,6 +174,7 @@ void CuePlayerControls::ShowOptionChecks()
     PopupMenuCuePlayer_RollBackOnReleasePause->setChecked(
         PlayerOptionChecked(app_, PlayerOption::RollBackOnReleasePause));
     PopupMenuCuePlayer_DisplayTotalTime->setChecked(PlayerOptionChecked(app_, PlayerOption::DisplayTotalTime));
+    PopupMenuCuePlayer_Loop->setChecked(app_.Player.Loop);
     PopupMenuCuePlayer_DisplayRemainingTime->setChecked(
         PlayerOptionChecked(app_, PlayerOption::DisplayRemainingTime));
     const int mode = app_.Config.CuePlayerPlayCuePoints;

@@ -61,6 +61,7 @@ public:
     QToolButton* UpDownPlayPrev = nullptr;
     QToolButton* UpDownPlayNext = nullptr;
     QMenu* PopupMenuCuePlayer = nullptr;
+    QAction* PopupMenuCuePlayer_Loop = nullptr;
     QAction* PopupMenuCuePlayer_PlayCueUnderCursor = nullptr;
     QAction* PopupMenuCuePlayer_AutoContinue = nullptr;
     QAction* PopupMenuCuePlayer_PrePostAudition = nullptr;

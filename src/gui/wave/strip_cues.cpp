@@ -31,13 +31,42 @@ int64_t WaveformStrip::ListSamplesAtX(double x) const
 // Ranges shaded, markers as lines with their number and label; the current cue last, on top.
 void WaveformStrip::DrawCues(QPainter& p, const StripColors& colors)
 {
-    CueDrawing drawing;
+    CueDrawing drawing(QFontMetrics(font()), colors.Ink);
+    drawing.NumberWidth = drawing.Metrics.horizontalAdvance("99");
     labels_.clear();
     const int w = width();
     const int64_t from = ListSamplesAtX(0), to = ListSamplesAtX(w);
-    for (int32_t i : index_.RangesIn(from, to))
+    const int64_t step = std::max<int64_t>((to - from) / std::max(w, 1), 0);
+    const std::vector<int32_t> ranges = index_.RangesIn(from, to, step);
+    // The ranges' shade by column, as deep as how many cover it: one fill per run of
+    // columns however many ranges overlap.
+    std::vector<int> cover(size_t(w) + 1, 0);
+    for (int32_t i : ranges) {
+        if (i == current_)
+            continue;
+        const CUEARRAY& cue = app_.Cues[size_t(i)];
+        const int xb = std::clamp(XOfFrame(CueFrame(CueFrames(cue.SampleOffset))), 0, w);
+        const int xe = std::clamp(XOfFrame(CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples))), 0, w);
+        if (xe > xb)
+            ++cover[size_t(xb)], --cover[size_t(xe)];
+    }
+    for (int x = 0, depth = 0; x < w;) {
+        depth += cover[size_t(x)];
+        int end = x + 1;
+        while (end < w && cover[size_t(end)] == 0)
+            ++end;
+        if (depth > 0) {
+            QColor shade = colors.Ink;
+            shade.setAlpha(std::min(35 * depth, 120));
+            p.fillRect(QRect(QPoint(x, RulerHeight), QPoint(end - 1, height() - 5)), shade);
+        }
+        x = end;
+    }
+    drawing.Shaded = true;
+    for (int32_t i : ranges)
         if (i != current_)
             DrawCue(p, colors, i, false, drawing);
+    drawing.Shaded = false;
     // One marker per column is enough: after each, the next point is looked up past it.
     for (int32_t i = index_.NextPointAt(from, to); i >= 0;) {
         if (i != current_)
@@ -46,8 +75,28 @@ void WaveformStrip::DrawCues(QPainter& p, const StripColors& colors)
         const int x = XOfFrame(CueFrame(begin));
         i = index_.NextPointAt(std::max(begin + 1, ListSamplesAtX(x + 1)), to);
     }
+    // The plain markers at once, under the labels.
+    p.setPen(colors.Ink);
+    p.drawLines(drawing.InkLines);
+    for (const CueDrawing::Label& l : drawing.Labels) {
+        p.fillRect(l.Box, l.Back);
+        p.setPen(l.Ink);
+        p.drawText(l.Box.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, l.Text);
+    }
+    drawing.Labels.clear();
+    drawing.Immediate = true;
     if (current_ >= 0 && current_ < app_.CueCount)
         DrawCue(p, colors, current_, true, drawing);
+}
+
+void WaveformStrip::LineOf(QPainter& p, CueDrawing& drawing, const QColor& colour, bool isCurrent, int x) const
+{
+    if (!drawing.Immediate && !isCurrent && colour == drawing.Ink) {
+        drawing.InkLines.push_back(QLine(x, RulerHeight, x, height() - 5));
+        return;
+    }
+    p.setPen(QPen(colour, isCurrent ? 2 : 1));
+    p.drawLine(x, RulerHeight, x, height() - 5);
 }
 
 QColor WaveformStrip::CueColour(const CUEARRAY& cue, const StripColors& colors, bool isCurrent) const
@@ -80,35 +129,38 @@ void WaveformStrip::DrawCue(QPainter& p, const StripColors& colors, int i, bool 
     if (!isPoint && xe > xb) {
         QColor shade = line;
         shade.setAlpha(isCurrent ? 90 : 35);
-        p.fillRect(QRect(QPoint(std::max(xb, 0), RulerHeight), QPoint(std::min(xe, w - 1), h - 5)), shade);
-        if (xe < w) {
-            p.setPen(line);
-            p.drawLine(xe, RulerHeight, xe, h - 5);
-        }
+        if (!drawing.Shaded)
+            p.fillRect(QRect(QPoint(std::max(xb, 0), RulerHeight), QPoint(std::min(xe, w - 1), h - 5)), shade);
+        if (xe < w)
+            LineOf(p, drawing, line, isCurrent, xe);
     }
     if (xb < 0)
         return;
-    p.setPen(QPen(line, isCurrent ? 2 : 1));
-    p.drawLine(xb, RulerHeight, xb, h - 5);
+    LineOf(p, drawing, line, isCurrent, xb);
     // The label never covers another: it ends before the next marker, shortened, and
     // is left out where not even its number fits.
     if (xb <= drawing.LabelsEnd && !isCurrent)
         return;
-    const QFontMetrics fm(font());
+    const int32_t next = index_.NextBeginAfter(cue.SampleOffset);
+    const int room = (next >= 0 ? std::min(XOfFrame(CueFrame(index_.BeginOf(next))), w) : w) - xb - 8;
+    if (!isCurrent && room < drawing.NumberWidth)
+        return;
+    const QFontMetrics& fm = drawing.Metrics;
     QString text = QString::number(i + 1);
     const QString label = StoredToQString(cue.Label);
     const QString full = label.isEmpty() ? text : text + " " + label;
-    const int32_t next = index_.NextBeginAfter(cue.SampleOffset);
-    const int room = (next >= 0 ? std::min(XOfFrame(CueFrame(index_.BeginOf(next))), w) : w) - xb - 8;
     if (!isCurrent && room < fm.horizontalAdvance(text))
         return;
     text = fm.elidedText(full, Qt::ElideRight, std::max(room, fm.horizontalAdvance(text)));
     const QRect box(xb + 2, RulerHeight + 1, fm.horizontalAdvance(text) + 4, fm.height());
     QColor boxColor = colors.Background;
     boxColor.setAlpha(200);
-    p.fillRect(box, boxColor);
-    p.setPen(line);
-    p.drawText(box.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    drawing.Labels.push_back({box, text, boxColor, line});
+    if (drawing.Immediate) {
+        p.fillRect(box, boxColor);
+        p.setPen(line);
+        p.drawText(box.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
     drawing.LabelsEnd = std::max(drawing.LabelsEnd, box.right());
     labels_.push_back({box, i});
 }

@@ -3,6 +3,9 @@
 // position. The peaks are the document's (App::Peaks, scanned on the core's worker);
 // the strip draws and zooms over that summary only.
 #include <QColor>
+#include <QFontMetrics>
+#include <QLine>
+#include <QVector>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -100,8 +103,20 @@ private:
         QColor Background, Ink, Highlight;
     };
     struct CueDrawing {
-        std::vector<uint8_t> Used;  // columns with a narrow marker: one is enough
-        int LabelsEnd = -1;         // where the labels drawn so far end
+        CueDrawing(const QFontMetrics& metrics, const QColor& ink) : Metrics(metrics), Ink(ink) {}
+        QFontMetrics Metrics;
+        int NumberWidth = 0;  // a label with less room than two digits is left out
+        int LabelsEnd = -1;   // where the labels drawn so far end
+        bool Shaded = false;  // the ranges' shade is drawn already (by column)
+        QColor Ink;
+        bool Immediate = false;    // the current cue: drawn at once, on top
+        QVector<QLine> InkLines;   // markers in the plain colour, drawn in one go
+        struct Label {
+            QRect Box;
+            QString Text;
+            QColor Back, Ink;
+        };
+        std::vector<Label> Labels;  // drawn over the markers
     };
     void DrawPeaks(QPainter& p, const StripColors& colors);
     void DrawRuler(QPainter& p);
@@ -109,6 +124,7 @@ private:
     QColor CueColour(const CUEARRAY& cue, const StripColors& colors, bool isCurrent) const;
     // The cue whose label is drawn at pos, or -1.
     int LabelAt(const QPoint& pos) const;
+    void LineOf(QPainter& p, CueDrawing& drawing, const QColor& colour, bool isCurrent, int x) const;
     int64_t ListSamplesAtX(double x) const;
     void DrawCue(QPainter& p, const StripColors& colors, int index, bool isCurrent, CueDrawing& drawing);
     void Command(const std::function<void()>& command);
