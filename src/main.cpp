@@ -2,6 +2,7 @@
 // (BuildMainWindow), nothing else.
 #include <QApplication>
 #include <QIcon>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -66,6 +67,10 @@ int main(int argc, char** argv)
         std::fputs(NoDisplay, stderr);
         return 2;
     }
+#ifdef SIGXFSZ
+    // A file-size limit then fails the write with a message instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     previousHandler = qInstallMessageHandler(StartupMessageHandler);
     QApplication application(argc, argv);
     qInstallMessageHandler(previousHandler);

@@ -1,5 +1,6 @@
 // sonomarkrix-batch: the window program's command line for scripts, without a display.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include "batch/terminal_ui.h"
 #include "commands/command_table.h"
 #include "commands/dispatch.h"
+#include "commands/file_info.h"
+#include "commands/wav_check_run.h"
 #include "riff/riff_file.h"
 
 namespace {
@@ -32,6 +35,33 @@ std::string Usage()
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    const auto print = [](const std::string& line) {
+        std::fputs(line.c_str(), stdout);
+        std::fputc('\n', stdout);
+    };
+    const auto printError = [](const std::string& line) {
+        std::fputs(line.c_str(), stderr);
+        std::fputc('\n', stderr);
+    };
+    // On their own, as the first argument, --check, --repair and --info give their own exit
+    // status (1: a warning or an error was found) without the window program's settings.
+    if (!args.empty() && (args[0] == "--check" || args[0] == "--repair")) {
+        CheckRunOptions options;
+        std::string error;
+        if (!ParseCheckArguments(args, options, error)) {
+            std::fprintf(stderr, "sonomarkrix-batch: %s\n%s", error.c_str(), Usage().c_str());
+            return 2;
+        }
+        const int status = RunWavChecks(LocalFiles(), options, print);
+        std::fflush(stdout);
+        return status;
+    }
+    if (!args.empty() && args[0] == "--info") {
+        const int status = FileInfoBatch(LocalFiles(), args, print, printError);
+        if (status == 2)
+            std::fputs(Usage().c_str(), stderr);
+        return status;
+    }
     // The long switches of the command table are processed in their place.
     if (!args.empty() && args[0].rfind("--", 0) == 0 && !FindSwitch(args[0])) {
         if (args[0] == "--help") {
@@ -46,6 +76,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
+#ifdef SIGXFSZ
+    // A file-size limit then fails the write with a message instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // The composition root: the terminal's ports, the machine's files, no audio output.
     TerminalUi ui;
     ui.StatusToStandardError = std::any_of(args.begin(), args.end(), IsStandardStreamName);

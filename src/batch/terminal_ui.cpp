@@ -1,6 +1,9 @@
 #include "batch/terminal_ui.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 MbResult TerminalUi::MessageBox(const std::string& text, const std::string& caption, MbIcon icon,
                                 MbButtons buttons)
@@ -45,4 +48,45 @@ void TerminalLoop::ProcessPendingEvents()
         queue_.pop_front();
         fn();
     }
+}
+
+namespace {
+std::atomic<bool>* cancelOnSignal = nullptr;
+extern "C" void CancelJob(int)
+{
+    if (std::atomic<bool>* cancel = cancelOnSignal)
+        cancel->store(true);
+}
+
+int Percent(int64_t done, int64_t total) { return total > 0 ? int(done * 100 / total) : 100; }
+}  // namespace
+
+void TerminalUi::RunJob(const std::string& title, std::function<void(JobContext&)> work, std::function<void()> done,
+                        bool)
+{
+    JobContext context;
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    int shown = -1;
+    if (terminal)
+        context.Report = [&](const JobProgress& p) {
+            const int overall = Percent(p.Done, p.Total);
+            const int file = Percent(p.FileDone, p.FileTotal);
+            if (overall * 1000 + file == shown)
+                return;
+            shown = overall * 1000 + file;
+            std::fprintf(stderr, "\r%s: file %d of %d (%3d%%), %3d%% in all\033[K", title.c_str(), p.File + 1, p.Files,
+                         file, overall);
+            std::fflush(stderr);
+        };
+    // Ctrl+C and a polite kill stop after the current block, so the partial file goes.
+    cancelOnSignal = &context.Cancel;
+    auto oldInt = std::signal(SIGINT, CancelJob);
+    auto oldTerm = std::signal(SIGTERM, CancelJob);
+    work(context);
+    std::signal(SIGINT, oldInt);
+    std::signal(SIGTERM, oldTerm);
+    cancelOnSignal = nullptr;
+    if (terminal && shown >= 0)
+        std::fputs("\r\033[K", stderr);
+    done();
 }

@@ -19,6 +19,9 @@ public:
     void StatusMessage(const std::string& text) override;
     void Unavailable(const std::string& what) override;
     bool ShowsView() const override { return false; }
+    // A progress line on standard error when it is a terminal; Ctrl+C cancels the job.
+    void RunJob(const std::string& title, std::function<void(JobContext&)> work, std::function<void()> done,
+                bool wait) override;
 };
 
 class TerminalShell : public Shell {

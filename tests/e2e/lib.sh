@@ -38,6 +38,13 @@ run_gui() {
   ERR="$(cat "$ERR")"
 }
 have_gui() { [ -x "$GUI" ]; }
+# Skips the test (77) unless the batch program is built and strace can kill it at a call.
+require_kill_injection() {
+  [ -x "$BATCH" ] || { echo "no batch program"; exit 77; }
+  command -v strace >/dev/null || { echo "no strace"; exit 77; }
+  strace -qq -o /dev/null -e trace=write -e inject=write:signal=KILL:when=1000 true 2>/dev/null ||
+    { echo "strace cannot inject here"; exit 77; }
+}
 finish() {
   echo "$CHECKS passed, $FAILURES failed"
   [ "$FAILURES" -eq 0 ]

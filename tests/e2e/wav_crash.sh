@@ -3,10 +3,7 @@
 # growing and of a shrinking write: the next run reads exactly the old cues or exactly
 # the new ones, the audio bytes are unchanged, and no journal is left behind.
 . "$(dirname "$0")/lib.sh"
-[ -x "$BATCH" ] || { echo "no batch program"; exit 77; }
-command -v strace >/dev/null || { echo "no strace"; exit 77; }
-strace -qq -o /dev/null -e trace=write -e inject=write:signal=KILL:when=1000 true 2>/dev/null ||
-  { echo "strace cannot inject here"; exit 77; }
+require_kill_injection
 cd "$WORK"
 FRAMES=20000
 HEADER=44  # bytes in front of the samples

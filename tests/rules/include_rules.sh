@@ -4,7 +4,7 @@
 #  2. Pure core code (every folder of core/ but app/ and commands/) includes neither
 #     app/ nor commands/.
 #  4. Pure subsystems depend downwards only: base, ports < cues, settings < riff <
-#     formats, view, audio_scan < edit, player.
+#     formats, view, audio_scan < edit, player, split.
 #  5. app/ includes no commands/ header; a command includes another subsystem's command
 #     header only from dispatch or the shared helpers (commands/command_helpers.*).
 #     Every file of commands/ is listed below with the subsystem it serves.
@@ -25,7 +25,7 @@ cd "$src" || exit 1
 level() {
   case "$1" in
     base|ports) echo 0 ;; cues|settings) echo 1 ;; riff) echo 2 ;;
-    formats|view|audio_scan) echo 3 ;; edit|player) echo 4 ;; *) echo 9 ;;
+    formats|view|audio_scan) echo 3 ;; edit|player|split) echo 4 ;; *) echo 9 ;;
   esac
 }
 
@@ -35,10 +35,11 @@ command_subsystem() {
   case "$1" in
     dispatch|command_table) echo dispatch ;;
     command_helpers) echo shared ;;
-    wav_cues|wav_cues_edited) echo riff ;;
+    wav_cues|wav_cues_edited|wav_check_run|file_info) echo riff ;;
     import_export|exchange|exchange_steps|burn) echo formats ;;
     define_display_format|view_output) echo view ;;
     editing|find_tracks) echo edit ;;
+    split_files) echo split ;;
     playback) echo player ;;
     help|preferences) echo settings ;;
     *) echo unknown ;;

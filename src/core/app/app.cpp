@@ -101,6 +101,11 @@ void App::SetCueListEdited(bool edited)
     Ui.WindowTitle(WindowTitle());
 }
 
+TimecodeClock App::Timecode() const
+{
+    return {TimecodeRateNamed(Config.TimecodeRate).value_or(TimecodeRate{}), WavFileTimeReference};
+}
+
 bool App::ConfirmDiscardEdits()
 {
     if (CueListEdited) {
@@ -181,6 +186,7 @@ RenderInput RenderInputFor(const App& app)
     in.CueCount = app.CueCount;
     in.SampleRate = app.SampleRate;
     in.TimeSampleRate = app.TimeTextRate();
+    in.Timecode = app.Timecode();
     in.Format = &app.Config.Format;
     in.AudioFileName = app.AudioFileName;
     in.AlbumPerformer = app.AlbumPerformer;
@@ -287,6 +293,11 @@ bool App::SelectPresetByName(const std::string& name)
 
 bool App::CloseQuery()
 {
+    // Closing stops a split or join after its current block; the file being written goes.
+    if (JobRunning && Ui.MessageBox("Files are still being written. Stop after the current block (the file being "
+                                    "written is removed) and close?",
+                                    "Confirm", MbIcon::Question, MbButtons::YesNo) != MbResult::Yes)
+        return false;
     if (ConfirmDiscardEdits())
         return true;
     // The window stays open: it shows what "-x" had put off.

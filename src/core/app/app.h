@@ -14,6 +14,7 @@
 #include "base/paths.h"
 #include "cues/cue_list.h"
 #include "edit/edit_state.h"
+#include "view/timecode.h"
 #include "player/cue_engine.h"
 #include "player/player_display.h"
 #include "ports/edit_panel.h"
@@ -133,6 +134,10 @@ public:
     bool CloseRequested = false;
     bool ReplaceEditedCues = false;  // --replace-edited: writes replace edited cues unasked
     CommandLineState CommandLine;
+    // "--overwrite": a split or join may replace existing files without asking.
+    bool OverwriteFiles = false;
+    // A split or join is being carried out (one at a time).
+    bool JobRunning = false;
 
     // Start-up after the front end exists: settings, cue array, command states.
     // The executable's folder decides the settings path unless one is given.
@@ -159,6 +164,9 @@ public:
     // The samples unit of time texts: the audio file's own rate when a valid one is
     // selected, else the cue list's.
     int32_t TimeTextRate() const { return WavFileValid ? WavFileSampleRate : SampleRate; }
+    uint64_t WavFileTimeReference = 0;  // bext's, in samples at its rate (0: none)
+    // What "%t" counts with: the configured rate, from the file's TimeReference.
+    TimecodeClock Timecode() const;
 
     // Rendering and command states.
     void RenderCueList(bool keepGridPosition = false);

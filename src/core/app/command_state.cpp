@@ -33,6 +33,8 @@ CommandStates ComputeCommandStates(const App& app, bool viewHasSelection, bool g
     s.PlayGridCue = gridCue && s.Play;
     s.GenCues = true;
     s.FindTracks = app.WavFileValid;
+    s.Split = app.WavFileValid && app.CueCount > 0 && !app.JobRunning;
+    s.Join = !app.JobRunning;
     s.Undo = app.Editing.History.CanUndo();
     s.Redo = app.Editing.History.CanRedo();
     s.UndoWhat = app.Editing.History.UndoWhat();

@@ -114,6 +114,10 @@ void UpdatePlayerDisplay(App& app)
     c.PlayBegin = e.PlayBegin;
     c.TrackFollows = e.SeekRequest <= -e.WaveBuffers;
     c.DecimalSeparator = app.DecimalSeparator;
+    const TimecodeClock clock = app.Timecode();
+    const std::string& time = app.Config.Format.FormatTime;
+    if (time.find("%t") != std::string::npos || time.find("%T") != std::string::npos)
+        c.Timecode = &clock;
     d.Render(v, c);
     if (app.Waveform)
         app.Waveform->ShowPlayPosition(v.Absolute, v.Rate, e.Playing);

@@ -2,7 +2,10 @@
 
 #include "app/app.h"
 
-TimeTextFormatter FormatterFor(const App& app) { return TimeTextFormatter(app.Config.Format, app.TimeTextRate()); }
+TimeTextFormatter FormatterFor(const App& app)
+{
+    return TimeTextFormatter(app.Config.Format, app.TimeTextRate(), app.Timecode());
+}
 
 std::string TimeToText(const App& app, long double seconds) { return FormatterFor(app)(seconds); }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/app.h"
+#include "cues/cue_rules.h"
 #include "base/atomic_file.h"
 #include "base/file_kind.h"
 #include "base/standard_stream.h"
@@ -134,4 +135,32 @@ WavProbeResult ProbeAfterRecovery(App& app, const std::string& path)
 {
     RecoverBeforeUse(app, app.Files, path);
     return ProbeWavFile(app.Files, path);
+}
+
+int32_t AppendCues(App& app, std::vector<CUEARRAY> cues)
+{
+    int32_t added = 0;
+    // Each new cue is tested against the list's and those added before it, in one pass.
+    const bool dropDuplicates = app.Config.DeleteDuplicateCues;
+    CueDuplicateIndex duplicates(app.Cues);
+    if (dropDuplicates) {
+        duplicates.Reserve(app.CueCount + int32_t(cues.size()));
+        for (int32_t i = 0; i < app.CueCount; ++i)
+            duplicates.Keep(i);
+    }
+    for (CUEARRAY& cue : cues) {
+        if (!app.CheckCueCapacity(app.CueCount))
+            break;
+        app.EnsureCueSlots(app.CueCount + 1);
+        app.Cues[size_t(app.CueCount)] = std::move(cue);
+        if (dropDuplicates && duplicates.IsDuplicateElseKeep(app.CueCount))
+            app.Cues[size_t(app.CueCount)] = CUEARRAY{};
+        else
+            ++app.CueCount, ++added;
+    }
+    if (added > 0) {
+        app.SetCueListEdited(true);
+        app.SortCueList();
+    }
+    return added;
 }

@@ -36,6 +36,10 @@ bool WriteFileOrReport(App& app, const std::string& path, const ByteSource& next
 // call it themselves; one called inside another joins the outer step. (Defined with the
 // undo history, in editing.cpp.)
 int ReplaceCueListUndoably(App& app, const std::string& what, const std::function<int()>& command);
+// Puts cues behind the list's as far as its capacity allows (one equal to a cue of the list
+// is left out when duplicates are eliminated), marks the list edited and sorts it when any
+// was added; how many were.
+int32_t AppendCues(App& app, std::vector<CUEARRAY> cues);
 
 // ---- names and status lines --------------------------------------------------------
 // The path with the extension of its file name replaced (or added).

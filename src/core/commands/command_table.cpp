@@ -1,3 +1,5 @@
+#include "commands/file_info.h"
+#include "commands/wav_check_run.h"
 #include "commands/command_table.h"
 
 #include "app/app.h"
@@ -9,6 +11,7 @@
 #include "commands/playback.h"
 #include "commands/import_export.h"
 #include "commands/preferences.h"
+#include "commands/split_files.h"
 #include "commands/view_output.h"
 #include "commands/wav_cues.h"
 #include "formats/format_table.h"
@@ -31,10 +34,48 @@ std::vector<CommandRow> FileRows()
     // The window fills it from the settings' recent files.
     rows.push_back({.ObjectName = "MenuRecentFiles", .Caption = "&Recent files", .Menu = CommandMenu::File,
                     .Kind = CommandKind::Submenu});
+    // Both need what finding tracks needs: a WAV file with audio.
+    rows.push_back({.ObjectName = "MenuFileInfo", .Caption = "File &information...", .Menu = CommandMenu::File,
+                    .Enabled = &CommandStates::FindTracks, .Run = [](App& app) { ShowFileInformation(app); },
+                    .Switch = {.Name = "--info", .Synopsis = "--info [--set KEY=VALUE]... FILE...",
+                               .Usage = "show what WAV files hold beside their cues (bext, INFO, cart, chunks),\n"
+                                        "after setting KEY (description, originator, originator-reference,\n"
+                                        "date, time, title, artist, album, comment; an empty VALUE clears it)",
+                               .Rest = true, .Run = [](App& app, const Values& v) { InfoSwitch(app, v); }}});
+    rows.push_back({.ObjectName = "MenuCheckFile", .Caption = "&Check file...", .Menu = CommandMenu::File,
+                    .Enabled = &CommandStates::FindTracks, .Run = [](App& app) { CheckSelectedFile(app); },
+                    .Switch = {.Name = "--check", .Synopsis = "--check [--json] [--jobs N] FILE_OR_FOLDER...",
+                               .Usage = "check the RIFF structure and cue metadata of WAV files (folders:\n"
+                                        "recursively, links not followed), N files at once (default: the\n"
+                                        "cores); as the first argument, exit status 1 when a warning or an\n"
+                                        "error was found",
+                               .Rest = true, .Run = [](App& app, const Values& v) { CheckSwitch(app, v, false); }}});
+    rows.push_back({.ObjectName = "SwitchRepair",
+                    .Switch = {.Name = "--repair", .Synopsis = "--repair [--json] [--jobs N] FILE_OR_FOLDER...",
+                               .Usage = "the same, and rewrite what is repairable (never an audio byte)",
+                               .Rest = true, .Run = [](App& app, const Values& v) { CheckSwitch(app, v, true); }}});
     rows.push_back({.ObjectName = "MenuImport", .Caption = "Import", .Menu = CommandMenu::File,
                     .SeparatorBefore = true, .Kind = CommandKind::Submenu, .Opens = CommandMenu::Import});
     rows.push_back({.ObjectName = "MenuExport", .Caption = "Export", .Menu = CommandMenu::File,
                     .Kind = CommandKind::Submenu, .Opens = CommandMenu::Export});
+    rows.push_back(
+        {.ObjectName = "MenuSplit", .Caption = "Sp&lit into track files...", .Menu = CommandMenu::File,
+         .SeparatorBefore = true, .Enabled = &CommandStates::Split, .Run = [](App& app) { SplitIntoTrackFiles(app); },
+         .Switch = {.Name = "--split", .Synopsis = "--split[=TEMPLATE]",
+                    .Usage = "write each track of the selected WAV file's cue list into a file of\n"
+                             "its own beside it, named by TEMPLATE (default: the Split dialog's,\n"
+                             "first '%n - %t.wav'): %n track number, %t label, %A album title,\n"
+                             "%P album performer; .wav or .flac chooses the file type; a folder in\n"
+                             "front of it (from the WAV file's folder when relative) receives them",
+                    .Inline = true,
+                    .Run = [](App& app, const Values& v) { SplitSwitch(app, First(v)); }}});
+    rows.push_back({.ObjectName = "MenuJoin", .Caption = "&Join files...", .Menu = CommandMenu::File,
+                    .Enabled = &CommandStates::Join, .Run = [](App& app) { JoinFiles(app); },
+                    .Switch = {.Name = "--join", .Synopsis = "--join OUT.wav FILE... [SHEET.cue]",
+                               .Usage = "join WAV files of one format into OUT.wav with a cue at each file's\n"
+                                        "start (and a cue sheet of them when SHEET.cue is given)",
+                               .Rest = true,
+                               .Run = [](App& app, const Values& v) { JoinSwitch(app, v); }}});
     rows.push_back({.ObjectName = "MenuSaveTextFile", .Caption = "Save &text window...", .Menu = CommandMenu::File,
                     .SeparatorBefore = true, .Shortcuts = {"Ctrl+T"}, .ButtonName = "ButtonSaveTextFile",
                     .ButtonCaption = "Text", .ButtonHint = "Save text from View window (Ctrl+T)",
@@ -194,6 +235,10 @@ std::vector<CommandRow> SwitchRows()
                     .Switch = {.Name = "--open", .Synopsis = "--open",
                                .Usage = "each WAV file named after it is selected with its cues read (-r)",
                                .Run = [](App& app, const Values&) { app.CommandLine.Options["--open"]; }}});
+    rows.push_back({.ObjectName = "SwitchOverwrite",
+                    .Switch = {.Name = "--overwrite", .Synopsis = "--overwrite",
+                               .Usage = "let --split and --join replace existing files",
+                               .Run = [](App& app, const Values&) { app.OverwriteFiles = true; }}});
     rows.push_back({.ObjectName = "SwitchExit",
                     .Switch = {.Name = "-x", .Synopsis = "-x", .Usage = "end; the settings are saved when autosave is on",
                                .Run = [](App& app, const Values&) {

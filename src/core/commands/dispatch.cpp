@@ -9,9 +9,11 @@
 #include "commands/command_helpers.h"
 #include "commands/command_table.h"
 #include "commands/editing.h"
+#include "commands/file_info.h"
 #include "commands/exchange.h"
 #include "commands/wav_cues.h"
 #include "formats/format_table.h"
+#include "riff/wav_metadata.h"
 #include "view/audio_file_text.h"
 
 namespace {
@@ -45,6 +47,9 @@ bool OpenAudioFile(App& app, const std::string& path)
     }
     app.SelectWavFile(*chosen, ProbeAfterRecovery(app, *chosen));
     app.Config.NoteRecentFile(*chosen);
+    // Timecode counts from the file's bext TimeReference.
+    const WavMetadata meta = app.WavFileValid ? ReadWavMetadata(app.Files, app.WavFileName) : WavMetadata{};
+    app.WavFileTimeReference = meta.Bext ? meta.Bext->TimeReference : 0;
     app.Ui.AudioFilePanel(AudioFileText(app.WavFileValid, {app.WavFileSampleRate, app.WavFileBitsPerSample,
                                                            app.WavFileChannels, app.WavFileFloat,
                                                            app.WavFileSamples}));
@@ -56,6 +61,7 @@ bool OpenAudioFile(App& app, const std::string& path)
         app.Waveform->ShowAudioFile(app.WavFileName, app.WavFileValid);
     }
     app.DeriveAlbumFromFileName();
+    TakeAlbumFromInfo(app, meta);
     app.SetStatusMessage("Audio file '" + FileNamePart(app.WavFileName) + "' has been selected");
     app.RenderCueList(false);
     return true;

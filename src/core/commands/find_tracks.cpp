@@ -63,18 +63,8 @@ void AddTrackCues(App& app, const TrackFindResult& result, const FindTracksField
         std::vector<CUEARRAY> cues = NewTrackCues(app, result, fields, keepAfter, fileRate);
         if (app.SampleRate == 0)
             app.SampleRate = fileRate;
-        int32_t added = 0;
-        for (CUEARRAY& cue : cues) {
-            if (!app.CheckCueCapacity(app.CueCount))
-                break;
-            app.EnsureCueSlots(app.CueCount + 1);
-            app.Cues[size_t(app.CueCount)] = std::move(cue);
-            ++app.CueCount, ++added;
-        }
-        if (added > 0) {
-            app.SetCueListEdited(true);
-            app.SortCueList();
-        }
+        // Tracks at the places of the list's cues are left out already.
+        const int32_t added = AppendCues(app, std::move(cues));
         app.SetStatusMessage(std::to_string(result.Tracks.size()) + " tracks have been found, " +
                              std::to_string(added) + " Cues added");
         app.RenderCueList(true);

@@ -78,6 +78,23 @@ void AppendSeconds(char*& out, char* end, double r, char separator)
 }
 }
 
+namespace {
+
+// Where the track bar goes: home without a length, with the playing position once it follows.
+void FollowTrack(PanelDrawing& d, const PanelValues& v, const PanelContext& c)
+{
+    if (v.Length <= 0) {
+        d.MoveTrack = true;
+        d.TrackPosition = 0;
+    } else if (c.Playing && c.TrackFollows) {
+        const int64_t pos = (v.Offset + TrackBarMaximum - 1) * TrackBarMaximum / v.Length;
+        d.MoveTrack = true;
+        d.TrackPosition = int(std::clamp<int64_t>(pos, 0, TrackBarMaximum));
+    }
+}
+
+}  // namespace
+
 PanelDrawing DrawPlayerPanel(const PanelValues& v, const PanelContext& c)
 {
     PanelDrawing d;
@@ -99,6 +116,12 @@ PanelDrawing DrawPlayerPanel(const PanelValues& v, const PanelContext& c)
         return d;
     }
 
+    if (c.Timecode && !c.DisplayRemainingTime && v.Absolute >= 0) {
+        const std::string tc = SampleToTimecode(v.Absolute, v.Rate, c.Timecode->TimeReference, c.Timecode->Rate);
+        std::snprintf(d.Text, sizeof d.Text, "  %s %s", prefix, tc.c_str());
+        FollowTrack(d, v, c);
+        return d;
+    }
     int64_t value = c.DisplayTotalTime ? v.Absolute : v.Offset;
     if (c.DisplayRemainingTime)
         value = (c.DisplayTotalTime ? v.Total : v.Length) - value;
@@ -127,14 +150,7 @@ PanelDrawing DrawPlayerPanel(const PanelValues& v, const PanelContext& c)
         *out++ = *m;
     *out = 0;
 
-    if (v.Length <= 0) {
-        d.MoveTrack = true;
-        d.TrackPosition = 0;
-    } else if (c.Playing && c.TrackFollows) {
-        const int64_t pos = (v.Offset + TrackBarMaximum - 1) * TrackBarMaximum / v.Length;
-        d.MoveTrack = true;
-        d.TrackPosition = int(std::clamp<int64_t>(pos, 0, TrackBarMaximum));
-    }
+    FollowTrack(d, v, c);
     return d;
 }
 

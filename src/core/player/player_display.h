@@ -5,6 +5,7 @@
 
 #include "player/cue_engine.h"
 #include "ports/player_panel.h"
+#include "view/timecode.h"
 
 // The five quantities the panel is drawn from; -1 = unknown.
 struct PanelValues {
@@ -37,6 +38,9 @@ struct PanelContext {
     // A full ring has been filled since the last start or jump: the track bar follows.
     bool TrackFollows = false;
     char DecimalSeparator = '.';
+    // Set while the time format shows timecode: the position in the file is shown so,
+    // unless the remaining time is asked for.
+    const TimecodeClock* Timecode = nullptr;
 };
 
 struct PanelDrawing {

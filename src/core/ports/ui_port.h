@@ -3,6 +3,9 @@
 // file dialogs and the modal dialogs. The view and the Edit page have ports of their
 // own (ViewPanel, EditPanel), as the player has (PlayerPanel). Methods with a body here are optional for a
 // front end; a terminal front end overrides Unavailable() to report them.
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +44,24 @@ struct Settings;
 struct GenCuesDialogData;
 struct OffsetDialogData;
 struct FindTracksDialogData;
+struct FileInfoDialogData;
+struct CheckReportDialogData;
+struct SplitDialogData;
+struct JoinDialogData;
+
+// How far a long job (a split, a join) has come.
+struct JobProgress {
+    int File = 0;  // from 0
+    int Files = 0;
+    std::string FileName;
+    int64_t FileDone = 0, FileTotal = 0;
+    int64_t Done = 0, Total = 0;
+};
+// What a job's work is handed: the front end's cancel request and where to report.
+struct JobContext {
+    std::atomic<bool> Cancel{false};
+    std::function<void(const JobProgress&)> Report = [](const JobProgress&) {};
+};
 
 class UiPort {
 public:
@@ -141,5 +162,45 @@ public:
         (void)data;
         Unavailable("the find tracks dialog");
         return false;
+    }
+    // File information: true when the fields are to be written (or cart timers imported).
+    virtual bool FileInfoDialog(FileInfoDialogData& data)
+    {
+        (void)data;
+        Unavailable("the file information dialog");
+        return false;
+    }
+    // The check's report: true when Repair was pressed.
+    virtual bool CheckReportDialog(CheckReportDialogData& data)
+    {
+        (void)data;
+        Unavailable("the check report");
+        return false;
+    }
+
+    // ---- split and join -------------------------------------------------------------
+    virtual bool SplitDialog(SplitDialogData& data)
+    {
+        (void)data;
+        Unavailable("the split dialog");
+        return false;
+    }
+    virtual bool JoinDialog(JoinDialogData& data)
+    {
+        (void)data;
+        Unavailable("the join dialog");
+        return false;
+    }
+    // A long job: `work` runs with progress and a way to cancel, `done` afterwards on
+    // the caller's thread. A window runs the work on a worker and stays usable, unless
+    // `wait` (the command line goes on only when it is done). Here: both at once.
+    virtual void RunJob(const std::string& title, std::function<void(JobContext&)> work, std::function<void()> done,
+                        bool wait)
+    {
+        (void)title;
+        (void)wait;
+        JobContext context;
+        work(context);
+        done();
     }
 };

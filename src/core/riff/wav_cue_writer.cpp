@@ -262,7 +262,8 @@ enum class TailVerdict { Ok, ReadFailed, UnknownData };
 // only cue chunks and adtl lists count (a tag appended by a tagger is no chunk of
 // ours). Zero fill inside the RIFF chunk is dropped; anything else the walk cannot
 // place inside it is refused, for no write may remove bytes it does not understand.
-TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, TailPlan& plan)
+TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, const WavWriteRequest& req,
+                     const ChunkEdits& edits, TailPlan& plan)
 {
     const int64_t length = layout.FileLength;
     int64_t walkEnd = layout.DataEnd;
@@ -283,9 +284,11 @@ TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, TailPlan& plan
         if (!IsChunkId(ck.ckid))
             break;
         unsigned char type[4] = {};
-        const bool ours = ck.ckid == FourCC("cue ") ||
+        const bool cues = ck.ckid == FourCC("cue ") ||
                           (IsListId(ck.ckid) && pos + 12 <= length && ReadExactly(file, type, 4) &&
                            LoadU32(type) == FourCC("adtl"));
+        const bool ours = (cues && !req.KeepCues) ||
+                          std::find(edits.Dropped.begin(), edits.Dropped.end(), pos) != edits.Dropped.end();
         if (file.HadReadError())
             return TailVerdict::ReadFailed;
         if (pos >= layout.RiffEnd && !ours)
@@ -309,6 +312,11 @@ TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, TailPlan& plan
     plan.TrailingBytes = length - walkEnd;
     if (walkEnd >= layout.RiffEnd || !layout.RiffSizeValid)
         return TailVerdict::Ok;
+    if (edits.UnknownFrom == walkEnd) {  // the edits write them anew
+        plan.TrailingStart = layout.RiffEnd;
+        plan.TrailingBytes = length - layout.RiffEnd;
+        return TailVerdict::Ok;
+    }
     // Inside the RIFF chunk behind the last chunk: zero fill is dropped, anything else refused.
     std::string block(size_t(std::min<int64_t>(layout.RiffEnd - walkEnd, int64_t(CopyBlock))), '\0');
     for (int64_t at = walkEnd; at < layout.RiffEnd;) {
@@ -438,7 +446,7 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
         plan.Unchanged = true;
         return plan;
     }
-    if (!deleteMode) {
+    if (!deleteMode && !req.KeepCues) {
         std::optional<ListCuePlaces> places;
         if ((req.ReplaceEdited || req.Read.DeleteDuplicates) && result.Read.Count > 0)
             places.emplace(*req.Cues, req.ListCount, req.ListRate, layout.Format.nSamplesPerSec);
@@ -446,7 +454,7 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
                       places ? &*places : nullptr, req.ReplaceEdited && places, merged);
         result.Replaced = merged.Replaced;
     }
-    const int32_t m = deleteMode ? result.Read.Count : merged.Kept;
+    const int32_t m = deleteMode || req.KeepCues ? result.Read.Count : merged.Kept;
     result.Read.Count = m;
     const int64_t n = deleteMode ? 0 : int64_t(req.ListCount) + m;
     result.Cues = deleteMode ? m : n;
@@ -458,8 +466,11 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
             return fail(WavWriteStatus::UnwritableCue);
     }
 
+    ChunkEdits edits;
+    if (req.OtherChunks && !req.OtherChunks(file, layout, edits))
+        return fail(WavWriteStatus::TailReadFailed);
     TailPlan tail;
-    switch (PlanTail(file, layout, tail)) {
+    switch (PlanTail(file, layout, req, edits, tail)) {
     case TailVerdict::Ok:
         break;
     case TailVerdict::ReadFailed:
@@ -467,7 +478,13 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     case TailVerdict::UnknownData:
         return fail(WavWriteStatus::UnknownData);
     }
-    const size_t first = FirstRewrittenChunk(tail);
+    size_t first = FirstRewrittenChunk(tail);
+    if (req.KeepCues) {  // only what the edits drop is rewritten, and what follows it
+        size_t dropped = 0;
+        while (dropped < tail.Chunks.size() && !tail.Chunks[dropped].Ours)
+            ++dropped;
+        first = std::max(first, dropped);
+    }
     plan.WriteStart = first < tail.Chunks.size() ? tail.Chunks[first].Begin
                       : first == 0              ? layout.DataEnd
                                                 : tail.ChunksEnd;
@@ -489,11 +506,15 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     tailReq.ListRate = req.ListRate;
     tailReq.FileRate = fileRate;
     tailReq.PadFirst = (plan.WriteStart - layout.DataStart) % 2 != 0;
-    const CueTailSize size = fitsChunk ? MeasureCueChunks(tailReq) : CueTailSize{};
+    CueTailSize size = fitsChunk && !req.KeepCues ? MeasureCueChunks(tailReq) : CueTailSize{};
+    std::string added = std::move(edits.Added);
+    if (req.KeepCues && tailReq.PadFirst && (!added.empty() || !plan.Moved.empty()))
+        added.insert(added.begin(), '\0');
+    size.Bytes += added.size();
     const int64_t newRiffEnd = plan.WriteStart + int64_t(size.Bytes) + movedBytes;
     plan.NewLength = newRiffEnd + tail.TrailingBytes;
     const int64_t riffSize = newRiffEnd - layout.RiffDataStart;
-    const WavWriteStatus fits = CheckTailSizes(uint64_t(n), size.List, riffSize, layout.Is64);
+    const WavWriteStatus fits = CheckTailSizes(req.KeepCues ? 0 : uint64_t(n), size.List, riffSize, layout.Is64);
     if (fits != WavWriteStatus::Ok)
         return fail(fits);
 
@@ -522,7 +543,8 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     if (layout.Is64)
         fields.push_back({layout.RiffDataStart - 4, U32Bytes(0xFFFFFFFFu)});
     for (const ChunkInfo& ck : layout.FrontCueChunks)
-        fields.push_back({ck.HeaderPosition(), U32Bytes(FourCC("JUNK"))});
+        if (!req.KeepCues)
+            fields.push_back({ck.HeaderPosition(), U32Bytes(FourCC("JUNK"))});
     for (size_t i = 0; i < first; ++i)
         if (tail.Chunks[i].Ours)
             fields.push_back({tail.Chunks[i].Begin, U32Bytes(FourCC("JUNK"))});
@@ -544,6 +566,10 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
                                                   i < first ? fields : plan.MovedLoops))
             return fail(WavWriteStatus::TailReadFailed);
 
+    if (!PlaceInPlaceEdits(edits.InPlace, {layout.DataStart, audioEnd, plan.WriteStart}, plan.Moved, fields,
+                           plan.MovedLoops))
+        return fail(WavWriteStatus::NotBehindAudio);
+
     JournalPlan& journal = plan.Journal;
     journal.Identity = file.Identity();
     journal.OldLength = layout.FileLength;
@@ -557,9 +583,16 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
             return fail(WavWriteStatus::TailReadFailed);
         journal.Fields.push_back(std::move(old));
     }
-    plan.Head = BuildCueChunks(tailReq, &size);
+    if (req.KeepCues) {
+        plan.Head.Data = std::make_unique_for_overwrite<char[]>(added.size() + 1);
+        plan.Head.Size = 0;
+    } else {
+        size.Bytes -= added.size();
+        plan.Head = BuildCueChunks(tailReq, &size);
+    }
     if (!plan.Head.Data)
         return fail(WavWriteStatus::LayoutFailed);
+    plan.Head = WithAddedChunks(std::move(plan.Head), added);
     // A write that would leave every byte as it is (a list the file holds, written
     // again) is done without touching the file.
     plan.Unchanged = plan.NewLength == layout.FileLength && plan.Moved.empty() && plan.MovedLoops.empty() &&

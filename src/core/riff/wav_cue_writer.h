@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "riff/chunk_edits.h"
 #include "riff/wav_cue_layout.h"
 #include "riff/wav_cue_reader.h"
 #include "riff/wav_journal.h"
@@ -19,6 +20,9 @@ struct WavWriteRequest {
     // Prefix and DeleteDuplicates apply to the file's cues. MaxCues bounds the list in
     // memory, not the file: a write is limited only by what a WAV file can describe.
     WavReadOptions Read;
+    // Other chunks the write changes (bext, LIST/INFO), planned from the file it reads.
+    ChunkEditPlanner OtherChunks;
+    bool KeepCues = false;  // the cue chunks stay as they are: only OtherChunks is written
 };
 
 enum class WavWriteStatus {

@@ -116,7 +116,8 @@ std::string AsideName(FileSystemPort& files, const std::string& journal)
 
 // Whether every field a journal restores is one a write changes: behind the audio, or
 // in front of it the RIFF and data size fields, the identifier of a chunk that is (or
-// was) a cue chunk or list, or a sample loop's cue identifier.
+// was) a cue chunk or list, a sample loop's cue identifier, or bytes inside a bext chunk
+// or a list (an INFO edit in place, which may have turned it into JUNK).
 bool FieldsFitLayout(RiffFile& wav, const JournalPlan& plan)
 {
     std::vector<CUEARRAY> none;
@@ -128,6 +129,7 @@ bool FieldsFitLayout(RiffFile& wav, const JournalPlan& plan)
     const WavFileLayout& layout = read.Layout;
     if (plan.AudioStart != layout.DataStart || plan.AudioEnd != layout.DataEnd || plan.TailStart < layout.DataEnd)
         return false;
+    std::vector<std::pair<int64_t, size_t>> regions;
     std::vector<std::pair<int64_t, size_t>> allowed = {
         {layout.RiffSizePosition, size_t(layout.RiffSizeBytes)},
         {layout.DataSizePosition, size_t(layout.DataSizeBytes)}};
@@ -138,7 +140,10 @@ bool FieldsFitLayout(RiffFile& wav, const JournalPlan& plan)
     if (header.Ok() && wav.Seek(begin)) {
         ChunkWalk<RiffFile> walk(wav, layout.DataStart - 8 - begin, header.SizeTable());
         ChunkInfo ck;
+        const uint32_t editable[] = {FourCC("bext"), FourCC("LIST"), FourCC("list"), FourCC("JUNK")};
         while (walk.Next(ck)) {
+            if (std::find(std::begin(editable), std::end(editable), ck.ckid) != std::end(editable))
+                regions.push_back({ck.dwDataOffset, size_t(ck.cksize)});
             // A write renames cue chunks and lists to JUNK; a rollback cut short may have
             // left any mix of the two names. The chunks every reader needs are not touched.
             if (ck.ckid != FourCC("fmt ") && ck.ckid != FourCC("ds64"))
@@ -158,7 +163,11 @@ bool FieldsFitLayout(RiffFile& wav, const JournalPlan& plan)
         const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const auto& a) {
             return a.first == f.Offset && a.second == f.Bytes.size() && a.first + int64_t(a.second) <= layout.DataStart;
         });
-        if (!known)
+        const bool inside = std::any_of(regions.begin(), regions.end(), [&](const auto& r) {
+            return f.Offset >= r.first && f.Offset + int64_t(f.Bytes.size()) <= r.first + int64_t(r.second) &&
+                   r.first + int64_t(r.second) <= layout.DataStart;
+        });
+        if (!known && !inside)
             return false;
     }
     return true;

@@ -92,6 +92,7 @@ template <class V> static void VisitSettings(V& v, Settings& s)
 
     v.Int("CueTimesIncrement", s.CueTimesIncrement);
     v.Str("CueTimesUnit", s.CueTimesUnit, false);
+    v.Str("TimecodeRate", s.TimecodeRate, false);
 
     v.Str("FindTracksThreshold", s.FindTracks.Threshold, false);
     v.Str("FindTracksShortestSilence", s.FindTracks.ShortestSilence, false);
@@ -102,6 +103,13 @@ template <class V> static void VisitSettings(V& v, Settings& s)
     v.Bool("FindTracksRanges", s.FindTracks.Ranges);
     v.Str("FindTracksCueLabels", s.FindTracks.CueLabels, true);
     v.Str("FindTracksCueType", s.FindTracks.CueType, false);
+
+    v.Str("SplitTemplate", s.Split.Template, true);
+    v.Int("SplitGaps", s.Split.Gaps);
+    v.Bool("SplitSnapToZero", s.Split.SnapToZero);
+    v.Bool("SplitCdFrames", s.Split.CdFrames);
+    v.Int("SplitFlacLevel", s.Split.FlacLevel);
+    v.Bool("JoinCueSheet", s.Split.JoinCueSheet);
 
     VisitDisplayFormat(v, s.Format);
     v.Presets(s.Presets);

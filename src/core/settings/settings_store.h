@@ -63,6 +63,17 @@ struct FindTracksFields {
     bool operator==(const FindTracksFields&) const = default;
 };
 
+// File > Split into track files and Join files: the dialogs' choices.
+struct SplitFields {
+    std::string Template = "%n - %t.wav";
+    int32_t Gaps = 0;        // 0 skipped, 1 files of their own, 2 joined to the track before
+    bool SnapToZero = false;
+    bool CdFrames = false;
+    int32_t FlacLevel = 5;
+    bool JoinCueSheet = false;  // a cue sheet beside a joined file
+    bool operator==(const SplitFields&) const = default;
+};
+
 struct Settings {
     // Capacity and audio output: the configured values (what the dialog edits and
     // the save writes). The values in effect live in App and are read once.
@@ -104,6 +115,8 @@ struct Settings {
     // Cue time editing.
     int32_t CueTimesIncrement = 10;
     std::string CueTimesUnit = "Milliseconds";
+    // The frame rate of "%t" in the time format: "25", "29.97 DF" ... (view/timecode.h).
+    std::string TimecodeRate = "25";
 
     // Marker colours on the strip and in the grid's type column, per cue type (stored
     // colours as the view's; NoCueColor: the text colour). Never written into a cue file.
@@ -120,6 +133,9 @@ struct Settings {
 
     // Edit > Find tracks and --find-tracks.
     FindTracksFields FindTracks;
+
+    // Split into track files, Join files.
+    SplitFields Split;
 
     // Current display format (FormatName unused) and the presets.
     DISPLAYFORMAT Format;

@@ -74,7 +74,7 @@ struct CuePass {
     mutable std::string PointEnd, PointLength;    // reused from cue to cue
     mutable GridRow Scratch;                      // the cells of a cue when no grid is kept
     explicit CuePass(const RenderInput& in)
-        : In(in), TimeText(*in.Format, in.TimeSampleRate), Ranges(in.Format->FormatRanges, CueNames),
+        : In(in), TimeText(*in.Format, in.TimeSampleRate, in.Timecode), Ranges(in.Format->FormatRanges, CueNames),
           Points(in.Format->FormatPoints, CueNames),
           PointEnds(CountIgnoreCase(in.Format->FormatPoints, "%end") +
                         CountIgnoreCase(in.Format->FormatPoints, "%length") >

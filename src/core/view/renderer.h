@@ -1,4 +1,5 @@
 #pragma once
+#include "view/timecode.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@ struct RenderInput {
     int32_t CueCount = 0;
     int32_t SampleRate = 0;      // of the cue list's positions
     int32_t TimeSampleRate = 0;  // the samples unit of time texts
+    TimecodeClock Timecode;      // "%t" of time texts
     const DISPLAYFORMAT* Format = nullptr;
     std::string AudioFileName;
     std::string AlbumPerformer;

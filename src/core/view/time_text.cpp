@@ -289,11 +289,12 @@ bool Wrap(char* out, const UnitText& text, int64_t limit)
 
 }  // namespace
 
-TimeTextFormatter::TimeTextFormatter(const DISPLAYFORMAT& format, int32_t samplesRate)
+TimeTextFormatter::TimeTextFormatter(const DISPLAYFORMAT& format, int32_t samplesRate, const TimecodeClock& clock)
     : samplesRate_(samplesRate), hasH_(Present(format.FormatTime, 'h')), hasM_(Present(format.FormatTime, 'm')),
       hasS_(Present(format.FormatTime, 's')), hasF_(Present(format.FormatTime, 'f')),
-      hasP_(Present(format.FormatTime, 'p')), mayHoldPercent_(false),
-      pattern_(format.FormatTime, {"%h", "%m", "%s", "%f", "%p"}), maxSize_(0), integerLimit_(0)
+      hasP_(Present(format.FormatTime, 'p')), hasT_(Present(format.FormatTime, 't')), clock_(clock),
+      mayHoldPercent_(false), pattern_(format.FormatTime, {"%h", "%m", "%s", "%f", "%p", "%t"}), maxSize_(0),
+      integerLimit_(0)
 {
     for (int unit = 0; unit < 5; ++unit) {
         const auto d = Clamped(DigitsOf(static_cast<TimeUnit>(unit), format));
@@ -308,7 +309,7 @@ TimeTextFormatter::TimeTextFormatter(const DISPLAYFORMAT& format, int32_t sample
     const int fractional = digits_[static_cast<int>(TimeUnit::Seconds)].Fractional;
     int64_t scale = 1;
     for (int k = 0; k < fractional; ++k) scale *= 10;
-    integerLimit_ = hasS_ && !hasF_ && !hasP_ && maxSize_ <= 512 ? (int64_t{1} << 62) / scale : 0;
+    integerLimit_ = hasS_ && !hasF_ && !hasP_ && !hasT_ && maxSize_ <= 512 ? (int64_t{1} << 62) / scale : 0;
     // "%m:%s" and its like: minutes of up to three digits, seconds of up to two before the point.
     int first = -1, second = -1;
     std::string_view run;
@@ -438,9 +439,10 @@ void TimeTextFormatter::AppendTo(std::string& out, long double t) const
     }
     if (hasP) p = FractionInto(pText, t * static_cast<long double>(samplesRate_), dp.Leading, dp.Fractional);
 
+    const std::string tText = hasT_ ? SecondsToTimecode(t, samplesRate_, clock_) : std::string();
     // Digits, signs and points only: no value brings in a '%'.
     const std::string_view values[] = {{hText, h.Length}, {mText, m.Length}, {sText, sec.Length},
-                                       {fText, f.Length}, {pText, p.Length}};
+                                       {fText, f.Length}, {pText, p.Length}, tText};
     AppendUnits(out, values);
 }
 

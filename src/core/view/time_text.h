@@ -5,6 +5,7 @@
 
 #include "settings/settings_store.h"
 #include "view/placeholders.h"
+#include "view/timecode.h"
 
 struct CUEARRAY;
 
@@ -29,7 +30,8 @@ std::string TimeToText(long double seconds, const DISPLAYFORMAT& format, int32_t
 // decided once; each unit's text is made in a buffer on the stack.
 class TimeTextFormatter {
 public:
-    TimeTextFormatter(const DISPLAYFORMAT& format, int32_t samplesRate);
+    // "%t" of the time format is SMPTE timecode by `clock`, counted in samplesRate.
+    TimeTextFormatter(const DISPLAYFORMAT& format, int32_t samplesRate, const TimecodeClock& clock = {});
     std::string operator()(long double seconds) const;
     // Appends the text of seconds to out.
     void AppendTo(std::string& out, long double seconds) const;
@@ -55,7 +57,8 @@ private:
         int Leading, Fractional;
     };
     int32_t samplesRate_;
-    bool hasH_, hasM_, hasS_, hasF_, hasP_;
+    bool hasH_, hasM_, hasS_, hasF_, hasP_, hasT_;
+    TimecodeClock clock_;
     bool mayHoldPercent_;
     Digits digits_[5];  // by TimeUnit, clamped
     CompiledTemplate pattern_;

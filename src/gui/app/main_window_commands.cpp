@@ -93,6 +93,7 @@ void TForm1::ConnectWindowCommands()
             }));
     connect(Action("MenuAbout"), &QAction::triggered, this, [this] { RunAboutBox(this); });
     connect(editPage_, &EditPage::findTracksRequested, Action("MenuFindTracks"), &QAction::trigger);
+    connect(editPage_, &EditPage::splitRequested, Action("MenuSplit"), &QAction::trigger);
 }
 
 void TForm1::BuildButtons()

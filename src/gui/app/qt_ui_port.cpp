@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -13,12 +14,14 @@
 #include "gui/edit/findtracks.h"
 #include "gui/edit/gencues.h"
 #include "gui/edit/offset.h"
+#include "gui/formats/fileinfo.h"
 #include "gui/formats/burncd.h"
 #include "gui/formats/cuesheet.h"
 #include "gui/formats/prefix.h"
 #include "gui/common/qt_text.h"
 #include "gui/player/player_controls.h"
 #include "gui/settings/settings.h"
+#include "gui/split/split_dialogs.h"
 #include "gui/view/dispform.h"
 #include "gui/view/view_page.h"
 #include "gui/view/view_transfer.h"
@@ -191,6 +194,10 @@ bool QtUiPort::GenCuesDialog(GenCuesDialogData& data) { return RunGenCuesDialog(
 
 bool QtUiPort::OffsetDialog(OffsetDialogData& data) { return RunOffsetDialog(Owner(form_), data); }
 
+bool QtUiPort::FileInfoDialog(FileInfoDialogData& data) { return RunFileInfoDialog(Owner(form_), data); }
+
+bool QtUiPort::CheckReportDialog(CheckReportDialogData& data) { return RunCheckReportDialog(Owner(form_), data); }
+
 bool QtUiPort::FindTracksDialog(FindTracksDialogData& data)
 {
     static QPointer<TFormFindTracks> form;
@@ -215,4 +222,32 @@ bool QtUiPort::FindTracksDialog(FindTracksDialogData& data)
     if (strip)
         strip->SetView(first, fpp);
     return ok;
+}
+
+bool QtUiPort::SplitDialog(SplitDialogData& data)
+{
+    static QPointer<TFormSplit> form;
+    if (!form)
+        form = new TFormSplit(Owner(form_));
+    return RunSplitDialog(form, data);
+}
+
+bool QtUiPort::JoinDialog(JoinDialogData& data)
+{
+    static QPointer<TFormJoin> form;
+    if (!form)
+        form = new TFormJoin(Owner(form_));
+    return RunJoinDialog(form, data);
+}
+
+void QtUiPort::RunJob(const std::string& title, std::function<void(JobContext&)> work, std::function<void()> done,
+                      bool wait)
+{
+    auto* window = new TFormJobProgress(Owner(form_), StoredToQString(title));
+    QEventLoop loop;
+    if (wait)
+        QObject::connect(window, &TFormJobProgress::jobFinished, &loop, &QEventLoop::quit);
+    window->Start(std::move(work), std::move(done));
+    if (wait)
+        loop.exec();
 }

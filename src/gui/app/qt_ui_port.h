@@ -34,6 +34,12 @@ public:
     bool GenCuesDialog(GenCuesDialogData& data) override;
     bool OffsetDialog(OffsetDialogData& data) override;
     bool FindTracksDialog(FindTracksDialogData& data) override;
+    bool FileInfoDialog(FileInfoDialogData& data) override;
+    bool CheckReportDialog(CheckReportDialogData& data) override;
+    bool SplitDialog(SplitDialogData& data) override;
+    bool JoinDialog(JoinDialogData& data) override;
+    void RunJob(const std::string& title, std::function<void(JobContext&)> work, std::function<void()> done,
+                bool wait) override;
 
 private:
     TForm1* form_ = nullptr;

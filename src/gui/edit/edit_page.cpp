@@ -136,6 +136,7 @@ void EditPage::ConnectCommands()
     connect(PopupMenuStringGrid_DuplicateCue, &QAction::triggered, this, &EditPage::duplicateCueRequested);
     connect(ButtonDeleteCue, &QPushButton::clicked, this, &EditPage::deleteCueRequested);
     connect(ButtonFindTracks, &QPushButton::clicked, this, &EditPage::findTracksRequested);
+    connect(ButtonSplit, &QPushButton::clicked, this, &EditPage::splitRequested);
     connect(PopupMenuStringGrid_DeleteCue, &QAction::triggered, this, &EditPage::deleteCueRequested);
 
     connect(UpDownCueBegin, &UpDownPair::clicked, this, [this](bool up) {
@@ -353,6 +354,7 @@ void EditPage::SetEnabledStates()
     ButtonDuplicateCue->setEnabled(s.DuplicateCue);
     ButtonDeleteCue->setEnabled(s.DeleteCue);
     ButtonFindTracks->setEnabled(s.FindTracks);
+    ButtonSplit->setEnabled(s.Split);
     PopupMenuStringGrid_PlayCueNormal->setEnabled(s.PlayGridCue);
     PopupMenuStringGrid_PlayCueExtended->setEnabled(s.PlayGridCue);
     PopupMenuStringGrid_SetCueBegin->setEnabled(ButtonSetCueBegin->isEnabled());

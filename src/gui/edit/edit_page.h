@@ -44,6 +44,7 @@ public:
     QPushButton* ButtonDuplicateCue = nullptr;
     QPushButton* ButtonDeleteCue = nullptr;
     QPushButton* ButtonFindTracks = nullptr;
+    QPushButton* ButtonSplit = nullptr;
 
     QMenu* PopupMenuStringGrid = nullptr;
     QAction* PopupMenuStringGrid_PlayCueNormal = nullptr;
@@ -117,6 +118,7 @@ signals:
     void duplicateCueRequested();
     void deleteCueRequested();
     void findTracksRequested();
+    void splitRequested();
     // An up/down click or arrow key in a time field (begin = the begin field).
     void cueStepRequested(bool begin, bool up);
     // A stepped time field was left.

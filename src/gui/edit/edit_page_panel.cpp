@@ -71,6 +71,7 @@ void EditPage::BuildPanel()
     ButtonDuplicateCue = Button(this, "ButtonDuplicateCue", "Dup", "Duplicate selected cue (Ins)");
     ButtonDeleteCue = Button(this, "ButtonDeleteCue", "Del", "Delete selected cue (Del)");
     ButtonFindTracks = Button(this, "ButtonFindTracks", "Tracks...", "Find the tracks at the pauses of the recording");
+    ButtonSplit = Button(this, "ButtonSplit", "Split...", "Write each track into a file of its own");
 
     // Screen readers name a field after its label; the time fields' labels are buttons.
     EditCueBegin->setAccessibleName("Begin");
@@ -107,6 +108,7 @@ void EditPage::BuildPanel()
     panel->addLayout(buttons, 2, 6, 1, 3);
     // A row of its own, so the page needs no wider window than before.
     panel->addWidget(ButtonFindTracks, 3, 6, 1, 3);
+    panel->addWidget(ButtonSplit, 4, 6, 1, 3);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

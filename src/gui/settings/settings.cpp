@@ -1,4 +1,5 @@
 #include "gui/settings/settings.h"
+#include "view/timecode.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -148,10 +149,20 @@ QWidget* TFormSettings::BuildOptionsPage()
     CheckBoxEliminateDuplicateCues = new QCheckBox("Eliminate duplicate cues", cueList);
     CheckBoxEliminateDuplicateCues->setObjectName("CheckBoxEliminateDuplicateCues");
     EditMaxCues = NumberField(cueList, "EditMaxCues");
+    // The frame rate of timecode (%t in the time format), counted from the file's TimeReference.
+    ComboBoxTimecodeRate = new QComboBox(cueList);
+    ComboBoxTimecodeRate->setObjectName("ComboBoxTimecodeRate");
+    for (const char* const* name = TimecodeRateNames(); *name; ++name)
+        ComboBoxTimecodeRate->addItem(*name);
+    auto* timecodeLabel = new QLabel("Timecode &rate (fps):", cueList);
+    timecodeLabel->setBuddy(ComboBoxTimecodeRate);
+    ComboBoxTimecodeRate->setAccessibleName("Timecode rate (frames per second)");
     auto* cueListLayout = new QGridLayout(cueList);
     cueListLayout->addWidget(CheckBoxEliminateDuplicateCues, 0, 0, 1, 2);
     cueListLayout->addWidget(FieldLabel("Maximum number of cues:", EditMaxCues), 1, 0);
     cueListLayout->addWidget(EditMaxCues, 1, 1);
+    cueListLayout->addWidget(timecodeLabel, 2, 0);
+    cueListLayout->addWidget(ComboBoxTimecodeRate, 2, 1);
     cueListLayout->setColumnStretch(2, 1);
 
     auto* program = new QGroupBox("Program", page);
@@ -345,6 +356,9 @@ void TFormSettings::LoadControls()
     EditPrefix->setText(StoredToQString(v.Prefix));
     CheckBoxEliminateDuplicateCues->setChecked(v.DeleteDuplicateCues);
     EditMaxCues->setText(StoredToQString(data_.MaxCuesText));
+    const int rate = ComboBoxTimecodeRate->findText(StoredToQString(TimecodeRateName(
+        TimecodeRateNamed(v.TimecodeRate).value_or(TimecodeRate{}))));
+    ComboBoxTimecodeRate->setCurrentIndex(rate < 0 ? 0 : rate);
     CheckBoxRestoreWindow->setChecked(v.RestWinPos);
     CheckBoxAutosave->setChecked(v.SaveOnExit);
     EditExtendCuePlayTimeBegin->setText(StoredToQString(v.CuePlayerPreAuditionTime));
@@ -380,6 +394,7 @@ void TFormSettings::StoreControls()
     v.Prefix = QStringToStored(EditPrefix->text());
     v.DeleteDuplicateCues = CheckBoxEliminateDuplicateCues->isChecked();
     data_.MaxCuesText = QStringToStored(EditMaxCues->text());
+    v.TimecodeRate = QStringToStored(ComboBoxTimecodeRate->currentText());
     v.RestWinPos = CheckBoxRestoreWindow->isChecked();
     v.SaveOnExit = CheckBoxAutosave->isChecked();
     v.CuePlayerPreAuditionTime = QStringToStored(EditExtendCuePlayTimeBegin->text());

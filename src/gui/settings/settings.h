@@ -32,6 +32,7 @@ public:
     QPushButton* ButtonSaveSettings = nullptr;
     QLineEdit *EditExtendCuePlayTimeBegin = nullptr, *EditExtendCuePlayTimeEnd = nullptr;
     QComboBox* ComboBoxWaveMapper = nullptr;
+    QComboBox* ComboBoxTimecodeRate = nullptr;
     QLineEdit *EditWaveBuffers = nullptr, *EditWaveBufferSize = nullptr, *EditRollBackTime = nullptr;
     QLineEdit *EditSampleCueWindow = nullptr, *EditSampleCuePlayer = nullptr;
     QPushButton *ButtonCueWindowFont = nullptr, *ButtonCueWindowFGColor = nullptr, *ButtonCueWindowBGColor = nullptr;

@@ -338,3 +338,20 @@ TEST_F(CommandsFixture, OptionsAreStoredInTheSettings)
 }
 
 }  // namespace
+
+namespace {
+
+// While the time format shows timecode, the panel shows the position in the file so,
+// from the file's TimeReference; the remaining time stays minutes and seconds.
+TEST(PlayerDisplay, ShowsTimecodeOfThePositionInTheFile)
+{
+    const TimecodeClock clock{*TimecodeRateNamed("25"), 36000ull * 48000};
+    PanelContext c;
+    c.Stepper = 2;
+    c.Timecode = &clock;
+    EXPECT_STREQ(DrawPlayerPanel({48000, 48000, 96000, 48000 * 3 + 1920, 480000}, c).Text, "  02   10:00:03:01");
+    c.DisplayRemainingTime = true;
+    EXPECT_STRNE(DrawPlayerPanel({48000, 48000, 96000, 48000 * 3, 480000}, c).Text, "  02   10:00:03:00");
+}
+
+}  // namespace

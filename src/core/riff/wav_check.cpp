@@ -1,0 +1,299 @@
+#include "riff/wav_check.h"
+
+#include <algorithm>
+
+#include "riff/riff_chunks.h"
+#include "riff/riff_file.h"
+#include "riff/wav_check_parts.h"
+#include "riff/wav_header.h"
+
+namespace {
+
+// Bytes behind the audio that form no chunk are wrapped into JUNK up to this size.
+constexpr int64_t MaxWrapped = int64_t(4) << 20;
+
+// A chunk's identifier as a message names it: quoted, or its bytes in hex where unprintable.
+std::string Named(uint32_t id)
+{
+    if (IsChunkId(id))
+        return "'" + FourCCToText(id) + "'";
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out = "0x";
+    for (int i = 0; i < 4; ++i) {
+        const unsigned b = (id >> (8 * i)) & 0xFF;
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    }
+    return out;
+}
+
+std::string Count(uint64_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
+
+// Zero fill, or bytes of something else, from `at` to `end`.
+bool AllZero(RiffFile& file, int64_t at, int64_t end)
+{
+    std::string block;
+    while (at < end) {
+        block = ReadBytesAt(file, at, size_t(std::min<int64_t>(end - at, 65536)));
+        if (block.empty())
+            return true;
+        if (std::any_of(block.begin(), block.end(), [](char c) { return c != 0; }))
+            return false;
+        at += int64_t(block.size());
+    }
+    return true;
+}
+
+void UnknownBytes(CheckState& s, int64_t at)
+{
+    const int64_t end = at < s.RiffEnd ? std::min(s.RiffEnd, s.Length) : s.Length;
+    if (AllZero(s.File, at, end)) {
+        s.Add("zero-fill", CheckSeverity::Note, at,
+              Count(uint64_t(end - at), "byte") + " of zero fill " + (end - at == 1 ? "stands" : "stand") +
+              " behind the last chunk.", false);
+        return;
+    }
+    const bool behindAudio = s.DataEnd > 0 && at >= s.DataEnd && at < s.RiffEnd;
+    const bool fixable = behindAudio && end - at <= MaxWrapped && !s.InsideRiffEndsShort;
+    s.Add("unknown-bytes", CheckSeverity::Error, at,
+          Count(uint64_t(end - at), "byte") + (end - at == 1 ? " that forms no chunk stands" : " that form no chunk stand") +
+              " here; programs that write chunks refuse the file or cut them off.", fixable);
+    if (fixable) {
+        s.Facts.UnknownStart = at;
+        s.Facts.UnknownEnd = end;
+    }
+}
+
+// Identifiers of chunks WAV files commonly hold: what tells a missing pad byte from a
+// non-zero one when both readings give a header.
+bool KnownChunkId(uint32_t id)
+{
+    static const char* const known[] = {"fmt ", "data", "cue ", "LIST", "list", "bext", "iXML", "JUNK", "junk",
+                                        "smpl", "inst", "fact", "PAD ", "acid", "cart", "axml", "ID3 ", "id3 ",
+                                        "ds64", "DISP", "umid", "levl", "chna", "PEAK", "regn", "FLLR", "minf"};
+    return std::any_of(std::begin(known), std::end(known), [&](const char* k) { return MakeFourCC(k) == id; });
+}
+
+// The pad byte behind a chunk of odd size; returns where the next chunk begins.
+int64_t CheckPad(CheckState& s, const TopChunk& ck, int64_t end)
+{
+    if (end >= s.Length) {
+        s.Add("pad-missing", CheckSeverity::Note, end, "The file ends without the pad byte of the odd-sized " +
+              Named(ck.Id) + " chunk.", false);
+        return end;
+    }
+    const std::string next = ReadBytesAt(s.File, end, 9);
+    if (next[0] == 0)
+        return end + 1;
+    // A header at `at` whose chunk fits in the file; known: of a common kind.
+    const auto header = [&](size_t at, bool& known) {
+        if (next.size() < at + 8)
+            return false;
+        const auto* p = reinterpret_cast<const unsigned char*>(next.data() + at);
+        known = KnownChunkId(LoadU32(p));
+        return IsChunkId(LoadU32(p)) && end + int64_t(at) + 8 + int64_t(LoadU32(p + 4)) <= s.Length;
+    };
+    bool knownPadded = false, knownUnpadded = false;
+    const bool padded = header(1, knownPadded);
+    const bool unpadded = header(0, knownUnpadded);
+    if (padded && (!unpadded || (knownPadded && !knownUnpadded))) {
+        s.Add("pad-nonzero", CheckSeverity::Warning, end,
+              "The pad byte behind the " + Named(ck.Id) + " chunk is not zero; programs that write chunks "
+              "take it for the start of unknown bytes.", false);
+        return end + 1;
+    }
+    if (unpadded) {
+        const bool behind = s.DataStart > 0 && ck.Offset >= s.DataStart - 8;
+        s.Add("pad-missing", CheckSeverity::Error, end,
+              "The odd-sized " + Named(ck.Id) + " chunk has no pad byte; readers that expect it miss the "
+              "next chunk.", behind);
+        s.Facts.RewriteCues |= behind;
+        return end;
+    }
+    return end + 1;
+}
+
+// The top-level chunks: sizes, pads, chunks past the end, bytes that are no chunk.
+void WalkChunks(CheckState& s)
+{
+    int64_t pos = s.Header.RiffHeader.dwDataOffset + 4;
+    while (pos < s.Length) {
+        const std::string head = ReadBytesAt(s.File, pos, 12);
+        const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+        // In front of the audio, readers step over any header by its size; behind it, a
+        // writer takes what is no chunk identifier for bytes it must not remove.
+        const bool front = s.DataStart > 0 && pos < s.DataStart - 8;
+        if (head.size() < 8 || (!IsChunkId(LoadU32(p)) && !front)) {
+            UnknownBytes(s, pos);
+            return;
+        }
+        if (front && !IsChunkId(LoadU32(p)) && p[0] == 0 && head.size() >= 12 && IsChunkId(LoadU32(p + 1))) {
+            s.Add("pad-stray", CheckSeverity::Note, pos,
+                  "A zero byte stands where a chunk should begin; readers step over it.", false);
+            ++pos;
+            continue;
+        }
+        if (!IsChunkId(LoadU32(p)))
+            s.Add("chunk-id", CheckSeverity::Warning, pos,
+                  "The chunk here has an identifier of unprintable bytes; readers step over it by its size, "
+                  "checkers and editors may stop at it.", false);
+        TopChunk ck{LoadU32(p), 0, pos, LoadU32(p + 4)};
+        if (s.Header.Is64)
+            ck.Size = s.Header.Sizes.SizeOf(ck.Id, ck.Size);
+        if (IsListId(ck.Id) && head.size() >= 12 && ck.Size >= 4)
+            ck.Type = LoadU32(p + 8);
+        s.Chunks.push_back(ck);
+        const int64_t end = pos + 8 + int64_t(std::min<uint64_t>(ck.Size, uint64_t(1) << 62));
+        if (end > s.Length) {
+            if (ck.Id != FourCC("data")) {
+                const bool ours = ck.Id == FourCC("cue ") || (IsListId(ck.Id) && ck.Type == FourCC("adtl"));
+                const bool fixable = ours && s.DataEnd > 0 && pos >= s.DataEnd;
+                s.Add("chunk-past-end", CheckSeverity::Error, pos,
+                      "The " + Named(ck.Id) + " chunk claims " + Count(ck.Size, "byte") + " but the file "
+                      "ends after " + Count(uint64_t(s.Length - pos - 8), "byte") + " of it.", fixable);
+                s.Facts.RewriteCues |= fixable;
+            }
+            return;
+        }
+        pos = ck.Size % 2 ? CheckPad(s, ck, end) : end;
+    }
+}
+
+void CheckRiffSize(CheckState& s)
+{
+    const ChunkInfo& riff = s.Header.RiffHeader;
+    const uint64_t declared = riff.cksize;
+    const int64_t held = s.Length - riff.dwDataOffset;
+    if (int64_t(declared) == held)
+        return;
+    const int64_t sizeAt = s.Header.Is64 ? s.Header.Sizes.Position : 4;
+    if (declared == 0 || declared == 0xFFFFFFFFu || int64_t(declared) > held) {
+        s.Add("riff-size", CheckSeverity::Error, sizeAt,
+              "The RIFF size says " + Count(declared, "byte") + " but the file holds " + Count(uint64_t(held), "byte") +
+              " behind it.", true);
+        s.Facts.RewriteCues = true;
+        return;
+    }
+    const uint64_t behind = uint64_t(held) - declared;
+    s.Add("riff-size", CheckSeverity::Warning, sizeAt,
+          Count(behind, "byte") + (behind == 1 ? " stands" : " stand") + " behind the end of the RIFF chunk; some "
+          "programs read them, others do not (they are kept as they are).", false);
+}
+
+}  // namespace
+
+const char* SeverityName(CheckSeverity severity)
+{
+    switch (severity) {
+    case CheckSeverity::Note:
+        return "note";
+    case CheckSeverity::Warning:
+        return "warning";
+    case CheckSeverity::Error:
+        return "error";
+    }
+    return "note";
+}
+
+CheckSeverity WavCheckReport::Worst() const
+{
+    CheckSeverity worst = CheckSeverity::Note;
+    for (const CheckFinding& f : Findings)
+        worst = std::max(worst, f.Severity);
+    return worst;
+}
+
+void CheckState::Add(const char* code, CheckSeverity severity, int64_t offset, std::string text, bool fixable)
+{
+    Findings.push_back({code, severity, offset, std::move(text), fixable});
+}
+
+WavCheckReport CheckWavFile(RiffFile& file)
+{
+    WavCheckReport report;
+    CheckState s(file);
+    s.Length = file.Length();
+    s.Header = LocateWavHeader(file, s.Length);
+    report.Opened = true;
+    if (s.Header.Status == WavHeaderStatus::MissingChunk &&
+        (s.Header.MissingChunkName == "RIFF" || s.Header.MissingChunkName == "ds64")) {
+        s.Add("not-riff", CheckSeverity::Error, 0, "This is no RIFF WAVE file (or its ds64 chunk is missing).", false);
+        report.Findings = std::move(s.Findings);
+        return report;
+    }
+    if (s.Header.Ok() || s.Header.Status == WavHeaderStatus::NotPcmOrFloat) {
+        s.DataStart = s.Header.Data.dwDataOffset;
+        s.DataEnd = s.Header.Ok() ? std::min<int64_t>(s.Header.Data.DataEnd(), s.Length) : 0;
+    }
+    const ChunkInfo& riff = s.Header.RiffHeader;
+    s.RiffEnd = riff.DataEnd();
+    s.InsideRiffEndsShort = s.RiffEnd > s.Length;
+    CheckRiffSize(s);
+    WalkChunks(s);
+    CheckFormatAndData(s);
+    CheckCueMetadata(s);
+    CheckBextChunk(s);
+    if (!s.Header.Ok())
+        s.Facts.WriteBlocked = "it holds no PCM or float audio this program writes cues into";
+    // What no write can mend stays; with it, whatever needs a write.
+    if (!s.Facts.WriteBlocked.empty())
+        for (CheckFinding& f : s.Findings)
+            f.Fixable = false;
+    if (!s.Facts.CueRewriteBlocked.empty())
+        for (size_t i : s.ByRewrite)
+            s.Findings[i].Fixable = false;
+    std::stable_sort(s.Findings.begin(), s.Findings.end(),
+                     [](const CheckFinding& a, const CheckFinding& b) { return a.Offset < b.Offset; });
+    report.Findings = std::move(s.Findings);
+    report.Repair = std::move(s.Facts);
+    return report;
+}
+
+WavCheckReport CheckWavFile(FileSystemPort& files, const std::string& path)
+{
+    OpenError why = OpenError::None;
+    auto file = files.OpenNoFollow(path, &why);
+    if (!file) {
+        WavCheckReport report;
+        report.Findings.push_back({"cannot-open", CheckSeverity::Error, 0,
+                                   why == OpenError::NotRegular ? "This is no regular file." : "The file cannot be opened.",
+                                   false});
+        return report;
+    }
+    WavCheckReport report = CheckWavFile(*file);
+    if (file->HadReadError())
+        report.Findings.push_back({"read-error", CheckSeverity::Error, 0, "The file could not be read to its end.", false});
+    return report;
+}
+
+std::string JsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string FindingLine(const std::string& path, const CheckFinding& f)
+{
+    return path + ":" + std::to_string(f.Offset) + ": " + SeverityName(f.Severity) + " " + f.Code + ": " + f.Text +
+           (f.Fixable ? " (repairable)" : "");
+}
+
+std::string FindingJson(const std::string& path, const CheckFinding& f)
+{
+    return "{\"file\":" + JsonString(path) + ",\"offset\":" + std::to_string(f.Offset) + ",\"severity\":\"" +
+           SeverityName(f.Severity) + "\",\"code\":\"" + f.Code + "\",\"message\":" + JsonString(f.Text) +
+           ",\"repairable\":" + (f.Fixable ? "true" : "false") + "}";
+}

@@ -1,0 +1,61 @@
+#include "riff/wav_repair.h"
+
+#include <algorithm>
+
+#include "riff/riff_chunks.h"
+#include "riff/wav_check_parts.h"
+
+namespace {
+
+bool AnyFixable(const WavCheckReport& r)
+{
+    return std::any_of(r.Findings.begin(), r.Findings.end(), [](const CheckFinding& f) { return f.Fixable; });
+}
+
+// The repair as edits of the write, worked out again from the file the write has locked.
+bool PlanRepair(RiffFile& file, ChunkEdits& edits)
+{
+    const WavCheckReport now = CheckWavFile(file);
+    if (!now.Repair.WriteBlocked.empty())
+        return false;
+    edits.InPlace = now.Repair.InPlace;
+    const RepairFacts& facts = now.Repair;
+    if (facts.UnknownStart >= 0) {
+        const std::string bytes =
+            ReadBytesAt(file, facts.UnknownStart, size_t(facts.UnknownEnd - facts.UnknownStart));
+        if (int64_t(bytes.size()) != facts.UnknownEnd - facts.UnknownStart)
+            return false;
+        edits.Added += "JUNK" + LeBytes(bytes.size(), 4) + bytes;
+        if (bytes.size() % 2)
+            edits.Added.push_back('\0');
+        edits.UnknownFrom = facts.UnknownStart;
+    }
+    return true;
+}
+
+}  // namespace
+
+WavRepairResult RepairWavFile(FileSystemPort& files, const std::string& path)
+{
+    WavRepairResult result;
+    result.Before = CheckWavFile(files, path);
+    result.After = result.Before;
+    const RepairFacts& facts = result.Before.Repair;
+    if (facts.RewriteCues && !facts.CueRewriteBlocked.empty())
+        result.NotRepaired = facts.CueRewriteBlocked;
+    if (!facts.WriteBlocked.empty())
+        result.NotRepaired = facts.WriteBlocked;
+    if (!AnyFixable(result.Before))
+        return result;
+    static const std::vector<CUEARRAY> none;
+    WavWriteRequest req;
+    req.Cues = &none;
+    req.KeepCues = !facts.RewriteCues || !facts.CueRewriteBlocked.empty();
+    req.Read.MaxCues = INT32_MAX;
+    req.Read.DeleteDuplicates = false;
+    req.OtherChunks = [](RiffFile& file, const WavFileLayout&, ChunkEdits& edits) { return PlanRepair(file, edits); };
+    result.Attempted = true;
+    result.Write = WriteWavCues(files, path, req);
+    result.After = CheckWavFile(files, path);
+    return result;
+}

@@ -1,0 +1,194 @@
+// The check of a file's RIFF structure and cue metadata, one crafted file per finding,
+// and the repair of what it finds fixable.
+#include "riff/wav_check.h"
+#include "riff/wav_repair.h"
+#include "wav_test_util.h"
+
+namespace {
+
+std::string WithByte(std::string s, size_t at, char c)
+{
+    s[at] = c;
+    return s;
+}
+std::string WithU32(std::string s, size_t at, uint32_t v)
+{
+    s.replace(at, 4, U32(v));
+    return s;
+}
+
+const std::string Data = DataChunk(1000);  // 500 samples of 16-bit mono
+const std::string Cues = CueChunk({{1, 10}, {2, 20}}) + ListChunk("adtl", Labl(1, "one") + Labl(2, "two"));
+
+std::string BextWith(size_t at, const std::string& bytes)
+{
+    std::string b(602, '\0');
+    b.replace(0, 5, "Desc.");
+    b.replace(320, 10, "2024-05-06");
+    b.replace(330, 8, "10:11:12");
+    b.replace(at, bytes.size(), bytes);
+    return Chunk("bext", b);
+}
+
+struct Case {
+    const char* Code;
+    CheckSeverity Severity;
+    bool Fixable;
+    std::string File;
+};
+
+// Byte positions below: RIFF header 12, "fmt " chunk 24, data header 8, samples 1000.
+std::vector<Case> Cases()
+{
+    using S = CheckSeverity;
+    const std::string tail = Riff(FmtChunk() + Data + Cues);
+    return {
+        {"riff-size", S::Error, true, WithU32(tail, 4, uint32_t(tail.size() + 92))},
+        {"riff-size", S::Warning, false, tail + Chunk("ID3 ", "tag")},
+        {"pad-missing", S::Error, true, Riff(FmtChunk() + Data + Chunk("iXML", "<x/>x", false) + Cues)},
+        {"pad-missing", S::Error, false, Riff(FmtChunk() + Chunk("iXML", "<x/>x", false) + Data + Cues)},
+        {"pad-nonzero", S::Warning, false, WithByte(Riff(FmtChunk() + Data + Chunk("iXML", "<x/>x") + Cues), 1057, 'p')},
+        {"chunk-past-end", S::Error, true,
+         Riff(FmtChunk() + Data + CueChunk({{1, 10}}) + ListChunk("adtl", Labl(1, "one"))).substr(0, 1096)},
+        {"cue-before-data", S::Warning, true, Riff(FmtChunk() + Cues + Data)},
+        {"cue-several", S::Warning, false,
+         Riff(FmtChunk() + Data + CueChunk({{1, 10}}) + CueChunk({{2, 20}}) + ListChunk("adtl", Labl(1, "a")))},
+        {"cue-several", S::Warning, true,
+         Riff(FmtChunk() + CueChunk({{1, 10}}) + Data + CueChunk({{2, 20}}) + ListChunk("adtl", Labl(1, "a")))},
+        {"adtl-several", S::Warning, false,
+         Riff(FmtChunk() + Data + CueChunk({{1, 10}, {2, 20}}) + ListChunk("adtl", Labl(1, "a")) +
+              ListChunk("adtl", Labl(2, "b")))},
+        {"label-no-cue", S::Warning, false,
+         Riff(FmtChunk() + Data + CueChunk({{1, 10}}) + ListChunk("adtl", Labl(1, "a") + Note(9, "lost")))},
+        {"cue-id-duplicate", S::Warning, true,
+         Riff(FmtChunk() + Data + CueChunk({{1, 10}, {1, 20}}) + ListChunk("adtl", Labl(1, "a")))},
+        {"cue-past-audio", S::Warning, false, Riff(FmtChunk() + Data + CueChunk({{1, 5000}}))},
+        {"ltxt-past-audio", S::Warning, false,
+         Riff(FmtChunk() + Data + CueChunk({{1, 400}}) + ListChunk("adtl", Ltxt(1, 200)))},
+        {"cue-count", S::Error, false, Riff(FmtChunk() + Data + WithU32(CueChunk({{1, 10}}), 8, 5))},
+        {"list-lowercase", S::Note, true, Riff(FmtChunk() + Data + CueChunk({{1, 10}}) +
+                                               ListChunk("adtl", Labl(1, "a"), "list"))},
+        {"list-lowercase", S::Note, true,
+         Riff(FmtChunk() + ListChunk("INFO", Chunk("INAM", std::string("t\0", 2)), "list") + Data)},
+        {"fmt-size", S::Warning, false, Riff(FmtChunk(1, 1, 44100, 16, 20) + Data)},
+        {"data-size", S::Error, true, Riff(FmtChunk() + ChunkWithSize("data", 5000, SampleBytes(1000)))},
+        {"ds64-sample-count", S::Warning, false, Rf64(FmtChunk(1, 2) + Data64Chunk(1000), 1000)},
+        {"bext-after-nul", S::Note, true, Riff(FmtChunk() + BextWith(0, std::string("abc\0xyz", 7)) + Data)},
+        {"bext-date", S::Warning, true, Riff(FmtChunk() + BextWith(320, "2024/05/06") + Data)},
+        {"bext-date", S::Warning, false, Riff(FmtChunk() + BextWith(320, "May 6 2024") + Data)},
+        {"bext-time", S::Warning, true, Riff(FmtChunk() + BextWith(330, "10.11.12") + Data)},
+        {"unknown-bytes", S::Error, true, Riff(FmtChunk() + Data + Cues + std::string("\x01\x02garbage\x03", 10))},
+        {"zero-fill", S::Note, false, Riff(FmtChunk() + Data + Cues + std::string(20, '\0'))},
+        {"chunk-id", S::Warning, false, Riff(FmtChunk() + Chunk(std::string("\x01\x02\x03\x04", 4), "abcd") + Data)},
+        {"pad-stray", S::Note, false, Riff(FmtChunk() + std::string(1, '\0') + Data)},
+    };
+}
+
+WavCheckReport Check(const std::string& bytes)
+{
+    MemoryFileSystem fs;
+    fs.Put(SongPath, bytes);
+    return CheckWavFile(fs, SongPath);
+}
+
+std::string Codes(const WavCheckReport& r)
+{
+    std::string out;
+    for (const CheckFinding& f : r.Findings)
+        out += (out.empty() ? "" : " ") + f.Code;
+    return out;
+}
+
+TEST(WavCheck, CleanFilesHaveNoFindings)
+{
+    for (const std::string& file : {Riff(FmtChunk() + Data + Cues), Riff(FmtChunk() + Chunk("bext", std::string(602, '\0')) + Data),
+                                    Rf64(FmtChunk() + Data64Chunk(1000) + Cues, 1000), Riff(FmtChunk(1, 1, 44100, 8) + DataChunk(999) + Cues)})
+        EXPECT_EQ(Codes(Check(file)), "");
+}
+
+TEST(WavCheck, EachCraftedFileGivesItsFinding)
+{
+    for (const Case& c : Cases()) {
+        const WavCheckReport r = Check(c.File);
+        const auto it = std::find_if(r.Findings.begin(), r.Findings.end(),
+                                     [&](const CheckFinding& f) { return f.Code == c.Code; });
+        ASSERT_NE(it, r.Findings.end()) << c.Code << ": " << Codes(r);
+        EXPECT_EQ(it->Severity, c.Severity) << c.Code << ": " << it->Text;
+        EXPECT_EQ(it->Fixable, c.Fixable) << c.Code << ": " << it->Text;
+        EXPECT_FALSE(it->Text.empty());
+        EXPECT_EQ(r.Worst(), std::max_element(r.Findings.begin(), r.Findings.end(), [](auto& a, auto& b) {
+                                 return a.Severity < b.Severity;
+                             })->Severity);
+    }
+}
+
+TEST(WavCheck, FindingsCarryTheirOffsets)
+{
+    EXPECT_EQ(Check(Riff(FmtChunk() + Data + Chunk("iXML", "<x/>x", false) + Cues)).Findings.at(0).Offset, 1057);
+    EXPECT_EQ(Check(Riff(FmtChunk() + Cues + Data)).Findings.at(0).Offset, 36);
+    const CheckFinding f = Check(Riff(FmtChunk() + Data + Cues + std::string("\x01\x02garbage\x03", 10))).Findings.at(0);
+    EXPECT_EQ(f.Offset, int64_t(Riff(FmtChunk() + Data + Cues).size()));
+    EXPECT_EQ(FindingLine("a.wav", f), "a.wav:" + std::to_string(f.Offset) + ": error unknown-bytes: " + f.Text +
+                                           " (repairable)");
+    EXPECT_EQ(FindingJson("a\"b.wav", f), "{\"file\":\"a\\\"b.wav\",\"offset\":" + std::to_string(f.Offset) +
+                                              ",\"severity\":\"error\",\"code\":\"unknown-bytes\",\"message\":\"" +
+                                              f.Text + "\",\"repairable\":true}");
+}
+
+// What the reader makes of a file's cues, for comparing before and after a repair.
+std::vector<std::tuple<int32_t, int32_t, std::string, std::string>> FileCues(MemoryFileSystem& fs)
+{
+    std::vector<CUEARRAY> cues;
+    WavReadOptions o;
+    o.MaxCues = 100;
+    o.DeleteDuplicates = false;
+    const WavReadResult r = ReadWavCues(fs, SongPath, cues, 0, false, o);
+    cues.resize(r.Ok() ? size_t(r.Count) : 0);
+    // The type and unlabelled cues' labels are the writer's to fill in ("rgn", "Cue 2").
+    std::vector<std::tuple<int32_t, int32_t, std::string, std::string>> out;
+    for (const CUEARRAY& c : cues)
+        out.emplace_back(c.SampleOffset, c.NumberOfSamples, c.Label.starts_with("Cue ") ? "" : c.Label, c.Description);
+    return out;
+}
+
+TEST(WavRepair, LeavesNothingFixableAndNeverAnAudioByte)
+{
+    for (const Case& c : Cases()) {
+        MemoryFileSystem fs;
+        fs.Put(SongPath, c.File);
+        const auto cuesBefore = FileCues(fs);
+        const WavRepairResult r = RepairWavFile(fs, SongPath);
+        EXPECT_TRUE(r.Ok()) << c.Code << " " << int(r.Write.Status);
+        EXPECT_EQ(r.Attempted, c.Fixable) << c.Code;
+        const std::string after = fs.Get(SongPath);
+        EXPECT_NE(after.find(SampleBytes(1000)), std::string::npos) << c.Code;
+        for (const CheckFinding& f : r.After.Findings)
+            EXPECT_FALSE(f.Fixable) << c.Code << ": " << f.Code << " " << f.Text;
+        const bool gone = std::none_of(r.After.Findings.begin(), r.After.Findings.end(),
+                                       [&](const CheckFinding& f) { return f.Code == c.Code; });
+        EXPECT_EQ(gone, c.Fixable) << c.Code << ": " << Codes(r.After);
+        if (c.Fixable && std::string(c.Code) != "cue-id-duplicate" && std::string(c.Code) != "chunk-past-end") {
+            EXPECT_EQ(FileCues(fs), cuesBefore) << c.Code;
+        }
+        if (!c.Fixable) {
+            EXPECT_EQ(after, c.File) << c.Code;
+        }
+        EXPECT_FALSE(fs.Exists(JournalPathFor(SongPath)));
+    }
+}
+
+TEST(WavRepair, UnknownBytesAreKeptInsideAJunkChunk)
+{
+    MemoryFileSystem fs;
+    const std::string junk("\x01\x02garbage\x03", 10);
+    fs.Put(SongPath, Riff(FmtChunk() + Data + Cues + junk));
+    ASSERT_TRUE(RepairWavFile(fs, SongPath).Ok());
+    EXPECT_EQ(fs.Get(SongPath), Riff(FmtChunk() + Data + Cues + Chunk("JUNK", junk)));
+    // Now cues can be written again.
+    WavFixture f;
+    f.Put(fs.Get(SongPath));
+    f.SetList({Cue(30, 0, "new")});
+    EXPECT_EQ(f.Write(), 3);
+}
+
+}  // namespace
