@@ -139,6 +139,30 @@ private slots:
         QVERIFY(std::abs(strip->FramesPerPixel() * 500 - 88200) < strip->FramesPerPixel());
     }
 
+    void theStripTellsAScreenReaderTheCueThePositionAndTheZoom()
+    {
+        auto form = WindowOnEditPage({CuedWav("spoken.wav"), "-r"}, dir_.filePath("spoken.ini"));
+        App& app = form->Document();
+        WaveformStrip* strip = Strip(*form);
+        form->Edit()->SetCurrentRow(0);
+        PointPlayerAt(app, 45000, false);  // inside the range 40000..60000
+        strip->setFocus();
+        QTest::keyClick(strip, Qt::Key_0);
+        strip->repaint();
+        const QString before = strip->accessibleDescription();
+        QVERIFY2(before.startsWith("Current cue 1 'A long first label' at "), qPrintable(before));
+        QVERIFY2(before.contains("in cue 4 'Range'"), qPrintable(before));
+        QVERIFY2(before.endsWith("the whole file in view"), qPrintable(before));
+        // An arrow moves the cue: the new place is told.
+        QTest::keyClick(strip, Qt::Key_Right);
+        strip->repaint();
+        QVERIFY(strip->accessibleDescription() != before);
+        QVERIFY(strip->accessibleDescription().startsWith("Current cue 1 "));
+        QTest::keyClick(strip, Qt::Key_Plus);
+        strip->repaint();
+        QVERIFY2(strip->accessibleDescription().contains(" in view from "), qPrintable(strip->accessibleDescription()));
+    }
+
     void mMarksAPointAndAHeldMARange()
     {
         auto form = WindowOnEditPage({CuedWav("mark.wav")}, dir_.filePath("mark.ini"));

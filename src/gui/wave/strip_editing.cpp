@@ -1,5 +1,6 @@
 // The waveform strip's labels edited where they sit, its zoom to the whole file or a
 // cue, and the time read-out at the mouse.
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -100,4 +101,39 @@ void WaveformStrip::DrawReadout(QPainter& p, const StripColors& colors)
     p.fillRect(box, colors.Background);
     p.setPen(colors.Ink);
     p.drawText(box, Qt::AlignCenter, text);
+}
+
+// For a screen reader: the current cue and where it begins, the cue under the play
+// position and how much of the file is in view; told whenever it changes (so an arrow
+// key's step is announced).
+void WaveformStrip::UpdateDescription()
+{
+    const int32_t rate = app_.WavFileSampleRate;
+    if (rate <= 0)
+        return;
+    const TimeTextFormatter format(app_.Config.Format, rate);
+    const auto time = [&](double frame) { return QString::fromStdString(format(frame / rate)); };
+    const auto name = [&](int cue) {
+        return QString("cue %1 '%2'").arg(cue + 1).arg(StoredToQString(app_.Cues[size_t(cue)].Label));
+    };
+    QStringList parts;
+    if (current_ >= 0 && current_ < app_.CueCount)
+        parts << "Current " + name(current_) + " at " + time(CueFrame(CueFrames(app_.Cues[size_t(current_)].SampleOffset)));
+    if (playFrame_ >= 0) {
+        QString play = "play position " + time(double(playFrame_));
+        const int64_t at = ListSamplesAt(double(playFrame_));
+        const std::vector<int32_t> under = index_.RangesIn(at, at);
+        if (!under.empty())
+            play += " in " + name(under.back());
+        parts << play;
+    }
+    const double shown = fpp_ * width();
+    parts << (first_ <= 0 && shown >= FileFrames() - fpp_ ? QString("the whole file in view")
+                                                          : time(shown) + " in view from " + time(first_));
+    const QString text = parts.join("; ");
+    if (text == accessibleDescription())
+        return;
+    setAccessibleDescription(text);
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }

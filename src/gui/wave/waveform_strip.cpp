@@ -216,6 +216,7 @@ void WaveformStrip::paintEvent(QPaintEvent*)
     DrawRuler(p);
     DrawCues(p, colors);
     DrawReadout(p, colors);
+    UpdateDescription();
 
     // ---- proposed cues ----------------------------------------------------------------
     p.setPen(QPen(colors.Highlight, 1, Qt::DashLine));

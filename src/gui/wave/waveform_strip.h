@@ -58,6 +58,7 @@ public:
     void EditLabel(int index);
     QLineEdit* LabelEditor() const { return labelEditor_; }
     int LaneHeight() const;
+    void UpdateDescription();
     std::vector<QRect> LabelBoxes() const
     {
         std::vector<QRect> boxes;
