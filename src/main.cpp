@@ -1,5 +1,5 @@
 // sonomarkrix: the window program. Builds the ports, the document and the main window
-// (BuildMainWindow), nothing else.
+// (BuildMainWindow) and the guard of its unsaved edits, nothing else.
 #include <QApplication>
 #include <QIcon>
 #include <csignal>
@@ -13,6 +13,7 @@
 #include "commands/command_table.h"
 #include "gui/app/main_program.h"
 #include "gui/app/main_window.h"
+#include "gui/app/recovery_guard.h"
 
 namespace {
 const char* const NoDisplay =
@@ -87,6 +88,8 @@ int main(int argc, char** argv)
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     std::unique_ptr<TForm1> form = BuildMainWindow(arguments);
+    // Unsaved edits outlive a crash, a kill or a closed terminal.
+    RecoveryGuard recovery(*form);
     form->show();
     return QApplication::exec();
 }

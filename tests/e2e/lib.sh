@@ -7,6 +7,9 @@ GUI="$SMX_BUILD/sonomarkrix"
 TOOLS="$SMX_BUILD/e2e-tools"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/smx-e2e-XXXXXX")"
 export SONOMARKRIX_INI="$WORK/sonomark.ini"
+# Recovery copies and waveform pictures of the window program, never the user's.
+export XDG_STATE_HOME="$WORK/state"
+export XDG_CACHE_HOME="$WORK/cache"
 export QT_QPA_PLATFORM=offscreen
 trap 'rm -rf "$WORK"' EXIT
 FAILURES=0

@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/view_texts.h"
 #include "commands/view_output.h"
@@ -391,6 +393,50 @@ private slots:
         QFile pdf(target);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.readAll().startsWith("%PDF"));
+    }
+
+    // The PDF goes through the file door: the file is replaced whole, and a link another
+    // user left at the chosen name in a shared folder is not written through.
+    void aPdfIsWrittenThroughTheFileDoor()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("a default printer exists here");
+        QTemporaryDir dir;
+        ViewPage page;
+        const QString victim = dir.filePath("victim.pdf");
+        WriteFile(victim.toStdString(), "old");
+        struct stat before {};
+        QCOMPARE(::stat(victim.toLocal8Bit().constData(), &before), 0);
+        auto printTo = [&page](const QString& target) {
+            Script accept({On<QPrintDialog>([target](QPrintDialog* d) {
+                if (auto* name = d->findChild<QLineEdit*>("filename"))
+                    name->setText(target);
+                d->printer()->setOutputFileName(target);
+                d->accept();
+            })});
+            return PrintViewText(page.RichEditCueList, "Sonomarkrix", QString());
+        };
+        PrintResult printed = printTo(victim);
+        QCOMPARE(printed.Result, PrintResult::Printed);
+        struct stat after {};
+        QCOMPARE(::stat(victim.toLocal8Bit().constData(), &after), 0);
+        QVERIFY(after.st_ino != before.st_ino);  // replaced by rename, not rewritten
+        QVERIFY(ReadFile(victim.toStdString()).starts_with("%PDF"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // no temporary left
+
+        if (::geteuid() != 0) QSKIP("needs root to make a link of another user");
+        const QString shared = dir.filePath("shared");
+        QVERIFY(QDir().mkdir(shared));
+        QCOMPARE(::chmod(shared.toLocal8Bit().constData(), 01777), 0);
+        QCOMPARE(::chown(shared.toLocal8Bit().constData(), 65533, 0), 0);
+        const QString link = shared + "/print.pdf";
+        WriteFile(victim.toStdString(), "old");
+        QCOMPARE(::symlink(victim.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+        QCOMPARE(::lchown(link.toLocal8Bit().constData(), 65534, 0), 0);
+        printed = printTo(link);
+        QCOMPARE(printed.Result, PrintResult::WriteFailed);
+        QCOMPARE(QString::fromStdString(printed.Reason),
+                 "'" + link + "' is a link of another user; nothing has been written");
+        QCOMPARE(ReadFile(victim.toStdString()), std::string("old"));
     }
 };
 

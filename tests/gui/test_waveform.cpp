@@ -10,8 +10,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <sys/stat.h>
 
+#include "audio_scan/peak_cache.h"
 #include "commands/dispatch.h"
+#include "commands/wav_cues.h"
 #include "edit_window.h"
 #include "fakes.h"
 #include "gui/app/main_window.h"
@@ -229,6 +232,41 @@ private slots:
         strip = ScannedStrip(*form);
         QCOMPARE(strip->Summary().Frames, 88200);
         QVERIFY(QDir(dir_.filePath("cache/sonomarkrix")).entryList({"*.peaks"}).size() >= 1);
+    }
+
+    void aCueWriteKeepsTheCachedPeaksAndAFileGoneLeavesTheStripUnavailable()
+    {
+        const QString path = dir_.filePath("kept.wav");
+        QVERIFY(QFile::copy(CuedWav(), path));
+        auto form = Window({path, "-r"});
+        WaveformStrip* strip = ScannedStrip(*form);
+        PeakCacheKey key;
+        QVERIFY(MakePeakCacheKey(LocalFiles(), path.toStdString(), key));
+        const std::string entry = PeakCache(DefaultPeakCacheFolder()).FileFor(key);
+        struct stat before, after;
+        QCOMPARE(::stat(entry.c_str(), &before), 0);
+        const QDir cache(QString::fromStdString(DefaultPeakCacheFolder()));
+        const qsizetype entries = cache.entryList({"*.peaks"}).size();
+        const qint64 size = QFileInfo(path).size();
+        form->Document().Cues[0].Label = "Renamed";
+        form->Document().ReplaceEditedCues = true;  // no question about the renamed cue
+        QVERIFY(WriteCueListToWav(form->Document(), path.toStdString()) > 0);
+        QVERIFY(QFileInfo(path).size() != size);
+        // Opened again: from the cache, not scanned and stored anew.
+        OpenAudioFile(form->Document(), path.toStdString());
+        strip = ScannedStrip(*form);
+        QCOMPARE(strip->Summary().Frames, 88200);
+        QCOMPARE(::stat(entry.c_str(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(cache.entryList({"*.peaks"}).size(), entries);
+        QVERIFY(!strip->Unavailable());
+
+        // A file that cannot be read is said to be so.
+        const QString gone = dir_.filePath("gone.wav");
+        form->Document().Peaks.Start(gone.toStdString(), DefaultPeakCacheFolder());
+        strip = ScannedStrip(*form);
+        QVERIFY(strip->Unavailable());
+        QCOMPARE(strip->accessibleDescription(), QString("Waveform unavailable"));
     }
 };
 

@@ -38,6 +38,7 @@ public:
     bool PrinterAvailable = true;
     bool PrintCancelled = false;  // in the print dialog
     std::string PrintFile;        // printed to this file instead of a printer
+    std::string PrintFailure;     // the file could not be written, for this reason
     int Prints = 0;
     bool CloseRequestedFlag = false;
     // Dialog answers: nullopt = cancelled; a value = OK with that data.
@@ -87,6 +88,8 @@ public:
         ProposedPdf = pdfName;
         if (!PrinterAvailable)
             return {PrintResult::NoPrinter, {}};
+        if (!PrintFailure.empty())
+            return {PrintResult::WriteFailed, PrintFile, PrintFailure};
         return {PrintCancelled ? PrintResult::Cancelled : PrintResult::Printed, PrintFile};
     }
     bool PrefixDialog(PrefixDialogData& data) override;

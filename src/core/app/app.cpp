@@ -98,7 +98,10 @@ std::string App::WindowTitle() const
 void App::SetCueListEdited(bool edited)
 {
     CueListEdited = edited;
+    ++EditVersion;
     Ui.WindowTitle(WindowTitle());
+    if (EditedChanged)
+        EditedChanged(edited);
 }
 
 TimecodeClock App::Timecode() const

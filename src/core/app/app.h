@@ -2,6 +2,7 @@
 // The document state of the main window and the services every command uses.
 // The window program and the batch program each own one App over their own ports.
 #include <cstdint>
+#include <functional>
 #include <locale>
 #include <map>
 #include <memory>
@@ -91,6 +92,10 @@ public:
     std::string AlbumPerformer;
     std::string AlbumTitle;
     bool CueListEdited = false;
+    // Counts the document's changes (every SetCueListEdited), so a copy can tell it is stale.
+    uint64_t EditVersion = 0;
+    // Told of each change with the edited state; the window's recovery copy listens.
+    std::function<void(bool edited)> EditedChanged;
     std::string BaseTitle;
     std::string VersionText;
 

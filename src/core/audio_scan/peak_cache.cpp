@@ -1,34 +1,39 @@
 #include "audio_scan/peak_cache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <system_error>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/fnv.h"
+#include "base/paths.h"
 #include "riff/riff_chunks.h"
+#include "riff/riff_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 constexpr char Magic[8] = {'S', 'M', 'X', 'P', 'E', 'A', 'K', 'S'};
-constexpr uint32_t Version = 1;
+constexpr uint32_t Version = 2;  // 2: keyed on the audio, not the file's size and time
 constexpr uint32_t MaxChannels = 4096;
 constexpr uint32_t MaxLevels = 32;
 constexpr uint32_t MaxPathBytes = 64 * 1024;
 
 
-// Reads fields front to back; any read past the end fails the whole decode.
+// Reads fields front to back within [Pos, End); any read past the end fails the whole
+// decode. End is the body's end, never the file's: the checksum is no field.
 struct Reader {
     const std::string& Bytes;
     size_t Pos = 0;
+    size_t End = 0;
     bool Ok = true;
     uint64_t Get(int bytes)
     {
-        if (!Ok || Bytes.size() - Pos < size_t(bytes)) {
+        if (!Ok || Pos > End || End - Pos < size_t(bytes)) {
             Ok = false;
             return 0;
         }
@@ -38,7 +43,7 @@ struct Reader {
         Pos += size_t(bytes);
         return v;
     }
-    size_t Left() const { return Bytes.size() - Pos; }
+    size_t Left() const { return Pos <= End ? End - Pos : 0; }
 };
 
 std::string KeyBytes(const PeakCacheKey& key)
@@ -48,60 +53,60 @@ std::string KeyBytes(const PeakCacheKey& key)
     k += key.Path;
     AppendLe(k, key.Identity.Device, 8);
     AppendLe(k, key.Identity.Inode, 8);
-    AppendLe(k, uint64_t(key.Size), 8);
-    AppendLe(k, uint64_t(key.ModifiedNs), 8);
+    AppendLe(k, uint64_t(key.DataOffset), 8);
+    AppendLe(k, uint64_t(key.DataBytes), 8);
+    AppendLe(k, key.FormatTag, 2);
+    AppendLe(k, key.Channels, 2);
+    AppendLe(k, key.SampleRate, 4);
+    AppendLe(k, key.BitsPerSample, 2);
+    AppendLe(k, key.BlockAlign, 2);
+    AppendLe(k, key.HeadHash, 8);
+    AppendLe(k, key.TailHash, 8);
     return k;
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path, int64_t most)
+// FNV-1a of `count` bytes from `at`; false when they cannot all be read.
+bool HashRange(RiffFile& file, int64_t at, int64_t count, uint64_t& hash)
 {
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec || size > uint64_t(most))
-        return std::nullopt;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return std::nullopt;
-    std::string bytes(size_t(size), '\0');
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-    const bool more = std::fgetc(f) != EOF;  // grew since: not what was sized
-    std::fclose(f);
-    if (got != bytes.size() || more)
-        return std::nullopt;
-    return bytes;
+    std::string block(size_t(count), '\0');
+    if (!file.Seek(at) || file.Read(block.data(), block.size()) != block.size())
+        return false;
+    hash = Fnv1a(block.data(), block.size());
+    return true;
 }
 }  // namespace
 
 bool MakePeakCacheKey(FileSystemPort& files, const std::string& path, PeakCacheKey& key)
 {
     std::error_code ec;
-    const fs::path p(path);
-    const fs::path absolute = fs::absolute(p, ec);
+    const fs::path absolute = fs::absolute(fs::path(path), ec);
     if (ec)
+        return false;
+    auto file = files.OpenRead(path);
+    if (!file)
+        return false;
+    const AudioData audio = LocateAudioData(*file);
+    if (!audio.Ok)
         return false;
     key.Path = absolute.lexically_normal().string();
-    if (!files.IdentityOf(path, key.Identity))
-        return false;
-    const auto size = fs::file_size(p, ec);
-    if (ec)
-        return false;
-    key.Size = int64_t(size);
-    const auto modified = fs::last_write_time(p, ec);
-    if (ec)
-        return false;
-    key.ModifiedNs = int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count());
-    return true;
+    key.Identity = file->Identity();
+    key.DataOffset = audio.Offset;
+    key.DataBytes = audio.Frames * audio.Format.FrameBytes();
+    key.FormatTag = audio.Format.wFormatTag;
+    key.Channels = audio.Format.nChannels;
+    key.SampleRate = audio.Format.nSamplesPerSec;
+    key.BitsPerSample = audio.Format.wBitsPerSample;
+    key.BlockAlign = audio.Format.nBlockAlign;
+    const int64_t hashed = std::min(key.DataBytes, PeakCacheKey::HashedBlockBytes);
+    return HashRange(*file, key.DataOffset, hashed, key.HeadHash) &&
+           HashRange(*file, key.DataOffset + key.DataBytes - hashed, hashed, key.TailHash);
 }
 
 std::string DefaultPeakCacheFolder()
 {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    // A relative XDG_CACHE_HOME is invalid and ignored.
-    if (xdg && *xdg && fs::path(xdg).is_absolute())
-        return (fs::path(xdg) / "sonomarkrix").string();
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return (fs::path(home) / ".cache" / "sonomarkrix").string();
+    std::string folder = UserFolder("XDG_CACHE_HOME", ".cache");
+    if (!folder.empty())
+        return folder;
     const char* local = std::getenv("LOCALAPPDATA");
     if (local && *local)
         return (fs::path(local) / "sonomarkrix" / "cache").string();
@@ -135,10 +140,10 @@ std::optional<PeakSummary> DecodePeakCache(const std::string& bytes, const PeakC
     if (bytes.size() < sizeof Magic + 4 + 8 || bytes.compare(0, sizeof Magic, Magic, sizeof Magic) != 0)
         return std::nullopt;
     const size_t body = bytes.size() - 8;
-    Reader check{bytes, body};
+    Reader check{bytes, body, bytes.size()};
     if (check.Get(8) != Fnv1a(bytes.data(), body))
         return std::nullopt;
-    Reader r{bytes, sizeof Magic};
+    Reader r{bytes, sizeof Magic, body};
     if (r.Get(4) != Version)
         return std::nullopt;
     const std::string k = KeyBytes(key);
@@ -161,7 +166,7 @@ std::optional<PeakSummary> DecodePeakCache(const std::string& bytes, const PeakC
         // Each level as the scanner makes it: a power of two, finer ones first, just
         // enough blocks for the frames, and its peaks within what is left of the file.
         if (!r.Ok || fpb == 0 || fpb > (uint64_t(1) << 62) || (fpb & (fpb - 1)) != 0 || fpb <= previous ||
-            blocks != (frames + fpb - 1) / fpb || blocks > (body - r.Pos) / (4 * channels))
+            blocks != (frames + fpb - 1) / fpb || blocks > r.Left() / (4 * channels))
             return std::nullopt;
         previous = fpb;
         l.FramesPerBlock = int64_t(fpb);
@@ -180,18 +185,28 @@ std::optional<PeakSummary> DecodePeakCache(const std::string& bytes, const PeakC
 
 std::string PeakCache::FileFor(const PeakCacheKey& key) const
 {
-    const std::string k = KeyBytes(key);
+    std::string k;
+    AppendLe(k, key.Path.size(), 4);
+    k += key.Path;
+    AppendLe(k, key.Identity.Device, 8);
+    AppendLe(k, key.Identity.Inode, 8);
     char name[32];
     std::snprintf(name, sizeof name, "%016llx.peaks", static_cast<unsigned long long>(Fnv1a(k.data(), k.size())));
     return (fs::path(folder_) / name).string();
 }
 
+bool PeakCache::Usable() const
+{
+    std::string reason;
+    return !folder_.empty() && MakePrivateFolder(folder_, reason);
+}
+
 std::optional<PeakSummary> PeakCache::Load(const PeakCacheKey& key) const
 {
-    if (folder_.empty())
+    if (!Usable())
         return std::nullopt;
     const std::string path = FileFor(key);
-    const auto bytes = ReadSmallFile(path, MaxFileBytes);
+    const auto bytes = ReadOwnFile(LocalFiles(), path, MaxFileBytes);
     if (!bytes)
         return std::nullopt;
     auto summary = DecodePeakCache(*bytes, key);
@@ -205,41 +220,40 @@ std::optional<PeakSummary> PeakCache::Load(const PeakCacheKey& key) const
 
 bool PeakCache::Store(const PeakCacheKey& key, const PeakSummary& summary) const
 {
-    if (folder_.empty() || !summary.Complete || summary.Empty())
+    if (!summary.Complete || summary.Empty() || !Usable())
         return false;
     const std::string bytes = EncodePeakCache(key, summary);
     if (int64_t(bytes.size()) > MaxFileBytes)
         return false;
-    std::error_code ec;
-    const fs::path folder(folder_);
-    if (!fs::is_directory(folder, ec)) {
-        if (!fs::create_directories(folder, ec) || ec)
-            return false;
-        // Names of the user's files are in here: nobody else's to read.
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-    }
-    const std::string target = FileFor(key);
-    std::random_device random;
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", unsigned(random()));
-    const std::string temporary = target + suffix;
-    std::FILE* f = std::fopen(temporary.c_str(), "wbx");
-    if (!f)
+    std::string reason;
+    if (WriteFileAtomically(FileFor(key), bytes, reason) != WriteOutcome::Written)
         return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        fs::remove(temporary, ec);
-        return false;
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return false;
-    }
     Prune();
     return true;
 }
+
+namespace {
+// The audio file an entry was made for; "" for an entry of no version of ours (then it
+// can never be a hit), nullopt when it cannot be read now.
+std::optional<std::string> EntryFor(const fs::path& entry)
+{
+    auto file = LocalFiles().OpenNoFollow(entry.string(), nullptr);
+    if (!file)
+        return std::nullopt;
+    std::string head(sizeof Magic + 8, '\0');
+    if (file->Read(head.data(), head.size()) != head.size())
+        return std::string();
+    Reader r{head, sizeof Magic, head.size()};
+    const uint64_t version = r.Get(4), pathBytes = r.Get(4);
+    if (head.compare(0, sizeof Magic, Magic, sizeof Magic) != 0 || version != Version || pathBytes == 0 ||
+        pathBytes > MaxPathBytes)
+        return std::string();
+    std::string path(size_t(pathBytes), '\0');
+    if (file->Read(path.data(), path.size()) != path.size())
+        return std::string();
+    return path;
+}
+}  // namespace
 
 void PeakCache::Prune() const
 {
@@ -253,11 +267,23 @@ void PeakCache::Prune() const
     std::error_code ec;
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code e;
-        if (it->path().extension() != ".peaks" || !it->is_regular_file(e))
+        if (it->path().extension() != ".peaks" || !it->is_regular_file(e)) {
+            // What a write that was killed left behind ("<entry>.peaks.XXXXXX"), once no
+            // write of it can still be running.
+            if (it->path().stem().extension() == ".peaks" && it->path().extension().string().size() == 7 &&
+                it->last_write_time(e) < fs::file_time_type::clock::now() - std::chrono::minutes(10))
+                fs::remove(it->path(), e);
             continue;
+        }
         Entry entry{it->path(), it->last_write_time(e), it->file_size(e)};
         if (e)
             continue;
+        // Entries of files that are gone, or of another version, are no use to anyone.
+        const auto made = EntryFor(entry.Path);
+        if (made && (made->empty() || (!fs::exists(*made, e) && !e))) {
+            fs::remove(entry.Path, e);
+            continue;
+        }
         total += int64_t(entry.Size);
         entries.push_back(std::move(entry));
     }

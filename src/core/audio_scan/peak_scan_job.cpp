@@ -32,12 +32,22 @@ void PeakScanJob::Start(const std::string& path, const std::string& cacheFolder)
     readPart_.reset();
     shownPath_.clear();
     permille_ = 0;
+    unavailable_ = false;
     if (path.empty())
         return;
     scanning_ = true;
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     worker_ = std::thread([this, path, cacheFolder, generation = generation_, cancel = cancel_] {
-        Work(path, cacheFolder, generation, *cancel);
+        // Nothing a file holds may end the program: any failure leaves the strip unavailable.
+        try {
+            Work(path, cacheFolder, generation, *cancel);
+        } catch (...) {
+            std::weak_ptr<PeakScanJob*> self = self_;
+            loop_.Post([self, generation] {
+                if (auto job = self.lock())
+                    (*job)->Accept(nullptr, generation, true);
+            });
+        }
     });
 }
 
@@ -116,6 +126,7 @@ void PeakScanJob::Accept(std::shared_ptr<PeakSummary> summary, int generation, b
         if (worker_.joinable())
             worker_.join();
     }
+    unavailable_ = final && !summary;
     const bool newFile = shownPath_ != wantedPath_ || summary_.Frames != (summary ? summary->Frames : 0);
     summary_ = summary ? std::move(*summary) : PeakSummary{};
     shownPath_ = wantedPath_;

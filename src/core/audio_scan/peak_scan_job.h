@@ -40,6 +40,8 @@ public:
     const PeakSummary* CountableSummaryOf(const std::string& path) const;
     const std::string& Path() const { return shownPath_; }  // whose peaks Summary() holds
     bool Scanning() const { return scanning_; }
+    // The file could not be read or summed up (or the scan failed in any way).
+    bool Unavailable() const { return unavailable_; }
     int Permille() const { return permille_; }
 
 private:
@@ -54,6 +56,7 @@ private:
     std::shared_ptr<PeakSummary> readPart_;  // the first scan's part read so far
     std::string shownPath_, wantedPath_;
     bool scanning_ = false;
+    bool unavailable_ = false;
     int permille_ = 0;
     int generation_ = 0;
     std::shared_ptr<std::atomic<bool>> cancel_;

@@ -4,23 +4,318 @@
 #include "base/paths.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <deque>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
-
 namespace {
+#ifdef O_PATH
+constexpr int WalkFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int WalkFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+constexpr int MaxLinks = 40;  // as the kernel's own walk
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other) {
+            Reset();
+            fd_ = other.fd_;
+            other.fd_ = -1;
+        }
+        return *this;
+    }
+    ~Fd() { Reset(); }
+    int Get() const { return fd_; }
+    bool Ok() const { return fd_ >= 0; }
+    // False when the system reports a failure at the close (a write that did not land).
+    bool Close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+    void Reset()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+// Read once, before any thread could race a umask(0) of ours.
+const mode_t UserMask = [] {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}();
+
+// Where a path ends: its folder, open, and the last name in it, every link on the way
+// followed by the rule.
+struct Place {
+    Fd Folder;
+    std::string Name;
+    bool Exists = false;
+    struct stat Old {};
+};
+
+struct Refusal {
+    WriteOutcome Outcome = WriteOutcome::OpenFailed;
+    std::string Reason;
+};
+
+std::deque<std::string> PartsOf(const std::string& path)
+{
+    std::deque<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos)
+            slash = path.size();
+        parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    // "a/b/" names the folder b: kept as an empty last part.
+    while (parts.size() > 1 && parts.front().empty())
+        parts.pop_front();
+    return parts;
+}
+
+bool Fail(Refusal& why, int err)
+{
+    why = {WriteOutcome::OpenFailed, std::strerror(err)};
+    return false;
+}
+
+// The kernel's rule for links in shared folders, everywhere: a link is trusted only when
+// its owner could have replaced the file anyway.
+bool MayFollow(const struct stat& link, int folder)
+{
+    struct stat f;
+    if (::fstat(folder, &f) != 0)
+        return false;
+    return link.st_uid == ::geteuid() || link.st_uid == f.st_uid || link.st_uid == 0;
+}
+
+class Walk {
+public:
+    // Follows the link `name` in the current folder: its text takes the link's place.
+    bool FollowLink(const std::string& name, const struct stat& st, Refusal& why)
+    {
+        const std::string shown = shown_ + name;
+        if (!MayFollow(st, folder_.Get())) {
+            why = {WriteOutcome::LinkOfOtherUser,
+                   "'" + shown + "' is a link of another user; nothing has been written"};
+            return false;
+        }
+        if (++links_ > MaxLinks)
+            return Fail(why, ELOOP);
+        std::string target(size_t(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+        const ssize_t n = ::readlinkat(folder_.Get(), name.c_str(), target.data(), target.size());
+        if (n < 0)
+            return Fail(why, errno);
+        if (size_t(n) >= target.size())
+            return Fail(why, ENAMETOOLONG);  // grew since it was looked at
+        target.resize(size_t(n));
+        std::deque<std::string> more = PartsOf(target);
+        if (!target.empty() && target[0] == '/' && !Start("/", why))
+            return false;
+        for (auto it = more.rbegin(); it != more.rend(); ++it)
+            parts_.push_front(*it);
+        return true;
+    }
+
+    bool Start(const std::string& path, Refusal& why)
+    {
+        const bool absolute = !path.empty() && path[0] == '/';
+        folder_ = Fd(::open(absolute ? "/" : ".", WalkFlags));
+        shown_ = absolute ? "/" : "";
+        if (!folder_.Ok())
+            return Fail(why, errno);
+        return true;
+    }
+
+    bool Run(const std::string& path, Place& place, Refusal& why)
+    {
+        if (path.empty())
+            return Fail(why, ENOENT);
+        if (!Start(path, why))
+            return false;
+        parts_ = PartsOf(path);
+        while (!parts_.empty()) {
+            const std::string part = parts_.front();
+            parts_.pop_front();
+            const bool last = parts_.empty();
+            if (!Step(part, last, place, why))
+                return false;
+            if (last && place.Folder.Ok())
+                return true;
+        }
+        return Fail(why, ENOENT);
+    }
+
+private:
+    bool Step(const std::string& part, bool last, Place& place, Refusal& why)
+    {
+        if (part.empty() || part == "." || part == "..") {
+            if (last) {
+                why = {WriteOutcome::OpenFailed, "it is a folder"};
+                return false;
+            }
+            if (part == "..")
+                return Enter(part, why);
+            return true;
+        }
+        struct stat st;
+        if (::fstatat(folder_.Get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT || !last)
+                return Fail(why, errno);
+            place = {std::move(folder_), part, false, {}};
+            return true;
+        }
+        if (S_ISLNK(st.st_mode))
+            return FollowLink(part, st, why);
+        if (!last)
+            return Enter(part, why);
+        place = {std::move(folder_), part, true, st};
+        return true;
+    }
+
+    bool Enter(const std::string& part, Refusal& why)
+    {
+        Fd next(::openat(folder_.Get(), part.c_str(), WalkFlags | O_NOFOLLOW));
+        if (!next.Ok())
+            return Fail(why, errno);
+        folder_ = std::move(next);
+        shown_ += part + "/";
+        return true;
+    }
+
+    Fd folder_;
+    std::string shown_;
+    std::deque<std::string> parts_;
+    int links_ = 0;
+};
+
 bool WriteAllOf(int fd, const ByteSource& next)
 {
     for (std::string_view piece = next(); !piece.empty(); piece = next())
         if (!WriteAll(fd, piece.data(), piece.size()))
             return false;
     return true;
+}
+
+// A new name beside `name`, made without following links; -1 with errno on failure.
+int MakeTemporary(int folder, const std::string& name, std::string& temp, mode_t mode)
+{
+    std::random_device random;
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    // A name near the file system's limit gets a shorter temporary one, never a failure.
+    const std::string pattern = WithSuffix(name, ".XXXXXX");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = pattern;
+        for (size_t i = temp.size() - 6; i < temp.size(); ++i)
+            temp[i] = letters[random() % (sizeof letters - 1)];
+        int fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool ReadAllFrom(int fd, std::string& bytes)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(buffer, size_t(n));
+    }
+}
+
+bool WriteFrom(int fd, off_t at, const ByteSource& next, off_t& end)
+{
+    if (::lseek(fd, at, SEEK_SET) != at || !WriteAllOf(fd, next))
+        return false;
+    end = ::lseek(fd, 0, SEEK_CUR);
+    return end >= 0 && ::ftruncate(fd, end) == 0 && ::fsync(fd) == 0;
+}
+
+// A folder we may not create files in can still hold a writable file: it is rewritten in
+// place, its old bytes kept in memory and put back when the write fails.
+WriteOutcome WriteInPlace(const Place& place, const ByteSource& next, std::string& reason)
+{
+    Fd fd(::openat(place.Folder.Get(), place.Name.c_str(),
+                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+    struct stat st;
+    if (!fd.Ok() || ::fstat(fd.Get(), &st) != 0) {
+        reason = std::strerror(errno);
+        return WriteOutcome::OpenFailed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = "it is not a regular file (a FIFO, device or socket)";
+        return WriteOutcome::OpenFailed;
+    }
+    std::string old;
+    if (!ReadAllFrom(fd.Get(), old)) {
+        reason = std::strerror(errno);
+        return WriteOutcome::OpenFailed;
+    }
+    off_t end = 0;
+    errno = 0;
+    if (!WriteFrom(fd.Get(), 0, next, end)) {
+        reason = std::strerror(errno ? errno : EIO);
+        // The old bytes fit where they were; a failure now is past repair.
+        WriteFrom(fd.Get(), 0, WholeBytes(old), end);
+        return WriteOutcome::WriteFailed;
+    }
+    if (!fd.Close()) {
+        reason = std::strerror(errno);
+        return WriteOutcome::WriteFailed;
+    }
+    return WriteOutcome::Written;
+}
+
+// The old file's owner where we may give it (root writing a user's file), then its mode;
+// set-id bits only while the owner is the old one.
+void KeepOwnerAndMode(int fd, const Place& place)
+{
+    if (!place.Exists) {
+        ::fchmod(fd, 0666 & ~UserMask);
+        return;
+    }
+    const struct stat& old = place.Old;
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+            (void)!::fchown(fd, uid_t(-1), old.st_gid);
+    struct stat now;
+    const bool sameOwner = ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid;
+    ::fchmod(fd, old.st_mode & (sameOwner ? 07777 : 0777));
+}
+
+void SyncFolder(int folder)
+{
+    Fd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable.Ok())
+        ::fsync(readable.Get());
 }
 }  // namespace
 
@@ -29,235 +324,160 @@ WriteOutcome WriteFileAtomically(const std::string& path, const std::string& byt
     return WriteFileAtomically(path, WholeBytes(bytes), reason);
 }
 
-WriteOutcome WriteFileAtomically(const std::string& path, const ByteSource& next, std::string& reason)
-{
-    std::error_code ec;
-    fs::path target = path;
-    // Write through a link to the file it names, not over the link itself.
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::canonical(target, ec);
-        if (!ec)
-            target = resolved;
-    }
-    struct stat old;
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) {
-        reason = S_ISDIR(old.st_mode) ? "it is a folder" : "it is not a regular file (a FIFO, device or socket)";
-        return WriteOutcome::OpenFailed;
-    }
-    // A file the user made read-only stays as it is, though its folder may allow a rename.
-    if (exists && ::access(target.c_str(), W_OK) != 0) {
-        reason = std::strerror(errno);
-        return WriteOutcome::OpenFailed;
-    }
-
-    // A name near the file system's limit gets a shorter temporary one, never a failure.
-    std::string temp = WithSuffix(target.string(), ".XXXXXX");
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        int err = errno;
-        // A folder we may not create files in can still hold a writable file.
-        if (err == EACCES || err == EPERM) {
-            fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            if (fd < 0) {
-                reason = std::strerror(errno);
-                return WriteOutcome::OpenFailed;
-            }
-            bool ok = WriteAllOf(fd, next) && ::fsync(fd) == 0;
-            int writeErr = errno;
-            ok = ::close(fd) == 0 && ok;
-            if (!ok)
-                reason = std::strerror(writeErr ? writeErr : errno);
-            return ok ? WriteOutcome::Written : WriteOutcome::WriteFailed;
-        }
-        reason = std::strerror(err);
-        return WriteOutcome::OpenFailed;
-    }
-    static const mode_t userMask = [] {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mask;
-    }();
-    ::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~userMask));
-    bool ok = WriteAllOf(fd, next) && ::fsync(fd) == 0;
-    int err = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        reason = std::strerror(err);
-        return WriteOutcome::WriteFailed;
-    }
-    SyncFolderOf(target.string());
-    return WriteOutcome::Written;
-}
+struct FileReplacementState {
+    Place Target;
+    std::string Temp;
+    Fd File;
+    int Error = 0;  // the first failed write's
+};
 
 namespace {
-// renameat2's RENAME_NOREPLACE where the system has it, else a hard link (which fails
-// on an existing name) and the removal of the temporary name.
-bool RenameNoReplace(const std::string& from, const std::string& to, int& err)
+// Resolves and checks the target and makes its temporary. `noNewFile`: only the folder
+// refused the temporary, so a writable target can still be written in place.
+std::unique_ptr<FileReplacementState> Prepare(const std::string& path, Refusal& why, bool& noNewFile)
 {
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS) {
-        err = errno;
-        return false;
+    noNewFile = false;
+    auto state = std::make_unique<FileReplacementState>();
+    Place& place = state->Target;
+    if (!Walk().Run(path, place, why))
+        return nullptr;
+    const int folder = place.Folder.Get();
+    if (place.Exists && !S_ISREG(place.Old.st_mode)) {
+        why = {WriteOutcome::OpenFailed,
+               S_ISDIR(place.Old.st_mode) ? "it is a folder" : "it is not a regular file (a FIFO, device or socket)"};
+        return nullptr;
     }
-#endif
-    if (::link(from.c_str(), to.c_str()) != 0) {
-        err = errno;
-        return false;
+    // A file the user made read-only stays as it is, though its folder may allow a rename.
+    if (place.Exists && ::faccessat(folder, place.Name.c_str(), W_OK, 0) != 0) {
+        Fail(why, errno);
+        return nullptr;
     }
-    ::unlink(from.c_str());
-    return true;
+    state->File = Fd(MakeTemporary(folder, place.Name, state->Temp, 0600));
+    if (!state->File.Ok()) {
+        const int err = errno;
+        noNewFile = err == EACCES || err == EPERM;
+        Fail(why, err);
+        return noNewFile ? std::move(state) : nullptr;
+    }
+    KeepOwnerAndMode(state->File.Get(), place);
+    return state;
 }
 }  // namespace
 
-WriteOutcome StreamingFileWriter::Open(const std::string& path, bool mayReplace, std::string& reason)
+std::unique_ptr<FileReplacement> FileReplacement::Begin(const std::string& path, WriteOutcome& outcome,
+                                                        std::string& reason)
 {
-    Abandon();
-    struct stat old;
-    if (::lstat(path.c_str(), &old) == 0) {
-        if (!mayReplace) {
-            reason = "it exists";
-            return WriteOutcome::OpenFailed;
-        }
-        if (!S_ISREG(old.st_mode)) {
-            reason = S_ISDIR(old.st_mode) ? "it is a folder" : "it is not a regular file";
-            return WriteOutcome::OpenFailed;
-        }
+    Refusal why;
+    bool noNewFile = false;
+    auto state = Prepare(path, why, noNewFile);
+    if (!state || noNewFile) {
+        outcome = why.Outcome;
+        reason = why.Reason;
+        return nullptr;
     }
-    std::string temp = WithSuffix(path, std::string(StreamingTemporaryMark) + "XXXXXX");
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return WriteOutcome::OpenFailed;
-    }
-    // Held until the file is complete: the mark of a temporary still being written.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    static const mode_t userMask = [] {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mask;
-    }();
-    ::fchmod(fd, 0666 & ~userMask);
-    fd_ = fd;
-    position_ = 0;
-    unflushed_ = 0;
-    mayReplace_ = mayReplace;
-    target_ = path;
-    temp_ = temp;
-    failure_.clear();
-    return WriteOutcome::Written;
+    outcome = WriteOutcome::Written;
+    return std::make_unique<FileReplacement>(std::move(state));
 }
 
-bool StreamingFileWriter::Write(const void* bytes, size_t count)
+FileReplacement::FileReplacement(std::unique_ptr<FileReplacementState> state) : state_(std::move(state)) {}
+
+FileReplacement::~FileReplacement()
 {
-    if (fd_ < 0 || !failure_.empty())
-        return false;
-    if (!WriteAll(fd_, bytes, count)) {
-        failure_ = std::strerror(errno ? errno : EIO);
-        return false;
+    if (state_ && !state_->Temp.empty()) {
+        state_->File.Reset();
+        ::unlinkat(state_->Target.Folder.Get(), state_->Temp.c_str(), 0);
     }
-    position_ += int64_t(count);
-    unflushed_ += int64_t(count);
-#ifdef SYNC_FILE_RANGE_WRITE
-    // The disk starts on what is written as it comes, so the sync at the end waits for
-    // little more than the last of it (the writer goes on meanwhile).
-    constexpr int64_t FlushEvery = 8 << 20;
-    if (unflushed_ >= FlushEvery) {
-        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-        unflushed_ = 0;
-    }
-#endif
-    return true;
 }
 
-bool StreamingFileWriter::Seek(int64_t position)
+bool FileReplacement::Write(const void* bytes, size_t count)
 {
-    if (fd_ < 0 || !failure_.empty())
+    if (state_->Error != 0)
         return false;
-    if (::lseek(fd_, off_t(position), SEEK_SET) < 0) {
-        failure_ = std::strerror(errno);
-        return false;
-    }
-    position_ = position;
-    return true;
+    errno = 0;
+    if (WriteAll(state_->File.Get(), bytes, count))
+        return true;
+    state_->Error = errno ? errno : EIO;
+    return false;
 }
 
-WriteOutcome StreamingFileWriter::Commit(std::string& reason)
+int FileReplacement::Descriptor() const { return state_->File.Get(); }
+
+WriteOutcome FileReplacement::Commit(std::string& reason)
 {
-    if (fd_ < 0) {
-        reason = "the file is not open";
-        return WriteOutcome::WriteFailed;
-    }
-    if (!failure_.empty()) {
-        reason = failure_;
-        Abandon();
-        return WriteOutcome::WriteFailed;
-    }
-    int err = 0;
-    bool ok = ::fsync(fd_) == 0;
-    if (!ok)
+    FileReplacementState& s = *state_;
+    const int folder = s.Target.Folder.Get();
+    int err = s.Error;
+    if (err == 0 && ::fsync(s.File.Get()) != 0)
         err = errno;
-    if (ok) {
-        if (mayReplace_) {
-            ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
-            if (!ok)
-                err = errno;
-        } else {
-            ok = RenameNoReplace(temp_, target_, err);
-        }
-    }
-    if (!ok) {
-        reason = err == EEXIST ? "it exists" : std::strerror(err);
-        Abandon();
+    if (!s.File.Close() && err == 0)
+        err = errno;
+    if (err == 0 && ::renameat(folder, s.Temp.c_str(), folder, s.Target.Name.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlinkat(folder, s.Temp.c_str(), 0);
+        s.Temp.clear();
+        reason = std::strerror(err);
         return WriteOutcome::WriteFailed;
     }
-    ::close(fd_);  // releases the lock only once the file has its name
-    fd_ = -1;
-    temp_.clear();
-    SyncFolderOf(target_);
+    s.Temp.clear();
+    SyncFolder(folder);
     return WriteOutcome::Written;
 }
 
-void StreamingFileWriter::Abandon()
+WriteOutcome WriteFileAtomically(const std::string& path, const ByteSource& next, std::string& reason)
 {
-    if (fd_ < 0)
-        return;
-    ::unlink(temp_.c_str());
-    ::close(fd_);
-    fd_ = -1;
-    temp_.clear();
+    Refusal why;
+    bool noNewFile = false;
+    auto state = Prepare(path, why, noNewFile);
+    if (noNewFile)
+        return WriteInPlace(state->Target, next, reason);
+    if (!state) {
+        reason = why.Reason;
+        return why.Outcome;
+    }
+    FileReplacement replacement(std::move(state));
+    for (std::string_view piece = next(); !piece.empty(); piece = next())
+        if (!replacement.Write(piece.data(), piece.size()))
+            break;
+    return replacement.Commit(reason);
 }
 
-int RemoveAbandonedTemporaries(const std::string& folder)
+bool MakePrivateFolder(const std::string& path, std::string& reason)
 {
-    std::error_code ec;
-    int removed = 0;
-    const std::string mark = StreamingTemporaryMark;
-    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const size_t at = name.rfind(mark);
-        if (at == std::string::npos || name.size() != at + mark.size() + 6)
-            continue;
-        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st, named;
-        // A writer still at work holds its lock; a killed one holds it no longer.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(it->path().c_str(), &named) == 0 &&
-            named.st_ino == st.st_ino && named.st_dev == st.st_dev && ::unlink(it->path().c_str()) == 0)
-            ++removed;
-        ::close(fd);
+    if (path.empty()) {
+        reason = std::strerror(ENOENT);
+        return false;
     }
-    return removed;
+    // Missing parents are made as the folder itself: closed to others.
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+    ::mkdir(path.c_str(), 0700);
+    Fd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!folder.Ok() || ::fstat(folder.Get(), &st) != 0) {
+        reason = errno == ELOOP ? "it is a link" : std::strerror(errno);
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        reason = "it belongs to another user";
+        return false;
+    }
+    if ((st.st_mode & 022) != 0 && ::fchmod(folder.Get(), 0700) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
+
+WriteOutcome CheckLinksOnTheWay(const std::string& path, std::string& reason)
+{
+    Place place;
+    Refusal why;
+    if (!Walk().Run(path, place, why) && why.Outcome == WriteOutcome::LinkOfOtherUser) {
+        reason = why.Reason;
+        return why.Outcome;
+    }
+    return WriteOutcome::Written;
+}
+
+unsigned NewFileMode() { return 0666 & ~UserMask; }

@@ -1,18 +1,26 @@
 #pragma once
-// Replacing a whole file so that a failure at any point (a full disk, a crash) leaves
-// either the old file or the new one, never a partial one.
+// The one door for every file the programs write or replace: a failure at any point
+// (a full disk, a crash) leaves either the old file or the new one, never a partial one,
+// and a link planted by another user never redirects a write.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
-enum class WriteOutcome { Written, OpenFailed, WriteFailed };
+enum class WriteOutcome { Written, OpenFailed, WriteFailed, LinkOfOtherUser };
 
-// Writes `bytes` to a temporary file in the target's folder, syncs it and renames it
-// over the target (a link is followed to the file it names; the old file's permissions
-// are kept). A read-only target and a name that is not a regular file (a folder, a
-// FIFO) are refused. Where the folder takes no new file, a writable target is written
-// in place. `reason` holds the system's words for a failure.
+// Writes `bytes` to a temporary file beside the file actually replaced, syncs it and
+// renames it over that file; the old file's permissions (and, where allowed, owner) are
+// kept. Every link on the way, at the final name or in a folder of the path, is followed
+// only when it belongs to the user, to the owner of the folder it is in, or to root:
+// anyone else's gives LinkOfOtherUser and writes nothing. Folders are walked by
+// descriptor, so no name is resolved to a text and then written through. A read-only
+// target and a name that is not a regular file (a folder, a FIFO) are refused. Where the
+// folder takes no new file, a writable target is rewritten in place, its old bytes put
+// back when the write fails. `reason` holds the
+// system's words for a failure (for LinkOfOtherUser the whole sentence, naming the link).
 WriteOutcome WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& reason);
 
 // The bytes of a file in pieces, in order: each call gives the next one, an empty one
@@ -30,6 +38,43 @@ inline ByteSource WholeBytes(const std::string& bytes)
         return bytes;
     };
 }
+
+// The same door for writers that push their bytes (an encoder library, a long file made
+// piece by piece): nothing replaces the file until Commit succeeds, and a replacement
+// dropped without Commit leaves the old file as it was and no temporary behind.
+struct FileReplacementState;
+class FileReplacement {
+public:
+    // nullptr, with the outcome and the reason, when the file may not be replaced (a link
+    // of another user, a folder, a read-only file) or its folder takes no new file.
+    static std::unique_ptr<FileReplacement> Begin(const std::string& path, WriteOutcome& outcome,
+                                                  std::string& reason);
+    explicit FileReplacement(std::unique_ptr<FileReplacementState> state);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    bool Write(const void* bytes, size_t count);
+    // The temporary's descriptor, for a library that writes through one itself.
+    int Descriptor() const;
+    // Syncs the bytes, renames them over the file and syncs the folder.
+    WriteOutcome Commit(std::string& reason);
+
+private:
+    std::unique_ptr<FileReplacementState> state_;
+};
+
+// A folder of the program's own (cache, state): made with its missing parents, closed to
+// others, when absent; used when it is a real folder (not a link) of the user's, and
+// closed to others first when they may write it. False, with the reason, for a link,
+// anything but a folder, or another user's folder: then it is not to be used.
+bool MakePrivateFolder(const std::string& path, std::string& reason);
+
+// The door's link rule for a path that is then opened by name: LinkOfOtherUser, with the
+// sentence naming the link, when another user's link is on the way; else Written.
+WriteOutcome CheckLinksOnTheWay(const std::string& path, std::string& reason);
+// The mode a new file gets: 0666 less the umask, read once at start-up.
+unsigned NewFileMode();
 
 // A new file written in pieces beside its final name and put in place only when
 // complete, for files too large to hold in memory and for writers that come back to

@@ -1,5 +1,7 @@
 #include "base/paths.h"
 
+#include <cstdlib>
+
 #include "base/fnv.h"
 
 #include <algorithm>
@@ -68,4 +70,15 @@ std::string WithSuffix(const std::string& path, const std::string& suffix, size_
     while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
         --keep;
     return path.substr(0, path.size() - name.size()) + name.substr(0, keep) + tag + suffix;
+}
+
+std::string UserFolder(const char* variable, const std::string& underHome)
+{
+    const char* xdg = std::getenv(variable);
+    if (xdg && *xdg == '/')
+        return std::string(xdg) + "/sonomarkrix";
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return std::string(home) + "/" + underHome + "/sonomarkrix";
+    return {};
 }

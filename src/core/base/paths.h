@@ -14,3 +14,8 @@ constexpr size_t NameLimit = 255;
 // (with `reserve` bytes left over for a later addition), the name is cut, at a
 // character's start, and a short hash of the whole name keeps it apart from others.
 std::string WithSuffix(const std::string& path, const std::string& suffix, size_t reserve = 0);
+
+// The program's folder of a per-user kind: "$<variable>/sonomarkrix" when the variable
+// names an absolute folder (a relative one is invalid and ignored), else
+// "$HOME/<underHome>/sonomarkrix"; empty when neither is known.
+std::string UserFolder(const char* variable, const std::string& underHome);

@@ -98,10 +98,13 @@ bool WriteFileOrReport(App& app, const std::string& path, const std::string& byt
 bool WriteFileOrReport(App& app, const std::string& path, const ByteSource& next, const std::string& what)
 {
     std::string reason;
-    if (WriteWholeFile(path, next, reason) == WriteOutcome::Written)
+    const WriteOutcome outcome = WriteWholeFile(path, next, reason);
+    if (outcome == WriteOutcome::Written)
         return true;
-    app.Ui.MessageBox("Can't write " + what + " '" + path + "':\n" + reason + ".", "Error", MbIcon::Error,
-                      MbButtons::Ok);
+    // A planted link is named as such: the write was refused, not tried and failed.
+    const std::string text =
+        outcome == WriteOutcome::LinkOfOtherUser ? reason + "." : "Can't write " + what + " '" + path + "':\n" + reason + ".";
+    app.Ui.MessageBox(text, "Error", MbIcon::Error, MbButtons::Ok);
     app.CommandLineAborted = true;
     return false;
 }

@@ -1,5 +1,6 @@
 #include "commands/dispatch.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
@@ -13,6 +14,7 @@
 #include "commands/exchange.h"
 #include "commands/wav_cues.h"
 #include "formats/format_table.h"
+#include "formats/recovery_file.h"
 #include "riff/wav_metadata.h"
 #include "view/audio_file_text.h"
 
@@ -184,5 +186,27 @@ void DropFiles(App& app, const std::vector<std::string>& paths)
             return true;
         });
         return 0;
+    });
+}
+
+int RestoreRecoveredList(App& app, const RecoveredList& list)
+{
+    return ReplaceCueListUndoably(app, "Restore", [&] {
+        std::error_code ec;
+        if (!list.WavFileName.empty() && std::filesystem::is_regular_file(list.WavFileName, ec))
+            OpenAudioFile(app, list.WavFileName);
+        app.AudioFileName = list.AudioFileName;
+        app.AlbumPerformer = list.AlbumPerformer;
+        app.AlbumTitle = list.AlbumTitle;
+        app.Config.Format = list.Format;
+        app.SampleRate = list.SampleRate;
+        const int32_t count = int32_t(std::min<size_t>(list.Cues.size(), size_t(app.MaxCues)));
+        app.EnsureCueSlots(count);
+        std::copy(list.Cues.begin(), list.Cues.begin() + count, app.Cues.begin());
+        app.CueCount = count;
+        app.SetCueListEdited(true);
+        app.SetStatusMessage(std::to_string(count) + " Cues have been restored");
+        app.RenderCueList(false);
+        return int(count);
     });
 }

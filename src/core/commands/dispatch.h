@@ -5,6 +5,7 @@
 #include <vector>
 
 class App;
+struct RecoveredList;
 
 // Selects a WAV file (asking with the open dialog when path is empty): probes it, after
 // undoing an interrupted write of it, and derives the album from its name.
@@ -21,3 +22,6 @@ bool NeedsSelectedWav(App& app, const std::string& sw);
 void ProcessCommandLine(App& app, const std::vector<std::string>& args);
 // Dropped files are always imported, all of them one undo step.
 void DropFiles(App& app, const std::vector<std::string>& paths);
+// A list an earlier run left unsaved: its WAV file selected again (when it is still
+// there), its cues, album and display format back, edited, as one undo step.
+int RestoreRecoveredList(App& app, const RecoveredList& list);

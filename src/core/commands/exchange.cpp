@@ -133,6 +133,8 @@ bool WriteExportedFile(App& app, const ExchangeFormat& row, const std::string& f
         // A file that was not written completely is no saved list: the edited mark stays.
         if (outcome == WriteOutcome::WriteFailed)
             app.Ui.MessageBox("Error writing to file '" + file + "'.", "Error", MbIcon::Error, MbButtons::Ok);
+        if (outcome == WriteOutcome::LinkOfOtherUser)
+            app.Ui.MessageBox(reason + ".", "Error", MbIcon::Error, MbButtons::Ok);
         app.CommandLineAborted = true;
         return false;
     }

@@ -182,6 +182,13 @@ void PrintText(App& app)
         return;
     case PrintResult::Cancelled:
         return;
+    case PrintResult::WriteFailed:
+        // A planted link is named as such; anything else as a failed write.
+        app.Ui.MessageBox(printed.Reason.find("is a link of another user") != std::string::npos
+                              ? printed.Reason + "."
+                              : "Can't write PDF file '" + printed.File + "':\n" + printed.Reason + ".",
+                          "Error", MbIcon::Error, MbButtons::Ok);
+        return;
     case PrintResult::Printed:
         break;
     }

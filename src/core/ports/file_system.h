@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // Which file a name or a descriptor stands for: a file replaced by rename gets another.
@@ -86,3 +87,21 @@ public:
         return Open(path, true, error);
     }
 };
+
+// A small file of the program's own (a cache entry, a recovery copy) whole, never through a
+// link nor from a FIFO; nullopt when it is anything else, larger than `most`, or changes
+// size while it is read.
+inline std::optional<std::string> ReadOwnFile(FileSystemPort& files, const std::string& path, int64_t most)
+{
+    auto file = files.OpenNoFollow(path, nullptr);
+    if (!file)
+        return std::nullopt;
+    const int64_t size = file->Length();
+    if (size < 0 || size > most)
+        return std::nullopt;
+    std::string bytes(size_t(size), '\0');
+    char more = 0;
+    if (file->Read(bytes.data(), bytes.size()) != bytes.size() || file->Read(&more, 1) != 0)
+        return std::nullopt;
+    return bytes;
+}

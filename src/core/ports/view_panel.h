@@ -2,14 +2,22 @@
 // The view window as the core drives it: the rendered text, one cue's lines patched,
 // its selection and caret, printing. A front end without one leaves the defaults.
 #include <string>
+#include <utility>
 
 struct RenderedView;
 struct ViewPatch;
 
 // How a print request ended; File names the PDF written when printed to a file.
 struct PrintResult {
-    enum Outcome { Printed, Cancelled, NoPrinter } Result = NoPrinter;
+    // WriteFailed: the chosen file (a PDF) could not be written; Reason says why.
+    enum Outcome { Printed, Cancelled, NoPrinter, WriteFailed };
+    PrintResult(Outcome result = NoPrinter, std::string file = {}, std::string reason = {})
+        : Result(result), File(std::move(file)), Reason(std::move(reason))
+    {
+    }
+    Outcome Result;
     std::string File;
+    std::string Reason;
 };
 
 class ViewPanel {

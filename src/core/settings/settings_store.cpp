@@ -271,6 +271,21 @@ void SettingsToIni(IniFile& ini, const Settings& settings)
     VisitSettings(w, s);
 }
 
+void DisplayFormatToIni(IniFile& ini, const std::string& section, const DISPLAYFORMAT& format)
+{
+    DISPLAYFORMAT f = format;
+    Writer w{ini, section};
+    VisitDisplayFormat(w, f);
+}
+
+DISPLAYFORMAT DisplayFormatFromIni(const IniFile& ini, const std::string& section)
+{
+    DISPLAYFORMAT f;
+    Reader r{ini, section};
+    VisitDisplayFormat(r, f);
+    return f;
+}
+
 Settings LoadSettings(const std::string& path) { return LoadSettings(path, Settings{}); }
 
 Settings LoadSettings(const std::string& path, const Settings& defaults)

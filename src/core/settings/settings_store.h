@@ -212,6 +212,9 @@ bool SaveSettings(const std::string& path, const Settings& settings, std::string
 // Read without RestWinPos, the window keys keep the values of `defaults`.
 Settings SettingsFromIni(const IniFile& ini, const Settings& defaults = Settings{});
 void SettingsToIni(IniFile& ini, const Settings& settings);
+// One display format's keys in a section of its own (FormatName apart).
+void DisplayFormatToIni(IniFile& ini, const std::string& section, const DISPLAYFORMAT& format);
+DISPLAYFORMAT DisplayFormatFromIni(const IniFile& ini, const std::string& section);
 
 // Capacity values that cannot work fall back to their defaults: a maximum of cues of 0
 // or less becomes 1000, fewer than 2 wave buffers become 2, a buffer size below 1024

@@ -109,8 +109,8 @@ void WaveformStrip::DrawReadout(QPainter& p, const StripColors& colors)
 void WaveformStrip::UpdateDescription()
 {
     const int32_t rate = app_.WavFileSampleRate;
-    if (rate <= 0)
-        return;
+    if (rate <= 0 || Unavailable())
+        return;  // the description says the waveform is unavailable
     const TimeTextFormatter format(app_.Config.Format, rate);
     const auto time = [&](double frame) { return QString::fromStdString(format(frame / rate)); };
     const auto name = [&](int cue) {

@@ -67,6 +67,7 @@ void WaveformStrip::ShowSummary(bool newFile)
 {
     if (newFile)
         FitWholeFile();
+    setAccessibleDescription(Unavailable() ? "Waveform unavailable" : "");
     emit summaryChanged();
     update();
 }
@@ -78,6 +79,7 @@ void WaveformStrip::ShowScanProgress(int)
 
 const PeakSummary& WaveformStrip::Summary() const { return app_.Peaks.Summary(); }
 bool WaveformStrip::Scanning() const { return app_.Peaks.Scanning(); }
+bool WaveformStrip::Unavailable() const { return app_.Peaks.Unavailable(); }
 const std::string& WaveformStrip::ScannedPath() const { return app_.Peaks.Path(); }
 
 
@@ -213,6 +215,8 @@ void WaveformStrip::paintEvent(QPaintEvent*)
     p.setPen(colors.Ink);
     p.drawLine(0, RulerHeight - 1, w, RulerHeight - 1);
     DrawPeaks(p, colors);
+    if (Unavailable())
+        p.drawText(QRect(0, RulerHeight, width(), height() - RulerHeight), Qt::AlignCenter, "Waveform unavailable");
     DrawRuler(p);
     DrawCues(p, colors);
     DrawReadout(p, colors);

@@ -42,6 +42,8 @@ public:
 
     // ---- what tests and benchmarks look at ----------------------------------------
     bool Scanning() const;
+    // The file could not be read or summed up: the strip says so instead of drawing.
+    bool Unavailable() const;
     const PeakSummary& Summary() const;
     const std::string& ScannedPath() const;
     double FirstFrame() const { return first_; }

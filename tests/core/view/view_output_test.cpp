@@ -162,6 +162,27 @@ TEST_F(OutputTest, ThePdfIsProposedBesideTheWavNamedAfterItWhole)
     EXPECT_EQ(FileNamePart(t.Ui.ProposedPdf), "cue list.pdf");
 }
 
+TEST_F(OutputTest, APdfThatCouldNotBeWrittenIsReportedNotPrinted)
+{
+    t.Ui.PrintFile = "/tmp/shared/song.pdf";
+    struct Case {
+        std::string Reason, Box;
+    } cases[] = {
+        {"No space left on device", "Can't write PDF file '/tmp/shared/song.pdf':\nNo space left on device."},
+        {"'/tmp/shared/song.pdf' is a link of another user; nothing has been written",
+         "'/tmp/shared/song.pdf' is a link of another user; nothing has been written."},
+    };
+    for (const Case& c : cases) {
+        t.Ui.Boxes.clear();
+        t.Ui.PrintFailure = c.Reason;
+        const size_t statuses = t.Ui.Statuses.size();
+        PrintText(t.A);
+        EXPECT_EQ(t.Ui.Statuses.size(), statuses) << "no success reported";
+        ASSERT_EQ(t.Ui.Boxes.size(), 1u);
+        EXPECT_EQ(t.Ui.Boxes[0].Text, c.Box);
+    }
+}
+
 TEST_F(OutputTest, CopyGridRowsGivesATableWithTitles)
 {
     GridRow a, b;
