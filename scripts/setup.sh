@@ -7,7 +7,7 @@ set -euo pipefail
 programs_only=0
 pkgs=(cmake ninja-build g++ ccache pkg-config
       qt6-base-dev libgl-dev portaudio19-dev libasound2-dev libflac-dev
-      libtag1-dev nlohmann-json3-dev)
+      libtag1-dev nlohmann-json3-dev libebur128-dev libdiscid-dev)
 case "${1:-}" in
   --programs) programs_only=1 ;;
   --package) programs_only=1; pkgs+=(dpkg-dev) ;;

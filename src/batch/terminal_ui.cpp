@@ -26,6 +26,12 @@ void TerminalUi::StatusMessage(const std::string& text)
     std::fflush(to);
 }
 
+void TerminalUi::ShowReport(const std::string&, const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
 void TerminalUi::Unavailable(const std::string& what)
 {
     std::fprintf(stderr, "sonomarkrix-batch: %s needs a person at the window program (sonomarkrix); skipped\n",

@@ -18,6 +18,7 @@ public:
                         MbButtons buttons) override;
     void StatusMessage(const std::string& text) override;
     void Unavailable(const std::string& what) override;
+    void ShowReport(const std::string& title, const std::string& text) override;
     bool ShowsView() const override { return false; }
     // A progress line on standard error when it is a terminal; Ctrl+C cancels the job.
     void RunJob(const std::string& title, std::function<void(JobContext&)> work, std::function<void()> done,

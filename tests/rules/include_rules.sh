@@ -36,7 +36,8 @@ command_subsystem() {
     dispatch|command_table) echo dispatch ;;
     command_helpers) echo shared ;;
     wav_cues|wav_cues_edited|wav_check_run|file_info) echo riff ;;
-    import_export|exchange|exchange_steps|burn) echo formats ;;
+    import_export|exchange|exchange_steps|burn|cd_disc) echo formats ;;
+    measure_loudness) echo audio_scan ;;
     define_display_format|view_output) echo view ;;
     editing|find_tracks) echo edit ;;
     split_files) echo split ;;

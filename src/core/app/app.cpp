@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "formats/cue_sheet_dialog.h"
+#include "app/cue_loudness.h"
 #include "app/player_host.h"
 #include "cues/cue_rules.h"
 #include "cues/cue_sort.h"
@@ -195,6 +196,7 @@ RenderInput RenderInputFor(const App& app)
     in.AlbumPerformer = app.AlbumPerformer;
     in.AlbumTitle = app.AlbumTitle;
     in.GridRows = app.Ui.ShowsView();  // a front end without a view has no grid either
+    in.Loudness = CueLoudnessTexts(app);
     return in;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/command_state.h"
+#include "audio_scan/loudness.h"
 #include "audio_scan/peak_scan_job.h"
 #include "base/build_info.h"
 #include "base/paths.h"
@@ -133,7 +134,12 @@ public:
     // ---- editing ----------------------------------------------------------------------
     CueEditing Editing;                // Editing.History: undo and redo of the cue list
 
+    // ---- analyses ----------------------------------------------------------------------
+    MeasuredLoudness Loudness;         // of the selected WAV file, per cue and whole
+
     // ---- command line -----------------------------------------------------------
+    // "--force" anywhere on the command line: the disc checks report and go on.
+    bool CommandLineForce = false;
     // Set by an operation whose failure must end the processing of the command line.
     bool CommandLineAborted = false;
     bool CloseRequested = false;

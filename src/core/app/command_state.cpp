@@ -33,6 +33,8 @@ CommandStates ComputeCommandStates(const App& app, bool viewHasSelection, bool g
     s.PlayGridCue = gridCue && s.Play;
     s.GenCues = true;
     s.FindTracks = app.WavFileValid;
+    s.MeasureLoudness = app.WavFileValid;
+    s.DiscCheck = app.CueCount > 0;
     s.Split = app.WavFileValid && app.CueCount > 0 && !app.JobRunning;
     s.Join = !app.JobRunning;
     s.Undo = app.Editing.History.CanUndo();

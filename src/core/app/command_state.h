@@ -28,6 +28,8 @@ struct CommandStates {
     bool DeleteCue = false;      // ButtonDeleteCue, its popup item, Del
     bool GenCues = false;        // MenuGenCues
     bool FindTracks = false;     // MenuFindTracks, ButtonFindTracks: a WAV file with audio
+    bool MeasureLoudness = false;  // MenuMeasureLoudness: the same
+    bool DiscCheck = false;      // MenuCheckCd, MenuDiscId: cues to make a disc of
     bool Split = false;          // MenuSplit, ButtonSplit: such a file, cues, no split or join running
     bool Join = false;           // MenuJoin: no split or join running
     bool PlayGridCue = false;    // the grid popup's play items

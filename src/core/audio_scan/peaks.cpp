@@ -143,19 +143,30 @@ int64_t FinestBlockFrames(int64_t frames, int32_t channels)
     return int64_t(std::bit_ceil(uint64_t(std::max<int64_t>(want, 1))));
 }
 
-PeakScanner::PeakScanner(const WavFormat& format, int64_t frames)
+SampleLayout SampleLayoutOf(const WavFormat& format)
 {
-    channels_ = format.nChannels;
-    frameBytes_ = format.FrameBytes();
-    sampleRate_ = format.nSamplesPerSec > uint32_t(INT32_MAX) ? 0 : int32_t(format.nSamplesPerSec);
-    if (channels_ <= 0 || frameBytes_ <= 0 || frameBytes_ % channels_ != 0)
-        return;
-    sampleBytes_ = frameBytes_ / channels_;
+    SampleLayout l;
+    l.Channels = format.nChannels;
+    l.FrameBytes = format.FrameBytes();
+    if (l.Channels <= 0 || l.FrameBytes <= 0 || l.FrameBytes % l.Channels != 0)
+        return l;
+    l.SampleBytes = l.FrameBytes / l.Channels;
     const uint16_t tag = format.EffectiveTag();
     if (tag == 3)
-        kind_ = sampleBytes_ == 4 ? Kind::F32 : sampleBytes_ == 8 ? Kind::F64 : Kind::None;
+        l.Kind = l.SampleBytes == 4 ? SampleKind::F32 : l.SampleBytes == 8 ? SampleKind::F64 : SampleKind::None;
     else if (tag == 1)
-        kind_ = sampleBytes_ == 1 ? Kind::U8 : sampleBytes_ == 2 ? Kind::S16 : Kind::Top16;
+        l.Kind = l.SampleBytes == 1 ? SampleKind::U8 : l.SampleBytes == 2 ? SampleKind::S16 : SampleKind::Wide;
+    return l;
+}
+
+PeakScanner::PeakScanner(const WavFormat& format, int64_t frames)
+{
+    const SampleLayout layout = SampleLayoutOf(format);
+    channels_ = layout.Channels;
+    frameBytes_ = layout.FrameBytes;
+    sampleBytes_ = layout.SampleBytes;
+    sampleRate_ = format.nSamplesPerSec > uint32_t(INT32_MAX) ? 0 : int32_t(format.nSamplesPerSec);
+    kind_ = layout.Kind;
     if (kind_ == Kind::None)
         return;
     frames_ = std::max<int64_t>(frames, 0);
@@ -181,7 +192,7 @@ void PeakScanner::Reduce(const unsigned char* p, int64_t frames)
         ReduceEach(p, frames, channels_, frameBytes_, 1, mn, mx,
                    [](const unsigned char* s) { return int16_t((int(s[0]) - 128) * 256); });
         return;
-    case Kind::Top16: {
+    case Kind::Wide: {
         // The two most significant bytes of a wider sample: sign and all that shows.
         const int32_t top = sampleBytes_ - 2;
         ReduceEach(p, frames, channels_, frameBytes_, sampleBytes_, mn, mx,

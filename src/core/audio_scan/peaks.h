@@ -10,6 +10,15 @@
 #include "audio_scan/peak_summary.h"
 #include "riff/riff_chunks.h"
 
+// How a format's samples are stored, as the analyses read them. Wide: PCM of three or
+// more bytes; None: nothing can be read (compressed, or sizes that do not agree).
+enum class SampleKind { None, U8, S16, Wide, F32, F64 };
+struct SampleLayout {
+    SampleKind Kind = SampleKind::None;
+    int32_t Channels = 0, FrameBytes = 0, SampleBytes = 0;
+};
+SampleLayout SampleLayoutOf(const WavFormat& format);
+
 // Builds a summary from frames fed in any portions, in order.
 class PeakScanner {
 public:
@@ -27,7 +36,7 @@ public:
     PeakSummary Snapshot() const;
 
 private:
-    enum class Kind { None, U8, S16, Top16, F32, F64 };
+    using Kind = SampleKind;  // Wide: the two most significant bytes are read
     void Reduce(const unsigned char* p, int64_t frames);
     void EmitBlock();
 

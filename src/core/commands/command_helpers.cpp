@@ -11,6 +11,7 @@
 #include "base/standard_stream.h"
 #include "commands/wav_cues.h"
 #include "ports/file_system.h"
+#include "riff/riff_file.h"
 
 namespace {
 // A dialog's answer; nothing when it was cancelled or left empty.
@@ -138,6 +139,39 @@ WavProbeResult ProbeAfterRecovery(App& app, const std::string& path)
 {
     RecoverBeforeUse(app, app.Files, path);
     return ProbeWavFile(app.Files, path);
+}
+
+bool MeasureWavLoudness(App& app, FileSystemPort& files, const std::vector<LoudnessSpan>& spans,
+                        LoudnessReport& report, size_t albumSpans)
+{
+    auto file = files.OpenRead(app.WavFileName);
+    if (!file) {
+        app.Ui.MessageBox("Can't open WAV file '" + app.WavFileName + "' for reading.", "Error", MbIcon::Error,
+                          MbButtons::Ok);
+        return false;
+    }
+    const std::string title = "Measuring the loudness of '" + FileNamePart(app.WavFileName) + "'...";
+    // The meters run on a worker; this thread shows the progress and takes a cancel.
+    app.Ui.BusyCursor(true);
+    report = ScanLoudnessOnWorker(
+        *file, spans,
+        [&](int64_t done, int64_t total) { return app.Ui.Progress(title, std::min(done, total - 1), std::max<int64_t>(total, 1)); },
+        albumSpans);
+    app.Ui.BusyCursor(false);
+    app.Ui.Progress(title, 1, 1);
+    switch (report.Status) {
+    case ScanStatus::Ok:
+        app.Loudness.Set(app.WavFileName, LocateAudioData(*file).Frames, app.WavFileSampleRate, spans, report);
+        return true;
+    case ScanStatus::Cancelled: return false;
+    case ScanStatus::NotWav:
+        app.Ui.MessageBox("WAV file '" + app.WavFileName + "' holds no PCM or float audio to measure.", "Error",
+                          MbIcon::Error, MbButtons::Ok);
+        return false;
+    case ScanStatus::ReadError: break;
+    }
+    app.Ui.MessageBox("Can't read WAV file '" + app.WavFileName + "'.", "Error", MbIcon::Error, MbButtons::Ok);
+    return false;
 }
 
 int32_t AppendCues(App& app, std::vector<CUEARRAY> cues)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "audio_scan/loudness.h"
 #include "base/atomic_file.h"
 #include "cues/cue_list.h"
 #include "ports/ui_port.h"
@@ -40,6 +41,12 @@ int ReplaceCueListUndoably(App& app, const std::string& what, const std::functio
 // is left out when duplicates are eliminated), marks the list edited and sorts it when any
 // was added; how many were.
 int32_t AppendCues(App& app, std::vector<CUEARRAY> cues);
+
+// Loudness of the selected WAV file over the spans (its frames), in one read with the
+// progress shown and a cancel; the figures are kept in app.Loudness. False after a
+// message, or when cancelled. The first albumSpans spans make the album.
+bool MeasureWavLoudness(App& app, FileSystemPort& files, const std::vector<LoudnessSpan>& spans,
+                        LoudnessReport& report, size_t albumSpans = SIZE_MAX);
 
 // ---- names and status lines --------------------------------------------------------
 // The path with the extension of its file name replaced (or added).

@@ -3,6 +3,7 @@
 #include "commands/command_table.h"
 
 #include "app/app.h"
+#include "commands/cd_disc.h"
 #include "commands/dispatch.h"
 #include "commands/editing.h"
 #include "commands/exchange.h"
@@ -10,6 +11,7 @@
 #include "commands/help.h"
 #include "commands/playback.h"
 #include "commands/import_export.h"
+#include "commands/measure_loudness.h"
 #include "commands/preferences.h"
 #include "commands/split_files.h"
 #include "commands/view_output.h"
@@ -149,6 +151,37 @@ std::vector<CommandRow> EditRows()
                              "stored settings. Add -w after it to write the cues into the file",
                     .Inline = true,
                     .Run = [](App& app, const Values& v) { FindTracksSwitch(app, First(v)); }}});
+    rows.push_back(
+        {.ObjectName = "MenuMeasureLoudness", .Caption = "Measure &loudness", .Menu = CommandMenu::Edit,
+         .SeparatorBefore = true, .Enabled = &CommandStates::MeasureLoudness,
+         .Run = [](App& app) { MeasureAndShowLoudness(app); },
+         .Switch = {.Name = "--loudness", .Synopsis = "--loudness",
+                    .Usage = "measure the loudness (EBU R128) of the selected WAV file: each cue's\n"
+                             "stretch (a range its length, a point up to the next cue) and the whole\n"
+                             "file, as integrated loudness (LUFS), loudness range (LU), true peak (dBTP)",
+                    .Run = [](App& app, const Values&) { MeasureAndShowLoudness(app); }}});
+    rows.push_back(
+        {.ObjectName = "MenuWriteLoudness", .Caption = "Write loudness to &bext", .Menu = CommandMenu::Edit,
+         .Enabled = &CommandStates::MeasureLoudness, .Run = [](App& app) { WriteLoudnessToBext(app); },
+         .Switch = {.Name = "--write-loudness", .Synopsis = "--write-loudness",
+                    .Usage = "write the selected WAV file's loudness into its bext chunk's loudness\n"
+                             "fields (version 2), measured first when --loudness has not",
+                    .Run = [](App& app, const Values&) { WriteLoudnessToBext(app); }}});
+    rows.push_back(
+        {.ObjectName = "MenuCheckCd", .Caption = "C&heck CD...", .Menu = CommandMenu::Edit,
+         .Enabled = &CommandStates::DiscCheck, .Run = [](App& app) { ShowDiscCheck(app); },
+         .Switch = {.Name = "--check-cd", .Synopsis = "--check-cd",
+                    .Usage = "check the disc the cue sheet export would make against the CD rules\n"
+                             "(track length, 99 tracks, the blank's length, CD frames, overlaps,\n"
+                             "ISRC and catalogue forms); any issue is an error unless --force is given",
+                    .Run = [](App& app, const Values&) { CheckCdSwitch(app); }}});
+    rows.push_back(
+        {.ObjectName = "MenuDiscId", .Caption = "Disc &ID...", .Menu = CommandMenu::Edit,
+         .Enabled = &CommandStates::DiscCheck, .Run = [](App& app) { ShowDiscIds(app); },
+         .Switch = {.Name = "--disc-id", .Synopsis = "--disc-id",
+                    .Usage = "print the MusicBrainz disc ID, the FreeDB ID and the submission address\n"
+                             "of that disc (the selected WAV file gives its length)",
+                    .Run = [](App& app, const Values&) { ShowDiscIds(app); }}});
     rows.push_back({.ObjectName = "MenuDeleteCueList", .Caption = "&Delete Cue List from WAV file...",
                     .Menu = CommandMenu::Edit, .Enabled = &CommandStates::DeleteCueList,
                     .Run = [](App& app) { DeleteCueListFromWav(app, app.WavFileName); }});
@@ -164,6 +197,8 @@ std::vector<CommandRow> OtherMenuRows()
 {
     std::vector<CommandRow> rows;
     rows.push_back({.ObjectName = "MenuShowWaveform", .Caption = "Show &waveform", .Menu = CommandMenu::View,
+                    .Kind = CommandKind::Checkable});
+    rows.push_back({.ObjectName = "MenuShowLoudness", .Caption = "Show &loudness columns", .Menu = CommandMenu::View,
                     .Kind = CommandKind::Checkable});
     rows.push_back({.ObjectName = "MenuDisplayFormat", .Caption = "&Display format", .Menu = CommandMenu::Preferences,
                     .Kind = CommandKind::Submenu});
@@ -235,6 +270,10 @@ std::vector<CommandRow> SwitchRows()
                     .Switch = {.Name = "--open", .Synopsis = "--open",
                                .Usage = "each WAV file named after it is selected with its cues read (-r)",
                                .Run = [](App& app, const Values&) { app.CommandLine.Options["--open"]; }}});
+    rows.push_back({.ObjectName = "SwitchForce",
+                    .Switch = {.Name = "--force", .Synopsis = "--force",
+                               .Usage = "wherever it stands: the disc checks report and the line goes on",
+                               .Run = [](App&, const Values&) {}}});
     rows.push_back({.ObjectName = "SwitchOverwrite",
                     .Switch = {.Name = "--overwrite", .Synopsis = "--overwrite",
                                .Usage = "let --split and --join replace existing files",

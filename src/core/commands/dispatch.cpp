@@ -120,6 +120,10 @@ void RunCommandLine(App& app, const std::vector<std::string>& args)
 {
     app.CommandLineAborted = false;
     app.CommandLine = {};
+    // "--force" holds for the whole line, wherever it stands.
+    app.CommandLineForce = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+        return AsciiLower(a) == "--force";
+    });
     for (size_t i = 0; i < args.size(); ++i) {
         try {
             if (const CommandRow* row = FindSwitch(args[i])) {

@@ -113,6 +113,7 @@ ExportInput ExportInputFor(App& app, const ExportPlan& plan)
     in.DecimalSeparator = app.DecimalSeparator;
     in.VersionText = app.VersionText;
     in.Config = &app.Config;
+    in.Gains = plan.Gains && !plan.Gains->Tracks.empty() ? &*plan.Gains : nullptr;
     return in;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "commands/burn.h"
+#include "commands/cd_disc.h"
 #include "commands/command_helpers.h"
 #include "cues/cue_rules.h"
 #include "formats/cue_sheet_dialog.h"
@@ -83,6 +84,7 @@ bool AskCueSheetOptions(App& app, const std::string& audioFile, ExportPlan& plan
     if (d.Index0Time.empty())
         d.Index0Time = "10";
     d.DecimalSeparator = app.DecimalSeparator;
+    d.DiscIds = ListDiscIdsText(app);
     if (!app.Ui.CueSheetDialog(d))
         return false;
     CueSheetOptionsFromDialog(d, app.Config);
@@ -92,6 +94,15 @@ bool AskCueSheetOptions(App& app, const std::string& audioFile, ExportPlan& plan
     app.AlbumTitle = TrimControls(d.Title);
     plan.Burn = d.BurnRequested;
     return true;
+}
+
+// The stored option's ReplayGain lines, measured from the selected WAV file.
+bool MeasureGains(App& app, ExportPlan& plan)
+{
+    if (!app.Config.CueSheetReplayGain)
+        return true;
+    plan.Gains.emplace();
+    return MeasureCueSheetGains(app, app.Files, *plan.Gains);
 }
 
 bool ChooseCueSheetOptions(App& app, ExportPlan& plan)
@@ -106,12 +117,16 @@ bool ChooseCueSheetOptions(App& app, ExportPlan& plan)
         if (audio != app.AudioFileName)
             app.CurrentView();
         app.AudioFileName = std::move(audio);
-        return true;
+        return MeasureGains(app, plan);
     }
-    if (!AskCueSheetOptions(app, ChangeFileExt(app.AudioFileName, ext), plan))
-        return false;
+    // What would break the CD is shown before the file is chosen; going back from it
+    // shows the options again.
+    do {
+        if (!AskCueSheetOptions(app, ChangeFileExt(app.AudioFileName, ext), plan))
+            return false;
+    } while (!AcceptDiscIssues(app));
     plan.ProposedName = WithoutExtension(app.AudioFileName);
-    return true;
+    return MeasureGains(app, plan);
 }
 }  // namespace
 

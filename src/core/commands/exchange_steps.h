@@ -1,8 +1,10 @@
 #pragma once
 // The steps of their own that rows of the format table name: asked of the person
 // between the reading and the taking of the cues, or before an export's file is chosen.
+#include <optional>
 #include <string>
 
+#include "formats/cue_sheet_export.h"
 #include "formats/exchange_format.h"
 
 class App;
@@ -19,6 +21,7 @@ struct ExportPlan {
     std::string ProposedName;
     std::string AudioFileType = "WAVE";
     bool Burn = false;  // the cue sheet goes to the burning program
+    std::optional<CueSheetGains> Gains{};  // measured for the cue sheet's REM lines
 };
 // Before the document is exported and the save dialog asked: false when the user cancels.
 bool RunExportStep(App& app, ExportStep step, ExportPlan& plan);

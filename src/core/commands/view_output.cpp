@@ -118,9 +118,10 @@ void CopySelectedText(App& app)
 
 std::string GridRowsText(const RenderedView& view, const std::vector<int>& rows)
 {
+    // The columns a cue has of its own; the measured loudness is not copied.
     const auto line = [](const auto& cells) {
         std::string out;
-        for (size_t i = 0; i < cells.size(); ++i) {
+        for (size_t i = 0; i < GridBaseColumns; ++i) {
             if (i) out += '\t';
             std::string cell = ToUtf8(cells[i]);
             for (char& c : cell)
@@ -134,7 +135,7 @@ std::string GridRowsText(const RenderedView& view, const std::vector<int>& rows)
         if (row >= 0 && static_cast<size_t>(row) < view.Rows.size())
             out += line(view.Rows[static_cast<size_t>(row)].Cells);
     if (out.empty()) return out;
-    std::array<std::string, 7> titles;
+    std::array<std::string, GridBaseColumns> titles;
     for (size_t i = 0; i < titles.size(); ++i) titles[i] = GridColumnTitles[i];
     return line(titles) + out;
 }

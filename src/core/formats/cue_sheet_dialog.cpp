@@ -22,6 +22,7 @@ CueSheetDialogData CueSheetDialogFromOptions(const Settings& o)
     d.GapOnly = o.CueSheetGapOnly;
     d.GapFirst = o.CueSheetGapFirst;
     d.Index0 = o.CueSheetIndex0;
+    d.ReplayGain = o.CueSheetReplayGain;
     d.Index0Time = o.CueSheetIndex0Time;
     d.AddOffset = o.CueSheetAddOffset;
     d.OffsetTime = o.CueSheetOffsetTime;
@@ -41,6 +42,7 @@ void CueSheetOptionsFromDialog(const CueSheetDialogData& d, Settings& o)
     o.CueSheetGapOnly = d.GapOnly;
     o.CueSheetGapFirst = d.GapFirst;
     o.CueSheetIndex0 = d.Index0;
+    o.CueSheetReplayGain = d.ReplayGain;
     o.CueSheetIndex0Time = d.Index0Time;
     o.CueSheetAddOffset = d.AddOffset;
     o.CueSheetOffsetTime = d.OffsetTime;

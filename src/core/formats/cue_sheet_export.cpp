@@ -31,9 +31,7 @@ std::string SecondsToMsf(long double seconds)
     return text;
 }
 
-namespace {
-// A time option that does not convert counts as 0.
-long double OptionSeconds(const std::string& text, char separator)
+long double CueSheetOptionSeconds(const std::string& text, char separator)
 {
     auto v = TextToNumber(text, separator);
     return v ? *v : 0;
@@ -51,26 +49,54 @@ bool GapForTrack(const Settings& o, int32_t track, int32_t trackCount)
     return first || !last;
 }
 
+namespace {
 std::string Number2(int32_t n)
 {
     char text[16];
     std::snprintf(text, sizeof text, "%02d", static_cast<int>(n));
     return text;
 }
+
+// A track's CD-Text lines and its ReplayGain lines.
+void AddTrackTexts(std::vector<std::string>& lines, const CUEARRAY& cue, const CueSheetExportInput& in,
+                   const Settings& o, int32_t trackNumber)
+{
+    if (o.CueSheetIncludeCDText) {
+        if (!cue.Label.empty())
+            lines.push_back("    TITLE \"" + cue.Label + "\"");
+        std::string performer = in.AlbumPerformer;
+        if (o.CueSheetUseCueNotesAsTrackPerformer) {
+            performer = cue.Description;
+            if (performer.empty() && o.CueSheetIfCueNoteEmptyUseAlbumPerformer)
+                performer = in.AlbumPerformer;
+        }
+        if (!performer.empty())
+            lines.push_back("    PERFORMER \"" + performer + "\"");
+    }
+    if (in.Gains && size_t(trackNumber) <= in.Gains->Tracks.size()) {
+        const auto& [gain, peak] = in.Gains->Tracks[size_t(trackNumber - 1)];
+        lines.push_back("    REM REPLAYGAIN_TRACK_GAIN " + gain);
+        lines.push_back("    REM REPLAYGAIN_TRACK_PEAK " + peak);
+    }
+}
 }
 
 std::string BuildCueSheet(const CueSheetExportInput& in, const Settings& o)
 {
     const std::vector<CUEARRAY>& cues = *in.Cues;
-    const long double gap = OptionSeconds(o.CueSheetGapTime, in.DecimalSeparator);
-    const long double offset = OptionSeconds(o.CueSheetOffsetTime, in.DecimalSeparator);
-    const long double index0 = OptionSeconds(o.CueSheetIndex0Time, in.DecimalSeparator);
+    const long double gap = CueSheetOptionSeconds(o.CueSheetGapTime, in.DecimalSeparator);
+    const long double offset = CueSheetOptionSeconds(o.CueSheetOffsetTime, in.DecimalSeparator);
+    const long double index0 = CueSheetOptionSeconds(o.CueSheetIndex0Time, in.DecimalSeparator);
     const bool cdText = o.CueSheetIncludeCDText;
     const long double rate = in.SampleRate > 0 ? static_cast<long double>(in.SampleRate) : 0;
     auto seconds = [&](int32_t samples) { return rate > 0 ? samples / rate : 0.0L; };
 
     std::vector<std::string> lines;
     lines.push_back("REM Created by Sonomarkrix");
+    if (in.Gains && !in.Gains->AlbumGain.empty()) {
+        lines.push_back("REM REPLAYGAIN_ALBUM_GAIN " + in.Gains->AlbumGain);
+        lines.push_back("REM REPLAYGAIN_ALBUM_PEAK " + in.Gains->AlbumPeak);
+    }
     if (cdText && !in.AlbumPerformer.empty())
         lines.push_back("PERFORMER \"" + in.AlbumPerformer + "\"");
     if (cdText && !in.AlbumTitle.empty())
@@ -105,18 +131,7 @@ std::string BuildCueSheet(const CueSheetExportInput& in, const Settings& o)
                 gapPending = false;
             }
             lines.push_back("  TRACK " + Number2(trackNumber) + " AUDIO");
-            if (cdText) {
-                if (!cue.Label.empty())
-                    lines.push_back("    TITLE \"" + cue.Label + "\"");
-                std::string performer = in.AlbumPerformer;
-                if (o.CueSheetUseCueNotesAsTrackPerformer) {
-                    performer = cue.Description;
-                    if (performer.empty() && o.CueSheetIfCueNoteEmptyUseAlbumPerformer)
-                        performer = in.AlbumPerformer;
-                }
-                if (!performer.empty())
-                    lines.push_back("    PERFORMER \"" + performer + "\"");
-            }
+            AddTrackTexts(lines, cue, in, o, trackNumber);
             if (o.CueSheetInsertGaps && gap != 0) {
                 gapPending = true;
                 if (o.CueSheetGapOnlyExceptForFirstLastTrack)

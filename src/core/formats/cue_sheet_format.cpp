@@ -60,6 +60,7 @@ std::string WriteRow(const ExportInput& in)
     sheet.AlbumPerformer = in.AlbumPerformer;
     sheet.AlbumTitle = in.AlbumTitle;
     sheet.DecimalSeparator = in.DecimalSeparator;
+    sheet.Gains = in.Gains;
     return BuildCueSheet(sheet, config);
 }
 }  // namespace
@@ -85,7 +86,8 @@ const ExchangeFormat CueSheetFormat{
                      "CueSheetUseCueNotesAsTrackPerformer", "CueSheetIfCueNoteEmptyUseAlbumPerformer",
                      "CueSheetInsertGaps", "CueSheetGapIsPreGap", "CueSheetGapTime",
                      "CueSheetGapOnlyExceptForFirstLastTrack", "CueSheetGapOnly", "CueSheetGapFirst",
-                     "CueSheetAddOffset", "CueSheetOffsetTime", "CueSheetIndex0Time", "CueSheetIndex0"},
+                     "CueSheetAddOffset", "CueSheetOffsetTime", "CueSheetIndex0Time", "CueSheetIndex0",
+                     "CueSheetReplayGain", "CdBlankMinutes"},
     .Parse = ParseRow,
     .Write = WriteRow,
     .ExportStepNamed = ExportStep::CueSheetOptions,

@@ -31,7 +31,9 @@ struct CueSheetDialogData {
     std::string Index0Time = "10";
     bool AddOffset = false;
     std::string OffsetTime = "0";
+    bool ReplayGain = false;       // REM REPLAYGAIN lines measured from the WAV file
     char DecimalSeparator = '.';   // in: how the times must be typed
+    std::string DiscIds;           // in: the disc's IDs as lines, to read and copy
     bool BurnRequested = false;    // out: closed with Save and Burn
 };
 

@@ -70,6 +70,8 @@ struct ParsedCues {
 };
 
 // What a row's Write gets: the document as the exported file shows it.
+struct CueSheetGains;
+
 struct ExportInput {
     const std::vector<CUEARRAY>* Cues = nullptr;
     int32_t CueCount = 0;
@@ -87,6 +89,8 @@ struct ExportInput {
     const std::string* Existing = nullptr;
     // A warning for the status bar (the export goes on).
     std::function<void(const std::string&)> Warn{};
+    // Cue sheets: the tracks' measured ReplayGain (nullptr: no REM REPLAYGAIN lines).
+    const CueSheetGains* Gains = nullptr;
     // Why the row cannot write this list or file at all ("" = it can): the export
     // shows it and writes nothing.
     std::string* Refusal = nullptr;

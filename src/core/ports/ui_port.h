@@ -144,6 +144,27 @@ public:
     // Fonts and colours of the view window and the player display changed.
     virtual void ApplyAppearance(const Settings& settings) { (void)settings; }
 
+    // A long task's progress: true to go on, false when the user cancelled it. Done
+    // (done == total) closes what shows it.
+    virtual bool Progress(const std::string& title, int64_t done, int64_t total)
+    {
+        (void)title, (void)done, (void)total;
+        return true;
+    }
+    // A text for the user to read and copy (a table, disc IDs); the terminal prints it.
+    virtual void ShowReport(const std::string& title, const std::string& text)
+    {
+        (void)text;
+        Unavailable(title);
+    }
+    // What would break the CD: true to go on all the same, false to go back.
+    virtual bool DiscIssuesDialog(const std::vector<std::string>& issues)
+    {
+        (void)issues;
+        Unavailable("the disc check list");
+        return false;
+    }
+
     // ---- editing -----------------------------------------------------------------
     virtual bool GenCuesDialog(GenCuesDialogData& data)
     {

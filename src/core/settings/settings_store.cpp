@@ -128,6 +128,9 @@ template <class V> static void VisitSettings(V& v, Settings& s)
     v.Str("CueSheetOffsetTime", s.CueSheetOffsetTime, false);
     v.Str("CueSheetIndex0Time", s.CueSheetIndex0Time, false);
     v.Bool("CueSheetIndex0", s.CueSheetIndex0);
+    v.Bool("CueSheetReplayGain", s.CueSheetReplayGain);
+    v.Int("CdBlankMinutes", s.CdBlankMinutes);
+    v.Bool("ShowLoudnessColumns", s.ShowLoudnessColumns);
 
     v.Str("BurnApplPath", s.BurnApplPath, true);
     v.Str("BurnApplArguments", s.BurnApplArguments, true);

@@ -156,6 +156,12 @@ struct Settings {
     std::string CueSheetOffsetTime = "0";
     std::string CueSheetIndex0Time = "10";
     bool CueSheetIndex0 = true;
+    // REM REPLAYGAIN_* lines measured from the audio file.
+    bool CueSheetReplayGain = false;
+    // The blank the disc checks measure against: 80 or 74 minutes.
+    int32_t CdBlankMinutes = 80;
+    // The grid's loudness columns (LUFS, LRA, dBTP).
+    bool ShowLoudnessColumns = false;
 
     // Burning application.
     std::string BurnApplPath;

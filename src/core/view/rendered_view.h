@@ -4,11 +4,15 @@
 #include <string>
 #include <vector>
 
-// The grid's column titles, left to right.
-inline constexpr std::array<const char*, 7> GridColumnTitles{"#", "Type", "Begin", "End", "Length", "Label", "Note"};
+// The grid's column titles, left to right; the last three (the loudness measured of each
+// cue's stretch) show only when asked for.
+inline constexpr std::array<const char*, 10> GridColumnTitles{"#",    "Type", "Begin", "End", "Length",
+                                                              "Label", "Note", "LUFS",  "LU",  "dBTP"};
+inline constexpr size_t GridBaseColumns = 7;
 
 struct GridRow {
-    std::array<std::string, 7> Cells;  // "#", type, begin, end, length, label, note (bytes as stored)
+    // "#", type, begin, end, length, label, note (bytes as stored), LUFS, LU, dBTP
+    std::array<std::string, 10> Cells;
 };
 
 struct RenderedView {

@@ -17,8 +17,8 @@ namespace {
 const std::string LineFeed = "\n", Tab = "\t";
 
 // The order matters: values brought in are replaced by later names.
-const std::vector<std::string_view> CueNames{"%cue",  "%begin", "%end", "%length", "%label",
-                                             "%note", "%type",  "%sep", "%nl",     "%tab"};
+const std::vector<std::string_view> CueNames{"%cue", "%begin", "%end", "%length", "%label", "%note", "%type",
+                                             "%sep", "%nl",    "%tab", "%lufs",   "%lra",   "%tp"};
 const std::vector<std::string_view> FrameNames{"%cues", "%ranges", "%points", "%time", "%file",
                                                "%perf", "%title",  "%nl",     "%tab"};
 
@@ -129,9 +129,13 @@ struct CuePass {
                 TimeText.AppendSamples(length, cue.NumberOfSamples, In.SampleRate);
             }
         }
+        static const std::array<std::string, 3> unmeasured;
+        const std::array<std::string, 3>& loudness =
+            static_cast<size_t>(i) < In.Loudness.size() ? In.Loudness[static_cast<size_t>(i)] : unmeasured;
         if (row != nullptr) {
             cells[5].append(cue.Label);
             cells[6].append(cue.Description);
+            for (size_t k = 0; k < 3; ++k) cells[7 + k].append(loudness[k]);
         }
         specials |= SpecialsOf(cue.Label) | SpecialsOf(cue.Description);
         const bool percent = (specials & HasPercent) != 0 || (In.SampleRate != 0 && TimeText.MayHoldPercent());
@@ -140,7 +144,8 @@ struct CuePass {
                                            end,       length,
                                            cue.Label, cue.Description,
                                            cells[1],  cue.Description.empty() ? std::string_view() : format.FormatSeparator,
-                                           "\n",      "\t"};
+                                           "\n",      "\t",
+                                           loudness[0], loudness[1], loudness[2]};
         const CompiledTemplate& lineTemplate = range ? Ranges : Points;
         // Made in the buffer kept from cue to cue, then copied once into its line.
         const char* last = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
+#include <array>
 #include "view/timecode.h"
 #include <cstdint>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -20,6 +22,9 @@ struct RenderInput {
     std::string AlbumPerformer;
     std::string AlbumTitle;
     bool GridRows = true;  // false: RenderedView::Rows stays empty (nothing shows a grid)
+    // Per cue: its stretch's loudness texts (LUFS, LU, dBTP) for %lufs, %lra, %tp and the
+    // grid; empty: nothing measured (the names show nothing).
+    std::vector<std::array<std::string, 3>> Loudness;
 };
 
 // The status panel's count: "3 Cues loaded".

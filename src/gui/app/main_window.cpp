@@ -164,6 +164,13 @@ void TForm1::BuildWaveform()
         app_->Config.ShowWaveform = on;
         PlaceWaveform();
     });
+    menuShowLoudness_ = Action("MenuShowLoudness");
+    menuShowLoudness_->setChecked(app_->Config.ShowLoudnessColumns);
+    editPage_->ShowLoudnessColumns(app_->Config.ShowLoudnessColumns);
+    connect(menuShowLoudness_, &QAction::toggled, this, [this](bool on) {
+        app_->Config.ShowLoudnessColumns = on;
+        editPage_->ShowLoudnessColumns(on);
+    });
     // The same cue current in the grid, the view and the strip, whichever moved it.
     connect(waveform_, &WaveformStrip::cueSelected, this, [this](int index) {
         editPage_->SetCurrentRow(index);
@@ -299,6 +306,8 @@ void TForm1::ApplyWindowSettings()
     editPage_->ApplyColumnWidths(c);
     menuShowWaveform_->setChecked(c.ShowWaveform);
     SizeWaveform();
+    menuShowLoudness_->setChecked(c.ShowLoudnessColumns);
+    editPage_->ShowLoudnessColumns(c.ShowLoudnessColumns);
     editPage_->ShowCueTimesStep(c.CueTimesIncrement, c.CueTimesUnit);
 }
 

@@ -161,4 +161,5 @@ private:
     CuePlayerControls* player_ = nullptr;
     WaveformStrip* waveform_ = nullptr;
     QAction* menuShowWaveform_ = nullptr;
+    QAction* menuShowLoudness_ = nullptr;
 };

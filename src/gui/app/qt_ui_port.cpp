@@ -224,6 +224,21 @@ bool QtUiPort::FindTracksDialog(FindTracksDialogData& data)
     return ok;
 }
 
+bool QtUiPort::Progress(const std::string& title, int64_t done, int64_t total)
+{
+    return progress_.Show(Owner(form_), title, done, total);
+}
+
+void QtUiPort::ShowReport(const std::string& title, const std::string& text)
+{
+    RunReportDialog(Owner(form_), title, text);
+}
+
+bool QtUiPort::DiscIssuesDialog(const std::vector<std::string>& issues)
+{
+    return RunDiscIssuesDialog(Owner(form_), issues);
+}
+
 bool QtUiPort::SplitDialog(SplitDialogData& data)
 {
     static QPointer<TFormSplit> form;

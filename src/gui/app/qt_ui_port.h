@@ -3,6 +3,8 @@
 // status bar and the modal dialogs (the pages have ports of their own, qt_panels.h).
 #include <QString>
 
+#include "gui/common/report_dialog.h"
+
 #include "ports/ui_port.h"
 
 class TForm1;
@@ -34,6 +36,9 @@ public:
     bool GenCuesDialog(GenCuesDialogData& data) override;
     bool OffsetDialog(OffsetDialogData& data) override;
     bool FindTracksDialog(FindTracksDialogData& data) override;
+    bool Progress(const std::string& title, int64_t done, int64_t total) override;
+    void ShowReport(const std::string& title, const std::string& text) override;
+    bool DiscIssuesDialog(const std::vector<std::string>& issues) override;
     bool FileInfoDialog(FileInfoDialogData& data) override;
     bool CheckReportDialog(CheckReportDialogData& data) override;
     bool SplitDialog(SplitDialogData& data) override;
@@ -43,6 +48,7 @@ public:
 
 private:
     TForm1* form_ = nullptr;
+    ProgressShower progress_;
 };
 
 // "Desc (*.a; *.b)|*.a;*.b|All Files (*.*)|*.*" -> Qt's "Desc (*.a *.b);;All Files (*)".

@@ -8,7 +8,8 @@
 class CueGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { ColNumber, ColType, ColBegin, ColEnd, ColLength, ColLabel, ColNote, ColumnCount };
+    enum Column { ColNumber, ColType, ColBegin, ColEnd, ColLength, ColLabel, ColNote, ColLufs, ColRange, ColTruePeak,
+                  ColumnCount };
 
     explicit CueGridModel(QObject* parent = nullptr);
 

@@ -265,12 +265,16 @@ int EditPage::SelectedCue() const
 
 std::vector<int> EditPage::SelectedRows() const
 {
+    // A row counts when its cue's own cells are selected, whether or not the hidden
+    // loudness columns are.
     std::vector<int> rows;
-    for (const QModelIndex& index : StringGridCues->selectionModel()->selectedRows())
-        rows.push_back(index.row());
+    const QItemSelection selection = StringGridCues->selectionModel()->selection();
+    for (int row = 0; row < Model->rowCount(); ++row)
+        if (selection.contains(Model->index(row, CueGridModel::ColNumber)) &&
+            selection.contains(Model->index(row, CueGridModel::ColNote)))
+            rows.push_back(row);
     if (rows.empty())
         rows.push_back(CurrentRow());
-    std::sort(rows.begin(), rows.end());
     return rows;
 }
 
@@ -409,9 +413,14 @@ void EditPage::FitColumns(int onlyRow)
     const bool oneRow = onlyRow >= 0;
     const int firstRow = oneRow ? onlyRow : 0, endRow = oneRow ? std::min(onlyRow + 1, rows) : rows;
     sizingColumns_ = true;
-    for (int column : {CueGridModel::ColNumber, CueGridModel::ColType, CueGridModel::ColBegin,
-                       CueGridModel::ColEnd, CueGridModel::ColLength}) {
-        if (widthSet_[size_t(column)])
+    for (int column : {CueGridModel::ColNumber, CueGridModel::ColType, CueGridModel::ColBegin, CueGridModel::ColEnd,
+                       CueGridModel::ColLength, CueGridModel::ColLufs, CueGridModel::ColRange,
+                       CueGridModel::ColTruePeak}) {
+        if (size_t(column) >= widthSet_.size()) {
+            // The loudness columns have no stored width: they fit whenever shown.
+            if (StringGridCues->isColumnHidden(column))
+                continue;
+        } else if (widthSet_[size_t(column)])
             continue;
         // The longest texts, digits counted alike: a few candidates instead of every row.
         std::vector<const std::string*> longest;
@@ -442,6 +451,13 @@ void EditPage::FitColumns(int onlyRow)
     StretchNoteColumn();
 }
 
+void EditPage::ShowLoudnessColumns(bool show)
+{
+    for (int column : {CueGridModel::ColLufs, CueGridModel::ColRange, CueGridModel::ColTruePeak})
+        StringGridCues->setColumnHidden(column, !show);
+    FitColumns();
+}
+
 void EditPage::StretchNoteColumn()
 {
     const int note = CueGridModel::ColNote;
@@ -449,8 +465,9 @@ void EditPage::StretchNoteColumn()
         return;
     // The spare width goes to the note, the last column; never narrower than its default.
     int others = 0;
-    for (int column = 0; column < note; ++column)
-        others += StringGridCues->columnWidth(column);
+    for (int column = 0; column < CueGridModel::ColumnCount; ++column)
+        if (column != note && !StringGridCues->isColumnHidden(column))
+            others += StringGridCues->columnWidth(column);
     const Settings defaults;
     const int width = std::max(defaults.ColWidth[size_t(note)], StringGridCues->viewport()->width() - others);
     if (width == StringGridCues->columnWidth(note))

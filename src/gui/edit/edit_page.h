@@ -104,6 +104,8 @@ public:
     // to their title and widest value, in the grid's font.
     // With onlyRow, only that row is measured and columns only widen (a one-cue change).
     void FitColumns(int onlyRow = -1);
+    // The measured loudness's three columns behind the note, shown or hidden.
+    void ShowLoudnessColumns(bool show);
 
 signals:
     // The grid's current row changed (the panel is already refreshed).

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -183,6 +184,36 @@ QGroupBox* TFormSaveCueSheet::BuildTimeOptionsBox()
     return times;
 }
 
+QGroupBox* TFormSaveCueSheet::BuildDiscBox()
+{
+    // The disc: ReplayGain lines, its IDs to read and copy.
+    auto* disc = new QGroupBox("Disc", this);
+    CheckBoxReplayGain = new QCheckBox("Add Replay&Gain lines (measured from the WAV file, to -18 LUFS)", disc);
+    CheckBoxReplayGain->setObjectName("CheckBoxReplayGain");
+    auto* discIdLabel = new QLabel("MusicBrainz &disc ID:", disc);
+    EditDiscId = new QLineEdit(disc);
+    EditDiscId->setObjectName("EditDiscId");
+    EditDiscId->setReadOnly(true);
+    EditDiscId->setAccessibleName("MusicBrainz disc ID");
+    // Room for the whole ID (28 characters) with the edit's frame.
+    EditDiscId->setMinimumWidth(EditDiscId->fontMetrics().horizontalAdvance("49HHV7Eb8UKF3aQiNmu1GR8vKTY-") + 16);
+    discIdLabel->setBuddy(EditDiscId);
+    ButtonCopyDiscIds = new QPushButton("Cop&y IDs", disc);
+    ButtonCopyDiscIds->setObjectName("ButtonCopyDiscIds");
+    ButtonCopyDiscIds->setToolTip("Copy the MusicBrainz and FreeDB IDs and the submission address");
+    ButtonCopyDiscIds->setAutoDefault(false);
+    connect(ButtonCopyDiscIds, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(DiscIdsText); });
+    auto* discLayout = new QVBoxLayout(disc);
+    discLayout->addWidget(CheckBoxReplayGain);
+    auto* idRow = new QHBoxLayout;
+    idRow->addWidget(discIdLabel);
+    idRow->addWidget(EditDiscId, 1);
+    idRow->addWidget(ButtonCopyDiscIds);
+    discLayout->addLayout(idRow);
+    return disc;
+}
+
 QHBoxLayout* TFormSaveCueSheet::BuildButtons()
 {
     ButtonSave = new QPushButton("&Save", this);
@@ -209,12 +240,14 @@ TFormSaveCueSheet::TFormSaveCueSheet(QWidget* parent) : QDialog(parent, FixedDia
     QGroupBox* audio = BuildAudioFileBox();
     QGroupBox* cdText = BuildCdTextBox();
     QGroupBox* times = BuildTimeOptionsBox();
+    QGroupBox* disc = BuildDiscBox();
     QHBoxLayout* buttons = BuildButtons();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(audio);
     layout->addWidget(cdText);
     layout->addWidget(times);
+    layout->addWidget(disc);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -256,6 +289,13 @@ void TFormSaveCueSheet::Load(const CueSheetDialogData& d)
     CheckBoxIndex0->setChecked(d.Index0);
     EditIndex0Time->setText(StoredToQString(d.Index0Time));
     CheckBoxAddOffset->setChecked(d.AddOffset);
+    CheckBoxReplayGain->setChecked(d.ReplayGain);
+    DiscIdsText = StoredToQString(d.DiscIds);
+    // The first line names the ID ("MusicBrainz disc ID: ..."), or why there is none.
+    const QString first = DiscIdsText.section('\n', 0, 0);
+    EditDiscId->setText(first.startsWith("MusicBrainz disc ID: ") ? first.mid(21) : first);
+    EditDiscId->setToolTip(DiscIdsText.trimmed());
+    ButtonCopyDiscIds->setEnabled(first.startsWith("MusicBrainz"));
     EditOffsetTime->setText(StoredToQString(d.OffsetTime));
     SetAudioFile(StoredToQString(d.AudioFile));
     EditPerformer->setText(StoredToQString(d.Performer));
@@ -277,6 +317,7 @@ void TFormSaveCueSheet::Store(CueSheetDialogData& d) const
     d.Index0 = CheckBoxIndex0->isChecked();
     d.Index0Time = QStringToStored(EditIndex0Time->text());
     d.AddOffset = CheckBoxAddOffset->isChecked();
+    d.ReplayGain = CheckBoxReplayGain->isChecked();
     d.OffsetTime = QStringToStored(EditOffsetTime->text());
     d.AudioFile = QStringToStored(GetAudioFile());
     d.FileTag = QStringToStored(ComboBoxFileTag->currentText());

@@ -59,6 +59,10 @@ public:
     QLineEdit* EditIndex0Time;
     QCheckBox* CheckBoxAddOffset;
     QLineEdit* EditOffsetTime;
+    QCheckBox* CheckBoxReplayGain;
+    QLineEdit* EditDiscId;       // the MusicBrainz disc ID, read-only
+    QPushButton* ButtonCopyDiscIds;
+    QString DiscIdsText;         // every ID and the submission address, as copied
     QPushButton* ButtonSave;
     QPushButton* ButtonSaveAndBurn;
     QPushButton* ButtonCancel;
@@ -77,6 +81,7 @@ private:
     QGroupBox* BuildAudioFileBox();
     QGroupBox* BuildCdTextBox();
     QGroupBox* BuildTimeOptionsBox();
+    QGroupBox* BuildDiscBox();
     QHBoxLayout* BuildButtons();
     void EditAudioFileNameChange();
     void ButtonBrowseClick();

@@ -50,7 +50,7 @@ char Mnemonic(const std::string& caption)
 
 // Rows the window runs itself: they need the window (closing it, its About box, its
 // folder, the player's controls, the page shown).
-const std::set<std::string> WindowRun{"MenuExit",       "MenuShowTips",     "MenuAbout",  "MenuShowWaveform",
+const std::set<std::string> WindowRun{"MenuExit",       "MenuShowTips",     "MenuAbout",  "MenuShowWaveform", "MenuShowLoudness",
                                       "MenuStartStopPlaying", "MenuPlayNormal", "MenuPlayExtended", "MenuAddCue",
                                       "MenuSetBegin",   "MenuSetEnd",       "MenuDropCue", "MenuZoomToFit",
                                       "MenuZoomToCue"};

@@ -208,3 +208,42 @@ TEST(CueSheetExport, TrackPerformerChoices)
         EXPECT_EQ(s.find("TITLE") != std::string::npos, c.cdText);
     }
 }
+
+// Measured ReplayGain: the album's lines at the top, each track's inside its block before
+// its gap and index lines; a track without figures gets none.
+TEST(CueSheetExport, ReplayGainLinesInPlace)
+{
+    const std::vector<CUEARRAY> cues{Cue(0, "trak", "One"), Cue(441000, "indx"), Cue(529200, "trak", "Two"),
+                                     Cue(882000, "trak", "Three")};
+    CueSheetGains gains{"-3.10 dB", "0.988000", {{"-2.00 dB", "0.900000"}, {"-4.25 dB", "0.988000"}}};
+    CueSheetExportInput in;
+    in.Cues = &cues;
+    in.CueCount = 4;
+    in.SampleRate = 44100;
+    in.AudioFileName = "a.wav";
+    in.Gains = &gains;
+    Settings o;
+    o.CueSheetIncludeCDText = false;
+    o.CueSheetInsertGaps = true;
+    EXPECT_EQ(BuildCueSheet(in, o),
+              "REM Created by Sonomarkrix\r\n"
+              "REM REPLAYGAIN_ALBUM_GAIN -3.10 dB\r\n"
+              "REM REPLAYGAIN_ALBUM_PEAK 0.988000\r\n"
+              "FILE \"a.wav\" WAVE\r\n"
+              "  TRACK 01 AUDIO\r\n"
+              "    REM REPLAYGAIN_TRACK_GAIN -2.00 dB\r\n"
+              "    REM REPLAYGAIN_TRACK_PEAK 0.900000\r\n"
+              "    PREGAP 00:02:00\r\n"
+              "    INDEX 01 00:00:00\r\n"
+              "  TRACK 02 AUDIO\r\n"
+              "    REM REPLAYGAIN_TRACK_GAIN -4.25 dB\r\n"
+              "    REM REPLAYGAIN_TRACK_PEAK 0.988000\r\n"
+              "    PREGAP 00:02:00\r\n"
+              "    INDEX 00 00:10:00\r\n"
+              "    INDEX 01 00:12:00\r\n"
+              "  TRACK 03 AUDIO\r\n"
+              "    PREGAP 00:02:00\r\n"
+              "    INDEX 01 00:20:00\r\n");
+    in.Gains = nullptr;
+    EXPECT_EQ(BuildCueSheet(in, o).find("REPLAYGAIN"), std::string::npos);
+}

@@ -46,9 +46,9 @@ TEST_F(RendererTest, DefaultTemplatesExample)
     EXPECT_EQ(v.CueFirstLine, (std::vector<int>{2, 3}));
     EXPECT_EQ(v.StatusPanel, "2 Cues loaded");
     ASSERT_EQ(v.Rows.size(), 2u);
-    EXPECT_EQ(v.Rows[0].Cells, (std::array<std::string, 7>{"1", "Basic", "0:01.000", "", "", "Intro", ""}));
+    EXPECT_EQ(v.Rows[0].Cells, (std::array<std::string, 10>{"1", "Basic", "0:01.000", "", "", "Intro", ""}));
     EXPECT_EQ(v.Rows[1].Cells,
-              (std::array<std::string, 7>{"2", "Track", "0:02.000", "0:04.500", "0:02.500", "Solo", "Guitar"}));
+              (std::array<std::string, 10>{"2", "Track", "0:02.000", "0:04.500", "0:02.500", "Solo", "Guitar"}));
     EXPECT_FALSE(v.Welcome);
 }
 
@@ -155,4 +155,29 @@ TEST_F(RendererTest, WithoutGridRowsTheLinesAreTheSame)
         EXPECT_EQ(withRows.Rows.size(), cues.size());
         EXPECT_TRUE(bare.Rows.empty());
     }
+}
+
+// The measured loudness of each cue's stretch: in the grid's last columns and where the
+// templates name it; nothing where it was not measured.
+TEST_F(RendererTest, LoudnessPlaceholdersAndColumns)
+{
+    SetCues(t.A, {Cue(0, 0, "A", "", "trak"), Cue(44100, 0, "B", "", "trak")});
+    t.A.Config.Format.FormatPoints = "%cue %label %lufs LUFS %LRA LU %tp dBTP";
+    RenderInput in = RenderInputFor(t.A);
+    in.Loudness = {{"-23.0", "4.2", "-1.5"}};
+    const RenderedView v = RenderView(in);
+    ASSERT_GE(v.Lines.size(), 2u);
+    EXPECT_EQ(v.Lines[2], "1 A -23.0 LUFS 4.2 LU -1.5 dBTP");
+    EXPECT_EQ(v.Lines[3], "2 B  LUFS  LU  dBTP");
+    EXPECT_EQ(v.Rows[0].Cells[7], "-23.0");
+    EXPECT_EQ(v.Rows[0].Cells[9], "-1.5");
+    EXPECT_EQ(v.Rows[1].Cells[7], "");
+    // Changing one cue keeps its figures in the patch.
+    RenderedView patched = v;
+    t.A.Cues[0].Label = "A2";
+    RenderInput again = RenderInputFor(t.A);
+    again.Loudness = in.Loudness;
+    ASSERT_TRUE(RenderCueChange(patched, again, 0));
+    EXPECT_EQ(patched.Lines[2], "1 A2 -23.0 LUFS 4.2 LU -1.5 dBTP");
+    EXPECT_EQ(patched.Rows[0].Cells[8], "4.2");
 }
