@@ -96,7 +96,7 @@ std::string FrameToTimecode(int64_t frame, const TimecodeRate& r)
         frame += 9 * drop * tens + (rest > drop ? drop * ((rest - drop) / perMinute) : 0);
     }
     const int64_t fps = r.Nominal;
-    char buf[32];
+    char buf[64];
     std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld%c%02lld", (long long)(frame / (3600 * fps)),
                   (long long)(frame / (60 * fps) % 60), (long long)(frame / fps % 60), r.DropFrame ? ';' : ':',
                   (long long)(frame % fps));
