@@ -22,6 +22,7 @@
 #include "bench_labels.h"
 #include "commands/dispatch.h"
 #include "commands/wav_cues.h"
+#include "formats/cue_list_file.h"
 #include "null_ports.h"
 #include "riff/riff_file.h"
 
@@ -31,6 +32,22 @@ namespace fs = std::filesystem;
 constexpr uint32_t DataBytes = 2u << 30;
 
 std::string Le32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+
+// The terminal program's front end shows no view (and so has no grid): what it renders
+// is only what -t writes.
+struct TerminalLikeUi : QuietUi {
+    bool ShowsView() const override { return false; }
+};
+
+// The program for one command line, started with the given settings file.
+struct BatchApp {
+    TerminalLikeUi Ui;
+    NoShell Shell;
+    NoLoop Loop;
+    NullWaveOut NoAudio;
+    App A{{Ui, Shell, Loop, LocalFiles(), NoAudio}};
+    explicit BatchApp(const std::string& ini) { A.Start(ini); }
+};
 
 std::vector<CUEARRAY> MakeCues(int n)
 {
@@ -65,36 +82,34 @@ struct Folder {
         }
         fs::resize_file(Wav, 44 + uint64_t{DataBytes});
         // The program writes the cues itself.
-        QuietUi ui;
-        NoShell shell;
-        NoLoop loop;
-        NullWaveOut noAudio;
-        App app({ui, shell, loop, LocalFiles(), noAudio});
-        app.Start(Ini);
+        BatchApp b(Ini);
+        App& app = b.A;
         const std::vector<CUEARRAY> cues = MakeCues(n);
         app.EnsureCueSlots(n);
         std::copy(cues.begin(), cues.end(), app.Cues.begin());
         app.CueCount = n;
         app.SampleRate = 44100;
         WriteWavCues(app, LocalFiles(), Wav, false);
+        // The same list as a .smx file, for the write that changes nothing.
+        std::ofstream(Dir + "/F.smx", std::ios::binary) << DumpCueListFile("1.0", "", 44100, cues, n);
     }
     ~Folder() { fs::remove_all(Dir); }
 };
 
-// What the batch program does for the command line; returns the cues read, or -1.
+// What the batch program does for a command line; returns the cues it leaves, or -1.
+int RunCommandLine(const std::string& ini, const std::vector<std::string>& args)
+{
+    BatchApp b(ini);
+    ProcessCommandLine(b.A, args);
+    return b.A.CommandLineAborted ? -1 : b.A.CueCount;
+}
+
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
 int RunBatch(const Folder& folder)
 {
-    QuietUi ui;
-    NoShell shell;
-    NoLoop loop;
-    NullWaveOut noAudio;
-    App app({ui, shell, loop, LocalFiles(), noAudio});
-    app.Start(folder.Ini);
-    ProcessCommandLine(app, {folder.Wav, "-r", "-t", folder.Dir + "/list.txt"});
-    return app.CommandLineAborted ? -1 : app.CueCount;
+    return RunCommandLine(folder.Ini, {folder.Wav, "-r", "-t", folder.Dir + "/list.txt"});
 }
 
 void BM_Batch(benchmark::State& state)
@@ -203,6 +218,81 @@ BENCHMARK(BM_TailReference)->Name("Callgrind_Reference_10000_1")->Arg(10000)->It
 BENCHMARK(BM_TailReference)->Name("Callgrind_Reference_10000_6")->Arg(10000)->Iterations(6);
 BENCHMARK(BM_TailReference)->Name("Callgrind_Reference_1000_1")->Arg(1000)->Iterations(1);
 BENCHMARK(BM_TailReference)->Name("Callgrind_Reference_100000_1")->Arg(100000)->Iterations(1);
+
+// `song.wav F.smx -w`: the .smx holds the file's own list, so the write finds every cue a
+// duplicate and leaves the file as it is. Instructions:
+//   valgrind --tool=callgrind --toggle-collect='*RunUnchangedWrite*' bench_batch
+//   --benchmark_filter='Callgrind_UnchangedWrite_10000_1/'
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+int RunUnchangedWrite(const Folder& folder)
+{
+    return RunCommandLine(folder.Ini, {folder.Wav, folder.Dir + "/F.smx", "-w"});
+}
+
+void BM_UnchangedWrite(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Folder folder(n);
+    const auto before = fs::last_write_time(folder.Wav);
+    for (auto _ : state)
+        if (RunUnchangedWrite(folder) != n) state.SkipWithError("wrong count");
+    if (fs::last_write_time(folder.Wav) != before) state.SkipWithError("the file was written");
+}
+BENCHMARK(BM_UnchangedWrite)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnchangedWrite)->Name("Callgrind_UnchangedWrite_10000_1")->Arg(10000)->Iterations(1);
+BENCHMARK(BM_UnchangedWrite)->Name("Callgrind_UnchangedWrite_1000_1")->Arg(1000)->Iterations(1);
+
+// Many small files in one process: `a.wav -r -t a.txt b.wav -r -t b.txt ...` over n WAV
+// files of one second with 8 cues each (written by the program itself). The figure to
+// read is the time a file: the whole command line's time / n.
+struct SmallFiles {
+    std::string Dir, Ini;
+    std::vector<std::string> Args;
+    explicit SmallFiles(int n)
+    {
+        Dir = (fs::temp_directory_path() / ("smx_bench_small_" + std::to_string(std::random_device()()))).string();
+        fs::create_directories(Dir);
+        Ini = Dir + "/smx.ini";
+        std::ofstream(Ini) << "[SETTINGS]\nSaveOnExit=0\n";
+        BatchApp b(Ini);
+        App& app = b.A;
+        const std::vector<CUEARRAY> cues = MakeCues(8);
+        app.EnsureCueSlots(8);
+        for (int i = 0; i < n; ++i) {
+            const std::string wav = Dir + "/" + std::to_string(i) + ".wav";
+            {
+                std::ofstream out(wav, std::ios::binary | std::ios::trunc);
+                out << "RIFF" << Le32(36 + 176400) << "WAVEfmt " << std::string("\x10\0\0\0\x01\0\x02\0", 8)
+                    << std::string("\x44\xac\0\0\x10\xb1\x02\0\x04\0\x10\0", 12) << "data" << Le32(176400)
+                    << std::string(176400, '\0');
+            }
+            for (int k = 0; k < 8; ++k) {
+                app.Cues[size_t(k)] = cues[size_t(k)];
+                app.Cues[size_t(k)].SampleOffset = 4000 * k;
+                app.Cues[size_t(k)].NumberOfSamples = k % 3 ? 1000 : 0;
+            }
+            app.CueCount = 8;
+            app.SampleRate = 44100;
+            WriteWavCues(app, LocalFiles(), wav, false);
+            Args.insert(Args.end(), {wav, "-r", "-t", std::to_string(i) + ".txt"});
+        }
+    }
+    ~SmallFiles() { fs::remove_all(Dir); }
+};
+
+void BM_ManyFiles(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    SmallFiles files(n);
+    for (auto _ : state)
+        if (RunCommandLine(files.Ini, files.Args) != 8) state.SkipWithError("a file failed");
+    state.counters["per_file"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                                   benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ManyFiles)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyFiles)->Name("Brief_ManyFiles_50")->Arg(50)->Iterations(1);
 
 // Argument 1: shuffled first (the list of the file, in order, otherwise).
 void BM_Sort(benchmark::State& state)

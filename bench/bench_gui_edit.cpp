@@ -83,6 +83,8 @@ void BM_EditOneCue(benchmark::State& state)
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_EditOneCue)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+// Goal: 16 ms at a million cues.
+BENCHMARK(BM_EditOneCue)->Name("BM_EditOneCue_Million")->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_UndoOneCue(benchmark::State& state)
 {

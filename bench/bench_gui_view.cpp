@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <sys/resource.h>
 
 
 #include "app/app.h"
@@ -43,6 +44,26 @@ void BM_WholeUpdate(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_WholeUpdate)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// A million cues: the first update of the window, and the process's peak memory a cue
+// (everything it holds: the list, the rendering, the view's text and the grid). Goals:
+// 300 ms, 400 bytes a cue.
+void BM_MillionCues(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    BenchDocument doc(n);
+    Pages pages;
+    for (auto _ : state) {
+        doc.app.Rendered = RenderView(doc.app);
+        pages.view.ShowView(doc.app.Rendered, doc.app.Config);
+        pages.edit.ShowRows(doc.app.Rendered, false);
+        QApplication::processEvents();
+    }
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_bytes_a_cue"] = double(usage.ru_maxrss) * 1024.0 / n;
+}
+BENCHMARK(BM_MillionCues)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ViewText(benchmark::State& state)
 {

@@ -1,6 +1,8 @@
 // The waveform's peaks. Goals: the whole scan of a 1 GiB 16-bit stereo file in the page
 // cache at most 1.3 times a bare read of it (same run, same buffer size); the first look
-// at any file within 200 ms; a full-resolution summary from the cache within 50 ms.
+// at any file within 200 ms and at most 5 % of a full scan's cost (instructions:
+// valgrind --tool=callgrind --toggle-collect='*BM_QuickPeaks*', likewise '*BM_ScanPeaks*');
+// a full-resolution summary from the cache within 50 ms.
 // SMX_BENCH_PEAKS_MIB makes the file smaller (the CTest run uses a few MiB).
 #include <benchmark/benchmark.h>
 
@@ -76,6 +78,50 @@ void BM_ScanPeaks(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * (DataBytes() + 44));
 }
 BENCHMARK(BM_ScanPeaks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The scan with a part for each core (argument 0; else that many parts), beside the
+// single scan above in the same run. Goals: at most 0.35 times the single scan with all
+// cores, at most 1.1 times on one (run under `taskset -c 0`).
+void BM_ScanPeaksInParts(benchmark::State& state)
+{
+    const std::string& path = BigFile();
+    const int parts = state.range(0) == 0 ? UsableCores() : int(state.range(0));
+    for (auto _ : state) {
+        auto f = LocalFiles().OpenRead(path);
+        ScanResult r = ScanPeaksInParts(*f, [&path] { return LocalFiles().OpenRead(path); }, parts);
+        benchmark::DoNotOptimize(r.Summary.Frames);
+    }
+    state.counters["parts"] = parts;
+    state.SetBytesProcessed(int64_t(state.iterations()) * (DataBytes() + 44));
+}
+BENCHMARK(BM_ScanPeaksInParts)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A file not in the page cache (dropped before each run, outside the timing): a bare
+// read (argument 0), the single scan (1) and the scan in parts (2), in the same run. Goal:
+// the scans at the disk's speed, the bare read's.
+void BM_Cold(benchmark::State& state)
+{
+    const std::string& path = BigFile();
+    std::vector<unsigned char> buffer(256 * 1024);
+    for (auto _ : state) {
+        state.PauseTiming();
+        DropFromCache(path);
+        state.ResumeTiming();
+        auto f = LocalFiles().OpenRead(path);
+        if (state.range(0) == 0) {
+            int64_t total = 0;
+            while (size_t got = f->Read(buffer.data(), buffer.size()))
+                total += int64_t(got);
+            benchmark::DoNotOptimize(total);
+        } else {
+            const int parts = state.range(0) == 1 ? 1 : UsableCores();
+            ScanResult r = ScanPeaksInParts(*f, [&path] { return LocalFiles().OpenRead(path); }, parts);
+            benchmark::DoNotOptimize(r.Summary.Frames);
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * (DataBytes() + 44));
+}
+BENCHMARK(BM_Cold)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // The first look the strip shows while the scan runs.
 void BM_QuickPeaks(benchmark::State& state)

@@ -1,12 +1,15 @@
 // Reading, writing and deleting the cue list of arbitrary bytes taken for a WAV file.
-// The first byte chooses the options; the rest is the file.
+// The first byte chooses the options; the rest is the file. A write that succeeds must
+// keep every chunk it does not replace and every cue the file held (wav_write_invariant.h).
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "riff/memory_files.h"
 #include "riff/wav_cue_reader.h"
 #include "riff/wav_cue_writer.h"
+#include "wav_write_invariant.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -41,9 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         return 0;
     }
-    // What was written is found again, whatever the header said before.
-    if (ReadWavCues(fs, "f.wav", cues, req.ListCount, true, read).Count != written.Cues)
+    const std::vector<CUEARRAY> list(cues.begin(), cues.begin() + req.ListCount);
+    const std::string lost = write_invariant::Check(original, fs.Get("f.wav"), list);
+    if (!lost.empty()) {
+        std::fprintf(stderr, "the write lost something: %s\n", lost.c_str());
         __builtin_trap();
+    }
+    // What was written is found again, whatever the header said before.
+    const int32_t found = ReadWavCues(fs, "f.wav", cues, req.ListCount, true, read).Count;
+    if (found != written.Cues) {
+        std::fprintf(stderr, "%d cues written, %d found\n", int(written.Cues), int(found));
+        __builtin_trap();
+    }
     if (options & 32) {
         req.DeleteMode = true;
         WriteWavCues(fs, "f.wav", req);

@@ -1,5 +1,6 @@
 // A WAV file and a journal beside it, both from the fuzzer's bytes, then the recovery a
-// later open runs: whatever the journal holds, no audio byte may change.
+// later open runs: whatever the journal holds, the audio as a reader sees it (its start,
+// its length and its bytes) may not change.
 //   byte 0: bit 0 = the journal is taken as it is (else a plan is read from the bytes and
 //           saved as a valid journal, checksums and audio guard included)
 //   bytes 1-2: length of the WAV file; then the WAV file; then the journal or the plan
@@ -26,6 +27,12 @@ struct Bytes {
         return v;
     }
 };
+
+void AudioOf(const WavHeader& header, int64_t size, int64_t& start, int64_t& length)
+{
+    start = header.Data.dwDataOffset;
+    length = std::clamp<int64_t>(int64_t(header.Data.cksize), 0, std::max<int64_t>(size - start, 0));
+}
 
 }  // namespace
 
@@ -73,12 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RecoverInterruptedWrite(fs, path);
     if (!header.Ok())
         return 0;
-    const int64_t start = header.Data.dwDataOffset;
-    const int64_t end = start + std::clamp<int64_t>(int64_t(header.Data.cksize), 0,
-                                                    std::max<int64_t>(int64_t(wav.size()) - start, 0));
+    // The audio as a reader sees it afterwards: where it was, as long, the same bytes.
     const std::string now = fs.Get(path);
-    if (int64_t(now.size()) < end || now.compare(size_t(start), size_t(end - start), wav, size_t(start),
-                                                 size_t(end - start)) != 0)
+    int64_t start = 0, length = 0, nowStart = 0, nowLength = 0;
+    auto after = fs.OpenRead(path);
+    AudioOf(header, int64_t(wav.size()), start, length);
+    const WavHeader nowHeader = LocateWavHeader(*after, int64_t(now.size()));
+    if (!nowHeader.Ok())
+        std::abort();
+    AudioOf(nowHeader, int64_t(now.size()), nowStart, nowLength);
+    if (nowStart != start || nowLength != length ||
+        now.compare(size_t(start), size_t(length), wav, size_t(start), size_t(length)) != 0)
         std::abort();
     return 0;
 }

@@ -49,13 +49,15 @@ printf '0.01\t0.01\tOne\n0.02\t0.03\tTwo\n' >two.txt
 for i in $(seq 1 30); do printf '0.%02d\t0.%02d\tLabel number %d with some words in it\n' "$i" "$i" "$i"; done >many.txt
 scenario "growing write" small.wav many.txt 1
 
-# Shrinking: an adtl list whose ltxt carries 5000 bytes of text (not written again).
+# Shrinking: 5000 bytes of zero fill inside the RIFF chunk behind the adtl list (not
+# written again).
 noise_wav big.wav $FRAMES
 {
   printf 'cue '; le32 28; le32 1; le32 1; le32 100; printf 'data'; le32 0; le32 0; le32 100
-  printf 'LIST'; le32 $((4 + 8 + 5020 + 8 + 8)); printf 'adtl'
-  printf 'ltxt'; le32 5020; le32 1; le32 50; printf 'rgn '; le32 0; le32 0; head -c 5000 /dev/zero | tr '\000' t
+  printf 'LIST'; le32 $((4 + 8 + 20 + 8 + 8)); printf 'adtl'
+  printf 'ltxt'; le32 20; le32 1; le32 50; printf 'rgn '; le32 0; le32 0
   printf 'labl'; le32 8; le32 1; printf 'Old\000'
+  head -c 5000 /dev/zero
 } >>big.wav
 size=$(stat -c %s big.wav); le32 $((size - 8)) | dd of=big.wav bs=1 seek=4 conv=notrunc status=none
 printf '0.5\t0.5\tNew\n' >one.txt

@@ -21,7 +21,7 @@ expect_contains "first write" "$OUT" "3 Cues (3 new + 0 existing) have been writ
 # Default: the question is answered No, both versions are kept, as the merge always did.
 run_batch merged.wav renamed.txt -w -x
 expect_eq "merge: status" "$RC" 0
-expect_contains "merge: the question" "$ERR" "The file holds 1 Cues at the same places as Cues of the list, with other labels, notes or types. Replace them with the list's?"
+expect_eq "merge: no question in the batch program" "$ERR" ""
 expect_contains "merge: written" "$OUT" "4 Cues (3 new + 1 existing) have been written to 'merged.wav'"
 expect_eq "merge: cues in the file" "$(cues_of merged.wav)" 4
 # A list of other places is merged without a question.

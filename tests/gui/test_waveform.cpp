@@ -2,6 +2,7 @@
 // keys on cues with undo, and files selected while another is being scanned.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
@@ -200,6 +201,51 @@ private slots:
         show->trigger();
         QVERIFY(!form->Waveform()->isVisible());
         QVERIFY(!form->Document().Config.ShowWaveform);
+    }
+
+    void aHiddenStripReadsNothingUntilItIsShown()
+    {
+        QTemporaryDir own;
+        const QString ini = own.filePath("hidden.ini");
+        WriteFile(ini.toStdString(), "[SETTINGS]\nShowWaveform=0\n");
+        const QDir cache(dir_.filePath("cache/sonomarkrix"));
+        const auto cached = [&] { return cache.entryList(QDir::Files).size(); };
+        const qsizetype before = cached();
+        const QString wav = CuedWav();
+        auto form = WindowOnEditPage({wav}, ini);
+        WaveformStrip* strip = form->Waveform();
+        App& app = form->Document();
+        QVERIFY(!strip->isVisible());
+        QCOMPARE(app.WavFileName, wav.toStdString());
+        QTest::qWait(100);
+        QVERIFY(!strip->Scanning());
+        QVERIFY(app.Peaks.WantedPath().empty());
+        QVERIFY(strip->Summary().Empty());
+        QCOMPARE(cached(), before);  // not scanned, so not cached either
+
+        // Shown, the strip gets the selected file's peaks; hidden and shown again, it keeps them.
+        QAction* show = form->findChild<QAction*>("MenuShowWaveform");
+        show->trigger();
+        QVERIFY(strip->isVisible());
+        strip = ScannedStrip(*form);
+        QCOMPARE(strip->ScannedPath(), wav.toStdString());
+        QCOMPARE(strip->Summary().Frames, 88200);
+        show->trigger();
+        show->trigger();
+        QVERIFY(!strip->Scanning());
+        QCOMPARE(strip->Summary().Frames, 88200);
+
+        // Another file chosen while it is hidden is not read; the one before's peaks go.
+        show->trigger();
+        const QString other = dir_.filePath("other.wav");
+        WriteFile(other.toStdString(), Riff(FmtChunk() + Swell(44100, 1)));
+        OpenAudioFile(app, other.toStdString());
+        QVERIFY(!strip->Scanning());
+        QVERIFY(strip->Summary().Empty());
+        show->trigger();
+        strip = ScannedStrip(*form);
+        QCOMPARE(strip->ScannedPath(), other.toStdString());
+        QCOMPARE(strip->Summary().Frames, 44100);
     }
 
     void aSecondFileSelectedDuringAScanShowsOnlyItsPeaks()

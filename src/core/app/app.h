@@ -6,6 +6,7 @@
 #include <locale>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,9 @@ public:
     bool CloseRequested = false;
     bool ReplaceEditedCues = false;  // --replace-edited: writes replace edited cues unasked
     CommandLineState CommandLine;
+    // While a command line runs: what it has been told of journals already (each is
+    // reported once, though the selection and a read both look for them). Null otherwise.
+    std::set<std::string>* JournalsReported = nullptr;
     // "--overwrite": a split or join may replace existing files without asking.
     bool OverwriteFiles = false;
     // A split or join is being carried out (one at a time).

@@ -101,7 +101,9 @@ void PeakScanJob::Work(const std::string& path, const std::string& cacheFolder, 
                 (*job)->AcceptPart(s, generation);
         });
     };
-    ScanResult full = ScanPeaks(*file, control);
+    // Every core reads a part (the page cache serves them at once); one core reads it all.
+    ScanResult full = ScanPeaksInParts(
+        *file, [this, &path] { return files_.OpenRead(path); }, UsableCores(), control);
     if (full.Status == ScanStatus::Cancelled)
         return;
     if (full.Status == ScanStatus::NotWav) {

@@ -39,6 +39,7 @@ public:
     // runs the part read so far (never the first look, which skips most of the audio).
     const PeakSummary* CountableSummaryOf(const std::string& path) const;
     const std::string& Path() const { return shownPath_; }  // whose peaks Summary() holds
+    const std::string& WantedPath() const { return wantedPath_; }  // the file of the last Start
     bool Scanning() const { return scanning_; }
     // The file could not be read or summed up (or the scan failed in any way).
     bool Unavailable() const { return unavailable_; }

@@ -4,6 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <thread>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -159,7 +163,7 @@ SampleLayout SampleLayoutOf(const WavFormat& format)
     return l;
 }
 
-PeakScanner::PeakScanner(const WavFormat& format, int64_t frames)
+PeakScanner::PeakScanner(const WavFormat& format, int64_t frames, int64_t framesPerBlock)
 {
     const SampleLayout layout = SampleLayoutOf(format);
     channels_ = layout.Channels;
@@ -170,7 +174,7 @@ PeakScanner::PeakScanner(const WavFormat& format, int64_t frames)
     if (kind_ == Kind::None)
         return;
     frames_ = std::max<int64_t>(frames, 0);
-    finest_.FramesPerBlock = FinestBlockFrames(frames_, channels_);
+    finest_.FramesPerBlock = framesPerBlock > 0 ? framesPerBlock : FinestBlockFrames(frames_, channels_);
     finest_.Peaks.reserve(size_t((frames_ + finest_.FramesPerBlock - 1) / finest_.FramesPerBlock * channels_));
     min_.assign(size_t(channels_), INT16_MAX);
     max_.assign(size_t(channels_), INT16_MIN);
@@ -281,32 +285,36 @@ AudioData LocateAudioData(RiffFile& file)
     return d;
 }
 
-ScanResult ScanPeaks(RiffFile& file, const ScanControl& control)
+namespace {
+// Frames [first, first + count) of the audio into blocks of fpb frames; `done` counts
+// the frames read (shared by the parts of one scan), reported by `control`.
+ScanResult ScanRange(RiffFile& file, const AudioData& d, int64_t first, int64_t count, int64_t fpb,
+                     const ScanControl& control, std::atomic<int64_t>& done)
 {
     ScanResult r;
-    const AudioData d = LocateAudioData(file);
-    PeakScanner scanner(d.Format, d.Frames);
-    if (!d.Ok || !scanner.Valid() || !file.Seek(d.Offset)) {
-        r.Status = ScanStatus::NotWav;
+    PeakScanner scanner(d.Format, count, fpb);
+    if (!file.Seek(d.Offset + first * scanner.FrameBytes())) {
+        r.Status = ScanStatus::ReadError;
         return r;
     }
     const int64_t frameBytes = scanner.FrameBytes();
     const int64_t perRead = std::max<int64_t>(ReadBytes / frameBytes, 1);
     std::vector<unsigned char> buffer(size_t(perRead * frameBytes));
-    int64_t done = 0;
-    while (done < d.Frames) {
+    for (int64_t read = 0; read < count;) {
         if (Cancelled(control)) {
             r.Status = ScanStatus::Cancelled;
             return r;
         }
-        const int64_t want = std::min(perRead, d.Frames - done);
+        const int64_t want = std::min(perRead, count - read);
         const size_t got = file.Read(buffer.data(), size_t(want * frameBytes));
         const int64_t frames = int64_t(got) / frameBytes;
         scanner.Feed(buffer.data(), frames);
-        done += frames;
+        read += frames;
+        const int64_t all = done.fetch_add(frames) + frames;
         if (control.Progress)
-            control.Progress(done, d.Frames);
-        if (control.Partial && done < d.Frames && done * 16 / d.Frames != (done - frames) * 16 / d.Frames)
+            control.Progress(all, d.Frames);
+        // The part from the file's start, read so far: what can be counted while a scan runs.
+        if (control.Partial && first == 0 && read < count && read * 16 / d.Frames != (read - frames) * 16 / d.Frames)
             control.Partial(scanner.Snapshot());
         if (frames < want) {
             // Shorter than its header said (cut while being read): what was read stands.
@@ -315,6 +323,82 @@ ScanResult ScanPeaks(RiffFile& file, const ScanControl& control)
         }
     }
     r.Summary = scanner.Finish(true);
+    return r;
+}
+}  // namespace
+
+int UsableCores()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(CPU_COUNT(&set), 1);
+#endif
+    return int(std::max(std::thread::hardware_concurrency(), 1u));
+}
+
+ScanResult ScanPeaks(RiffFile& file, const ScanControl& control) { return ScanPeaksInParts(file, {}, 1, control); }
+
+ScanResult ScanPeaksInParts(RiffFile& file, const std::function<std::unique_ptr<RiffFile>()>& open, int parts,
+                            const ScanControl& control)
+{
+    ScanResult r;
+    const AudioData d = LocateAudioData(file);
+    const PeakScanner whole(d.Format, d.Frames);
+    if (!d.Ok || !whole.Valid() || !file.Seek(d.Offset)) {
+        r.Status = ScanStatus::NotWav;
+        return r;
+    }
+    const int64_t fpb = whole.FramesPerBlock();
+    const int64_t blocks = (d.Frames + fpb - 1) / fpb;
+    const int64_t blocksPerPart = std::max<int64_t>(control.MinPartBytes / (fpb * whole.FrameBytes()), 1);
+    parts = int(std::clamp<int64_t>(blocks / blocksPerPart, 1, std::max(parts, 1)));
+    // Each part through a descriptor of its own, all of the same file.
+    std::vector<std::unique_ptr<RiffFile>> files;
+    for (int k = 1; k < parts && open; ++k) {
+        auto f = open();
+        if (!f || !(f->Identity() == file.Identity()))
+            break;
+        files.push_back(std::move(f));
+    }
+    parts = int(files.size()) + 1;
+    // Parts of whole blocks, so that their blocks are the single scan's.
+    std::vector<ScanResult> results(static_cast<size_t>(parts));
+    std::atomic<int64_t> done{0};
+    const auto firstFrame = [&](int k) { return std::min(d.Frames, blocks * k / parts * fpb); };
+    const auto scanPart = [&](int k, RiffFile& f, const ScanControl& c) {
+        results[size_t(k)] = ScanRange(f, d, firstFrame(k), firstFrame(k + 1) - firstFrame(k), fpb, c, done);
+    };
+    ScanControl quiet = control;  // the other parts only count; the first reports for all
+    quiet.Progress = nullptr;
+    std::vector<std::thread> threads;
+    for (int k = 1; k < parts; ++k)
+        threads.emplace_back(scanPart, k, std::ref(*files[size_t(k - 1)]), std::cref(quiet));
+    scanPart(0, file, control);
+    for (std::thread& t : threads)
+        t.join();
+    if (parts > 1 && control.Progress)
+        control.Progress(done.load(), d.Frames);
+
+    // The parts in order, up to the first that came up short.
+    PeakLevel finest;
+    finest.FramesPerBlock = fpb;
+    int64_t frames = 0;
+    for (int k = 0; k < parts; ++k) {
+        ScanResult& part = results[size_t(k)];
+        if (part.Status == ScanStatus::Cancelled)
+            return part;
+        if (!part.Summary.Levels.empty()) {
+            PeakLevel& level = part.Summary.Levels.front();
+            finest.Peaks.insert(finest.Peaks.end(), level.Peaks.begin(), level.Peaks.end());
+            finest.Blocks += level.Blocks;
+        }
+        frames += part.Summary.Frames;
+        r.Status = part.Status;
+        if (part.Status != ScanStatus::Ok || part.Summary.Frames < firstFrame(k + 1) - firstFrame(k))
+            break;
+    }
+    r.Summary = WithLevels(std::move(finest), d.Format.nChannels, whole.SampleRate(), frames, frames == d.Frames);
     return r;
 }
 
@@ -347,7 +431,8 @@ ScanResult QuickPeaks(RiffFile& file, int places, const ScanControl& control)
         int64_t frames = 0;
         if (file.Seek(d.Offset + first * frameBytes))
             frames = int64_t(file.Read(buffer.data(), size_t(want * frameBytes))) / frameBytes;
-        PeakScanner one(format, frames);
+        // The stretch as one block: reduced in one pass.
+        PeakScanner one(format, frames, std::max<int64_t>(frames, 1));
         one.Feed(buffer.data(), frames);
         const PeakSummary s = one.Finish(true);
         const PeakLevel& coarsest = s.Levels.back();

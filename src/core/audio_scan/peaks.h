@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "audio_scan/peak_summary.h"
@@ -22,8 +23,9 @@ SampleLayout SampleLayoutOf(const WavFormat& format);
 // Builds a summary from frames fed in any portions, in order.
 class PeakScanner {
 public:
-    // False from Valid() for a format no sample can be read from.
-    PeakScanner(const WavFormat& format, int64_t frames);
+    // False from Valid() for a format no sample can be read from. framesPerBlock 0: the
+    // finest block size for `frames` (FinestBlockFrames).
+    PeakScanner(const WavFormat& format, int64_t frames, int64_t framesPerBlock = 0);
     bool Valid() const { return kind_ != Kind::None; }
     int32_t FrameBytes() const { return frameBytes_; }
     int32_t SampleRate() const { return sampleRate_; }
@@ -58,6 +60,7 @@ struct ScanControl {
     std::function<void(int64_t done, int64_t total)> Progress;  // frames, after each read
     // Now and then (each sixteenth of the file) while a scan runs: the part read so far.
     std::function<void(PeakSummary part)> Partial;
+    int64_t MinPartBytes = int64_t(32) << 20;  // ScanPeaksInParts: smaller parts are not worth a thread
 };
 
 struct ScanResult {
@@ -77,5 +80,12 @@ AudioData LocateAudioData(RiffFile& file);
 
 // Every frame, read in large portions.
 ScanResult ScanPeaks(RiffFile& file, const ScanControl& control = {});
+// The cores this process may run on (its affinity where the system tells it).
+int UsableCores();
+// The same summary, read in up to `parts` parts at once (a thread each, none smaller
+// than a few tens of MiB), the first through `file`, the others through descriptors
+// `open` gives of the same file (one that is not the same file is not used).
+ScanResult ScanPeaksInParts(RiffFile& file, const std::function<std::unique_ptr<RiffFile>()>& open, int parts,
+                            const ScanControl& control = {});
 // A first look in a few milliseconds: `places` short stretches spread over the file.
 ScanResult QuickPeaks(RiffFile& file, int places, const ScanControl& control = {});

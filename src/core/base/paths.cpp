@@ -63,7 +63,8 @@ std::string WithSuffix(const std::string& path, const std::string& suffix, size_
     const uint64_t hash = Fnv1a(name.data(), name.size());
     static const char digits[] = "0123456789abcdef";
     std::string tag = "~";
-    for (int i = 0; i < 8; ++i)
+    // All 64 bits: with fewer, two long names in one folder share a name too often.
+    for (int i = 0; i < 16; ++i)
         tag += digits[(hash >> (4 * i)) & 0xF];
     size_t keep = NameLimit - std::min(NameLimit, suffix.size() + reserve + tag.size());
     // Not in the middle of a UTF-8 sequence.

@@ -12,7 +12,7 @@ std::string AsciiLower(std::string s);
 constexpr size_t NameLimit = 255;
 // `path` with `suffix` added to its name part; where that would pass the name limit
 // (with `reserve` bytes left over for a later addition), the name is cut, at a
-// character's start, and a short hash of the whole name keeps it apart from others.
+// character's start, and a 64-bit hash of the whole name keeps it apart from others.
 std::string WithSuffix(const std::string& path, const std::string& suffix, size_t reserve = 0);
 
 // The program's folder of a per-user kind: "$<variable>/sonomarkrix" when the variable

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <set>
 
 #include "app/app.h"
 #include "audio_scan/peak_cache.h"
@@ -58,8 +59,10 @@ bool OpenAudioFile(App& app, const std::string& path)
     app.AudioFileName = app.WavFileName;
     app.PlayerReadout.ChosenFrame = -1;
     if (app.Waveform) {
-        // Only what is shown is scanned: the batch program has no strip.
-        app.Peaks.Start(app.WavFileValid ? app.WavFileName : std::string(), DefaultPeakCacheFolder());
+        // A file selected again is read again (it may have changed); a hidden strip
+        // only drops the peaks of the file before.
+        app.Peaks.Start(app.Config.ShowWaveform && app.WavFileValid ? app.WavFileName : std::string(),
+                        DefaultPeakCacheFolder());
         app.Waveform->ShowAudioFile(app.WavFileName, app.WavFileValid);
     }
     app.DeriveAlbumFromFileName();
@@ -67,6 +70,15 @@ bool OpenAudioFile(App& app, const std::string& path)
     app.SetStatusMessage("Audio file '" + FileNamePart(app.WavFileName) + "' has been selected");
     app.RenderCueList(false);
     return true;
+}
+
+void ScanShownWaveform(App& app)
+{
+    if (!app.Waveform || !app.Config.ShowWaveform)
+        return;
+    const std::string path = app.WavFileValid ? app.WavFileName : std::string();
+    if (path != app.Peaks.WantedPath())
+        app.Peaks.Start(path, DefaultPeakCacheFolder());
 }
 
 namespace {
@@ -171,6 +183,12 @@ void WithViewShownOnce(App& app, Work&& work)
 
 void ProcessCommandLine(App& app, const std::vector<std::string>& args)
 {
+    std::set<std::string> reported;
+    app.JournalsReported = &reported;
+    struct Forget {
+        App& A;
+        ~Forget() { A.JournalsReported = nullptr; }
+    } forget{app};
     // The list the command line leaves is where the history begins.
     WithoutUndoSteps(app, [&] {
         WithViewShownOnce(app, [&] {

@@ -17,6 +17,10 @@ bool OpenFileByExtension(App& app, const std::string& path, bool exportMode);
 // A switch that works on the selected WAV file, with none selected: the error naming
 // it, and the rest of the command line is not processed (false).
 bool NeedsSelectedWav(App& app, const std::string& sw);
+// Only what is shown is scanned (the batch program has no strip; Find tracks reads the
+// file itself where no peaks are held): the strip, when shown, gets the peaks of the
+// selected file, its scan started unless it runs or ran already.
+void ScanShownWaveform(App& app);
 // The switches and file names from left to right; what it reads and imports is no
 // undo step (the list it leaves is where the history begins).
 void ProcessCommandLine(App& app, const std::vector<std::string>& args);

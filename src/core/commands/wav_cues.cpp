@@ -50,6 +50,9 @@ int Report(App& app, const std::string& path, const WavReadResult& r, int32_t st
     case WavReadStatus::NotRegular:
         ShowError(app, NotRegularFileMessage(path));
         break;
+    case WavReadStatus::InUse:
+        ShowError(app, "'" + path + "' is in use by another program.");
+        break;
     case WavReadStatus::ReadError:
         ShowError(app, "Can't read WAV file '" + path + "'.");
         break;
@@ -74,6 +77,117 @@ int Report(App& app, const std::string& path, const WavReadResult& r, int32_t st
     return -1;
 }
 
+// Why a write found no place for its journal.
+std::string JournalRefusal(const std::string& path, const WavWriteResult& r)
+{
+    const std::string start = "Can't write the Cue List to WAV file '" + path + "': ";
+    const std::string nothing = " Nothing has been written.";
+    if (r.Status == WavWriteStatus::NoJournal)
+        return start + "the record of what the write changes (to undo it after a crash) can be kept neither beside "
+                       "the file nor in your own folder for such records (" +
+               r.JournalReason + ")." + nothing;
+    if (!r.JournalOwner.empty())
+        return start + "'" + r.JournalPath + "' holds an unfinished write of " + r.JournalOwner +
+               ", which the next open of the file by " + r.JournalOwner + " undoes." + nothing;
+    return start + "'" + r.JournalPath +
+           "', where the write keeps what it changes until it is done, is taken by a file this program may not "
+           "replace (another user's, a link, a folder or a FIFO). Please remove or rename it." + nothing;
+}
+
+// What the user is told of a write that failed or was refused.
+void ReportWriteFailure(App& app, const std::string& path, const WavWriteResult& r)
+{
+    const std::string nothing = " Nothing has been written.";
+    switch (r.Status) {
+    case WavWriteStatus::Ok:
+    case WavWriteStatus::ReadFailed:
+        break;  // reported above
+    case WavWriteStatus::Locked:
+        ShowError(app, "'" + path + "' is in use by another program.");
+        break;
+    case WavWriteStatus::NotRegular:
+        ShowError(app, NotRegularFileMessage(path));
+        break;
+    case WavWriteStatus::CannotOpenForWriting:
+        ShowError(app, "Can't open WAV file '" + path + "' for writing.");
+        break;
+    case WavWriteStatus::UnwritableCue: {
+        const CUEARRAY& c = app.Cues[size_t(r.BadCue - 1)];
+        ShowError(app, "Cue " + std::to_string(r.BadCue) + (c.Label.empty() ? "" : " ('" + c.Label + "')") +
+                           " can't be written to WAV file '" + path + "': " + r.BadCueWhat + "." + nothing);
+        break;
+    }
+    case WavWriteStatus::TailReadFailed:
+        ShowError(app, "Can't read the end of WAV file '" + path + "'." + nothing);
+        break;
+    case WavWriteStatus::UnknownData:
+        ShowError(app, "The WAV file '" + path +
+                           "' holds data behind its audio that is not stored in chunks. The Cue List can't be "
+                           "written without losing it; nothing has been written.");
+        break;
+    case WavWriteStatus::WouldLoseData:
+        ShowError(app, "The WAV file '" + path + "' holds " + r.UnkeptWhat +
+                           ", which this program can't keep. The Cue List can't be written without losing it;"
+                           " nothing has been written.");
+        break;
+    case WavWriteStatus::UnreplaceableChunk:
+        ShowError(app, "The WAV file '" + path + "' holds Cues at byte " + std::to_string(r.ChunkAt) +
+                           " where a write can't replace them (behind data that is not in chunks). Writing would "
+                           "leave an old copy of them in the file; nothing has been written.");
+        break;
+    case WavWriteStatus::RiffTooLarge:
+        ShowError(app, "Can't write the Cue List to WAV file '" + path +
+                           "': its RIFF size would exceed the 4 GiB limit of WAV files." + nothing +
+                           " An audio tool can convert the file to RF64, whose cues can be written.");
+        break;
+    case WavWriteStatus::TooManyCues:
+        ShowError(app, "Can't write the Cue List to WAV file '" + path + "': its " + std::to_string(r.Cues) +
+                           " Cues (new and existing) exceed the " + std::to_string(MaxCuePointsInChunk) +
+                           " Cue points a WAV file can hold." + nothing);
+        break;
+    case WavWriteStatus::ListTooLarge:
+        ShowError(app, "Can't write the Cue List to WAV file '" + path + "': the labels and notes of its " +
+                           std::to_string(r.Cues) +
+                           " Cues (new and existing) would exceed the 4 GiB limit of a WAV file's chunk." + nothing);
+        break;
+    case WavWriteStatus::NotBehindAudio:
+        ShowError(app, "The Cue List can't be written safely to WAV file '" + path +
+                           "': its chunks could not be placed behind the audio." + nothing);
+        break;
+    case WavWriteStatus::LayoutFailed:
+        ShowError(app, "The Cue List can't be written to WAV file '" + path +
+                           "': its chunks could not be laid out consistently." + nothing);
+        break;
+    case WavWriteStatus::ChangedByOther:
+        ShowError(app, "'" + path + "' has been changed by another program while the Cue List was being written." +
+                           nothing);
+        break;
+    case WavWriteStatus::JournalFailed:
+        ShowError(app, "Can't save what the write would change in WAV file '" + path +
+                           "' (to undo it after a crash). Is the disk full?" + nothing);
+        break;
+    case WavWriteStatus::NoJournal:
+    case WavWriteStatus::JournalInTheWay:
+        ShowError(app, JournalRefusal(path, r));
+        break;
+    case WavWriteStatus::ReplacedWhileWriting:
+        ShowError(app, "'" + path +
+                           "' has been replaced by another program while the Cue List was being written. The Cues "
+                           "went into the file it replaced, not into the file that now has this name.");
+        break;
+    case WavWriteStatus::WriteFailed:
+    case WavWriteStatus::TruncateFailed:
+        ShowError(app, r.Status == WavWriteStatus::TruncateFailed
+                           ? "Failed to truncate file '" + path + "' to the correct size."
+                           : "Can't write to wav file '" + path + "'.");
+        if (!r.Restored)
+            ShowError(app, "The WAV file '" + path +
+                               "' could not be put back as it was after the failed write. It may be damaged; "
+                               "please check it or restore it from a copy.");
+        break;
+    }
+}
+
 }  // namespace
 
 void ReportMissingChunk(UiPort& ui, const std::string& name)
@@ -85,7 +199,10 @@ bool RecoverBeforeUse(App& app, FileSystemPort& files, const std::string& path)
 {
     RecoveryResult r = RecoverInterruptedWrite(files, path);
     std::string text = RecoveryMessage(r, path);
-    if (!text.empty()) {
+    // A warning once per command line; an undone write is news each time.
+    const bool again = app.JournalsReported && r.Outcome != Recovery::RolledBack &&
+                       !app.JournalsReported->insert(text).second;
+    if (!text.empty() && !again) {
         if (r.Outcome == Recovery::RolledBack)
             app.Ui.MessageBox(text, "Information", MbIcon::Information, MbButtons::Ok);
         else if (r.Outcome == Recovery::Failed)
@@ -125,89 +242,16 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
     // gets the reader's warning, as a Read of it would.
     if (r.Status == WavWriteStatus::ReadFailed || r.Read.Layout.DataStart > 0 || r.Read.FormatRead)
         Report(app, path, r.Read, app.CueCount, deleteMode);
-    const std::string nothing = " Nothing has been written.";
-    switch (r.Status) {
-    case WavWriteStatus::Ok:
+    if (r.Status == WavWriteStatus::Ok) {
+        // Shown as an error: the batch program ends with status 1, for the write may not last.
+        if (r.NotDurable)
+            app.Ui.MessageBox("The Cue List has been written to WAV file '" + path +
+                                  "', but the removal of the record kept while writing could not be made durable. "
+                                  "After a power cut the write may be undone when the file is opened next.",
+                              "Warning", MbIcon::Error, MbButtons::Ok);
         return int(r.Cues);
-    case WavWriteStatus::ReadFailed:
-        break;  // reported above
-    case WavWriteStatus::Locked:
-        ShowError(app, "'" + path + "' is in use by another program.");
-        break;
-    case WavWriteStatus::NotRegular:
-        ShowError(app, NotRegularFileMessage(path));
-        break;
-    case WavWriteStatus::CannotOpenForWriting:
-        ShowError(app, "Can't open WAV file '" + path + "' for writing.");
-        break;
-    case WavWriteStatus::UnwritableCue: {
-        const CUEARRAY& c = app.Cues[size_t(r.BadCue - 1)];
-        ShowError(app, "Cue " + std::to_string(r.BadCue) + (c.Label.empty() ? "" : " ('" + c.Label + "')") +
-                           " can't be written to WAV file '" + path + "': " + r.BadCueWhat + "." + nothing);
-        break;
     }
-    case WavWriteStatus::TailReadFailed:
-        ShowError(app, "Can't read the end of WAV file '" + path + "'." + nothing);
-        break;
-    case WavWriteStatus::UnknownData:
-        ShowError(app, "The WAV file '" + path +
-                           "' holds data behind its audio that is not stored in chunks. The Cue List can't be "
-                           "written without losing it; nothing has been written.");
-        break;
-    case WavWriteStatus::RiffTooLarge:
-        ShowError(app, "Can't write the Cue List to WAV file '" + path +
-                           "': its RIFF size would exceed the 4 GiB limit of WAV files." + nothing +
-                           " An audio tool can convert the file to RF64, whose cues can be written.");
-        break;
-    case WavWriteStatus::TooManyCues:
-        ShowError(app, "Can't write the Cue List to WAV file '" + path + "': its " + std::to_string(r.Cues) +
-                           " Cues (new and existing) exceed the " + std::to_string(MaxCuePointsInChunk) +
-                           " Cue points a WAV file can hold." + nothing);
-        break;
-    case WavWriteStatus::ListTooLarge:
-        ShowError(app, "Can't write the Cue List to WAV file '" + path + "': the labels and notes of its " +
-                           std::to_string(r.Cues) +
-                           " Cues (new and existing) would exceed the 4 GiB limit of a WAV file's chunk." + nothing);
-        break;
-    case WavWriteStatus::NotBehindAudio:
-        ShowError(app, "The Cue List can't be written safely to WAV file '" + path +
-                           "': its chunks could not be placed behind the audio." + nothing);
-        break;
-    case WavWriteStatus::LayoutFailed:
-        ShowError(app, "The Cue List can't be written to WAV file '" + path +
-                           "': its chunks could not be laid out consistently." + nothing);
-        break;
-    case WavWriteStatus::ChangedByOther:
-        ShowError(app, "'" + path + "' has been changed by another program while the Cue List was being written." +
-                           nothing);
-        break;
-    case WavWriteStatus::JournalFailed:
-        ShowError(app, "Can't save what the write would change in WAV file '" + path +
-                           "' (to undo it after a crash). Is the disk full?" + nothing);
-        break;
-    case WavWriteStatus::JournalInTheWay:
-        ShowError(app, "Can't write the Cue List to WAV file '" + path + "': '" + r.JournalPath +
-                           "', where the write keeps what it changes until it is done, is taken by a file this "
-                           "program may not replace (another user's, a link, a folder or a FIFO). Please remove "
-                           "or rename it." +
-                           nothing);
-        break;
-    case WavWriteStatus::ReplacedWhileWriting:
-        ShowError(app, "'" + path +
-                           "' has been replaced by another program while the Cue List was being written. The Cues "
-                           "went into the file it replaced, not into the file that now has this name.");
-        break;
-    case WavWriteStatus::WriteFailed:
-    case WavWriteStatus::TruncateFailed:
-        ShowError(app, r.Status == WavWriteStatus::TruncateFailed
-                           ? "Failed to truncate file '" + path + "' to the correct size."
-                           : "Can't write to wav file '" + path + "'.");
-        if (!r.Restored)
-            ShowError(app, "The WAV file '" + path +
-                               "' could not be put back as it was after the failed write. It may be damaged; "
-                               "please check it or restore it from a copy.");
-        break;
-    }
+    ReportWriteFailure(app, path, r);
     return -1;
 }
 

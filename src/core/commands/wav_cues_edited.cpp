@@ -10,6 +10,9 @@ std::optional<bool> AskReplaceEditedCues(App& app, FileSystemPort& files, const 
 {
     if (app.ReplaceEditedCues)
         return true;
+    // The terminal answers every question No: nothing to count, no extra read of the file.
+    if (!app.Ui.ShowsView())
+        return false;
     // Read as the write reads the file's cues, so both see the same labels.
     WavReadOptions options;
     options.MaxCues = INT32_MAX;

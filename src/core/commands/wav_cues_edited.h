@@ -7,5 +7,6 @@ class App;
 class FileSystemPort;
 
 // Whether the write replaces them by the list's (asked when the file holds any; the
-// batch program's answer is No unless --replace-edited was given); nullopt: cancelled.
+// batch program asks nothing and answers No unless --replace-edited was given); nullopt:
+// cancelled.
 std::optional<bool> AskReplaceEditedCues(App& app, FileSystemPort& files, const std::string& path);

@@ -4,15 +4,35 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+// What a WAV file's adtl lists hold for a cue beyond its begin, length, texts and type,
+// kept so that a write puts it back with the cue.
+struct CueKeptData {
+    std::string LtxtTail;  // an "ltxt" behind its purpose: country, language, dialect, code page, text
+    std::string Chunks;    // whole sub-chunks of other kinds (and ones a later record replaced), pads included
+    bool Empty() const { return LtxtTail.empty() && Chunks.empty(); }
+    bool operator==(const CueKeptData&) const = default;
+};
+
 struct CUEARRAY {
+    CUEARRAY() = default;
+    // The fields in order, as an aggregate would take them (what a file kept stays empty).
+    CUEARRAY(int32_t begin, int32_t length, int32_t id = 0, std::string label = {}, std::string note = {},
+             std::string type = {})
+        : SampleOffset(begin), NumberOfSamples(length), CueId(id), Label(std::move(label)),
+          Description(std::move(note)), Type(std::move(type))
+    {
+    }
+
     int32_t SampleOffset = 0;     // begin, samples at SampleRate
     int32_t NumberOfSamples = 0;  // 0 = cue point
     int32_t CueId = 0;            // only meaningful while a WAV file is read
     std::string Label;
     std::string Description;      // the note
     std::string Type;             // "rgn", "beat", "trak", "indx" or anything read from a file
+    CueKeptData Kept;
 
     bool operator==(const CUEARRAY& o) const = default;
 };

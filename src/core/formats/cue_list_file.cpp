@@ -112,12 +112,15 @@ private:
 
     static int CueKey(std::string_view key)
     {
-        if (EqualIgnoringCase(key, "SampleOffset")) return Offset;
-        if (EqualIgnoringCase(key, "NumberOfSamples")) return Length;
-        if (EqualIgnoringCase(key, "Label")) return Label;
-        if (EqualIgnoringCase(key, "Description")) return Description;
-        if (EqualIgnoringCase(key, "Type")) return Type;
-        return -1;
+        // The keys differ in length: one comparison a line.
+        switch (key.size()) {
+        case 12: return EqualIgnoringCase(key, "SampleOffset") ? Offset : -1;
+        case 15: return EqualIgnoringCase(key, "NumberOfSamples") ? Length : -1;
+        case 5: return EqualIgnoringCase(key, "Label") ? Label : -1;
+        case 11: return EqualIgnoringCase(key, "Description") ? Description : -1;
+        case 4: return EqualIgnoringCase(key, "Type") ? Type : -1;
+        default: return -1;
+        }
     }
     static int HeaderKey(std::string_view key)
     {

@@ -75,8 +75,35 @@ public:
     {
         return Open(path, false, error);
     }
+    // Opens for reading and writing a regular file of this user with one link, without
+    // following a link at the name; null for anything else.
+    virtual std::unique_ptr<RiffFile> OpenOwnForWriting(const std::string& path)
+    {
+        (void)path;
+        return nullptr;
+    }
+    // The name of a user, for messages; the number when it has none.
+    virtual std::string UserName(uint32_t user) { return std::to_string(user); }
     // The user this program runs as.
     virtual uint32_t User() { return 0; }
+    // The user's private folder for the journals of WAV files whose own folder takes none
+    // ("$XDG_STATE_HOME/sonomarkrix/journals", else "~/.local/state/sonomarkrix/journals"),
+    // made with mode 0700 when missing and `make`. Empty, with the reason, when it cannot
+    // be had (no home folder, or a link or another user's folder in its place).
+    virtual std::string JournalFolder(std::string& reason, bool make)
+    {
+        (void)make;
+        reason = "this system has no per-user folder";
+        return {};
+    }
+
+    // Opens for reading under shared locks of both kinds, so that no write of this or
+    // another program is under way while it is read. A writer's lock is waited for a short
+    // time; still held, OpenError::Locked. The locks go with the file.
+    virtual std::unique_ptr<RiffFile> OpenReadShared(const std::string& path, OpenError* error)
+    {
+        return Open(path, false, error);
+    }
 
     std::unique_ptr<RiffFile> OpenRead(const std::string& path, OpenError* error = nullptr)
     {

@@ -4,11 +4,16 @@
 // writes, length changes and syncs of a write, and carries its lock.
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <string>
+
 #include "base/fd_io.h"
+#include "base/paths.h"
 
 namespace {
 
@@ -31,6 +36,53 @@ bool HeldElsewhere(int fd)
 #endif
     return false;
 }
+
+// A folder of the user's own, closed to others: made (with its missing parents) mode
+// 0700 when `make`; refused when a link or another user's folder stands at its name.
+bool OwnPrivateFolder(const std::string& path, std::string& reason, bool make)
+{
+    for (size_t slash = path.find('/', 1); make && slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+    if (make)
+        ::mkdir(path.c_str(), 0700);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        reason = "'" + path + "' " + (errno == ELOOP || errno == ENOTDIR ? "is not a folder" : std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    bool ok = st.st_uid == ::geteuid();
+    if (!ok)
+        reason = "'" + path + "' belongs to another user";
+    else if ((st.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0) {
+        reason = "'" + path + "': " + std::strerror(errno);
+        ok = false;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Shared locks of both kinds, for a read: false while a writer holds either.
+bool SharedLockTaken(int fd)
+{
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return false;
+#ifdef F_OFD_SETLK
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES)) {
+        ::flock(fd, LOCK_UN);
+        return false;
+    }
+#endif
+    return true;
+}
+
+// How long a read waits for a writer to finish, in steps of 10 ms.
+constexpr int SharedLockSteps = 200;
 
 class LocalFile : public RiffFile {
 public:
@@ -83,6 +135,7 @@ public:
     }
 
     bool HadReadError() override { return readError_; }
+    int Descriptor() const { return fd_; }
     FileFacts Facts() override
     {
         struct stat st;
@@ -129,6 +182,22 @@ public:
         }
         return std::make_unique<LocalFile>(fd);
     }
+    std::unique_ptr<RiffFile> OpenReadShared(const std::string& path, OpenError* error) override
+    {
+        auto file = Open(path, false, error);
+        if (!file)
+            return nullptr;
+        const int fd = static_cast<LocalFile&>(*file).Descriptor();
+        for (int step = 0; !SharedLockTaken(fd); ++step) {
+            if (step == SharedLockSteps) {
+                if (error)
+                    *error = OpenError::Locked;
+                return nullptr;
+            }
+            ::usleep(10000);
+        }
+        return file;
+    }
     std::unique_ptr<RiffFile> OpenNoFollow(const std::string& path, OpenError* error) override
     {
         OpenError dummy;
@@ -149,6 +218,37 @@ public:
         return std::make_unique<LocalFile>(fd);
     }
     uint32_t User() override { return uint32_t(::geteuid()); }
+    std::unique_ptr<RiffFile> OpenOwnForWriting(const std::string& path) override
+    {
+        const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        struct stat st;
+        if (fd < 0)
+            return nullptr;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+            ::close(fd);
+            return nullptr;
+        }
+        return std::make_unique<LocalFile>(fd);
+    }
+    std::string UserName(uint32_t user) override
+    {
+        struct passwd entry, *found = nullptr;
+        char buffer[4096];
+        if (::getpwuid_r(uid_t(user), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+            return found->pw_name;
+        return std::to_string(user);
+    }
+    std::string JournalFolder(std::string& reason, bool make) override
+    {
+        const std::string state = UserFolder("XDG_STATE_HOME", ".local/state");
+        if (state.empty()) {
+            reason = "neither XDG_STATE_HOME nor HOME is set";
+            return {};
+        }
+        const std::string folder = state + "/journals";
+        return OwnPrivateFolder(state, reason, make) && OwnPrivateFolder(folder, reason, make) ? folder
+                                                                                              : std::string();
+    }
     std::unique_ptr<RiffFile> CreateNew(const std::string& path, OpenError* error) override
     {
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -7,3 +7,13 @@ FileSystemPort& LocalFiles();
 
 // Reads exactly count bytes or fails.
 bool ReadExactly(RiffFile& file, void* buffer, size_t count);
+
+// A file that is only read: writing fails, closing and syncing have nothing to do.
+class ReadOnlyFile : public RiffFile {
+public:
+    bool Write(const void*, size_t) override { return false; }
+    bool Flush() override { return true; }
+    bool Close() override { return true; }
+    bool Truncate(int64_t) override { return false; }
+    bool Sync() override { return true; }
+};

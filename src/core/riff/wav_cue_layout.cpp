@@ -98,33 +98,67 @@ struct MadeLabel {
     }
 };
 
-// The list's records: per cue "ltxt", "labl" and, with a note, "note".
+// What the file's lists kept for record j, and whether its texts are written whole.
+const CueKeptData& KeptOf(const CueTailRequest& req, uint32_t j, const CUEARRAY& c, bool& whole)
+{
+    whole = j >= uint32_t(req.ListCount);
+    if (whole || !req.Taken || req.Taken->empty())
+        return c.Kept;
+    const TakenFromFile& t = (*req.Taken)[j];
+    whole = t.WholeTexts;
+    return t.Kept.Empty() ? c.Kept : t.Kept;
+}
+
+// Sub-chunks kept whole, each with the identifier of its cue's new number.
+template <class O>
+void PutKeptChunks(O& out, const std::string& chunks, uint32_t id)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(chunks.data());
+    for (size_t at = 0; at + 12 <= chunks.size();) {
+        const uint32_t size = LoadU32(p + at + 4);
+        const size_t whole = 8 + size_t(size) + (size & 1);
+        if (size < 4 || whole > chunks.size() - at)
+            break;  // the reader stores whole chunks only
+        out.Bytes(chunks.data() + at, 8);
+        out.U32(id);
+        out.Bytes(chunks.data() + at + 12, whole - 12);
+        at += whole;
+    }
+}
+
+// The list's records: per cue what the file kept for it, "ltxt", "labl" and, with a
+// note, "note".
 template <class O>
 void PutAdtlRecords(O& out, const CueTailRequest& req)
 {
     // The list's own texts are cut as they always were; what another program stored in
     // the file is written back whole. An empty label is written as "Cue <number>".
-    auto maxText = [&](uint32_t j) { return j < uint32_t(req.ListCount) ? size_t(255) : std::string::npos; };
     for (uint32_t j = 0; j < uint32_t(req.Count); ++j) {
         const CUEARRAY& c = RecordOf(req, j);
+        bool whole = false;
+        const CueKeptData& kept = KeptOf(req, j, c, whole);
+        const size_t maxText = whole ? std::string::npos : size_t(255);
         uint32_t length = j < uint32_t(req.ListCount)
                               ? uint32_t(ToFileRate(c.NumberOfSamples, req.ListRate, req.FileRate))
                               : uint32_t(c.NumberOfSamples);
+        // Kept records first: a later record of the same kind wins when the file is read.
+        PutKeptChunks(out, kept.Chunks, j + 1);
+        const size_t rest = std::max<size_t>(kept.LtxtTail.size(), 8);
         out.U32(FourCC("ltxt"));
-        out.U32(20);
+        out.U32(uint32_t(12 + rest));
         out.U32(j + 1);
         out.U32(length);
         out.U32(MakeFourCC(c.Type));
-        out.U32(0);
-        out.U32(0);
+        out.Bytes(kept.LtxtTail.data(), kept.LtxtTail.size());
+        out.Zeros(rest - kept.LtxtTail.size() + rest % 2);
         if (c.Label.empty()) {
             const MadeLabel made(j + 1);
             PutText(out, FourCC("labl"), j + 1, made.Text, made.Size);
         } else {
-            PutText(out, FourCC("labl"), j + 1, c.Label.data(), std::min(c.Label.size(), maxText(j)));
+            PutText(out, FourCC("labl"), j + 1, c.Label.data(), std::min(c.Label.size(), maxText));
         }
         if (!c.Description.empty())
-            PutText(out, FourCC("note"), j + 1, c.Description.data(), std::min(c.Description.size(), maxText(j)));
+            PutText(out, FourCC("note"), j + 1, c.Description.data(), std::min(c.Description.size(), maxText));
     }
 }
 

@@ -8,6 +8,13 @@
 
 #include "cues/cue_list.h"
 
+// What a list cue takes over from the file's equal cues that a merge dropped for it:
+// what the file's lists kept for them, and their texts written whole, as the file had them.
+struct TakenFromFile {
+    CueKeptData Kept;
+    bool WholeTexts = false;
+};
+
 struct CueTailRequest {
     const std::vector<CUEARRAY>* Cues = nullptr;
     int32_t Count = 0;       // records 0 .. Count-1 are written
@@ -15,6 +22,8 @@ struct CueTailRequest {
     // Where the records from ListCount on are, when not behind the list in Cues: record
     // ListCount + k is (*Existing)[k] (the writer merges the file's cues in its own storage).
     const std::vector<CUEARRAY>* Existing = nullptr;
+    // Per list record, what it took over from the file (TakenFromFile); null when nothing.
+    const std::vector<TakenFromFile>* Taken = nullptr;
     int32_t ListRate = 0;    // rate of the list's positions
     uint32_t FileRate = 0;   // rate of the file
     bool PadFirst = false;   // the sample data has an odd size: the pad byte comes first

@@ -66,67 +66,147 @@ inline void SetText(std::string& target, const char* text, size_t n)
         target = std::string(text, n);  // at its size: growing the empty one would double it
 }
 
+// Which record a sub-chunk of an adtl list belongs to: the point of that identifier in
+// the list's own cue chunk (the nearest one in front of the list, else the first behind
+// it), else the first point of any cue chunk of the file with it.
+struct AdtlTarget {
+    const CueIdIndex* Home = nullptr;
+    const CueIdIndex* All = nullptr;  // null when the file has one cue chunk
+    int32_t Find(uint32_t id) const
+    {
+        const int32_t r = Home->Find(id);
+        return r >= 0 || !All ? r : All->Find(id);
+    }
+};
+
+// What one read of the adtl lists carries from list to list.
+struct AdtlState {
+    int32_t Start = 0;
+    std::vector<uint8_t> Seen;  // per record from Start: the kinds of sub-chunk it has been given
+    std::string Unkept;         // the first thing a write would lose (empty: nothing)
+    void Lose(const std::string& what)
+    {
+        if (Unkept.empty())
+            Unkept = what;
+    }
+};
+
+enum : unsigned { Ltxt = 1, Labl = 2, Note = 4 };
+
+void AppendU32(std::string& out, uint32_t v) { AppendLe(out, v, 4); }
+
+// The record a later sub-chunk of the same kind replaces is kept whole behind the cue,
+// so that a write loses none of it (and written in front of the later one, it is
+// replaced again when read back).
+void KeepReplaced(CUEARRAY& cue, unsigned kind)
+{
+    std::string& to = cue.Kept.Chunks;
+    if (kind == Ltxt) {
+        std::string tail = cue.Kept.LtxtTail;
+        tail.resize(std::max<size_t>(tail.size(), 8), '\0');
+        to += "ltxt";
+        AppendU32(to, uint32_t(12 + tail.size()));
+        AppendU32(to, 0);
+        AppendU32(to, uint32_t(cue.NumberOfSamples));
+        AppendU32(to, MakeFourCC(cue.Type));
+        to += tail;
+        if (tail.size() % 2)
+            to.push_back('\0');
+        return;
+    }
+    const std::string& text = kind == Labl ? cue.Label : cue.Description;
+    to += kind == Labl ? "labl" : "note";
+    const size_t t = (text.size() + 2) & ~size_t(1);
+    AppendU32(to, uint32_t(t + 4));
+    AppendU32(to, 0);
+    to += text;
+    to.append(t - text.size(), '\0');
+}
+
+// Length and type from an "ltxt", with what follows the purpose kept; label or note
+// from a "labl" or "note". Only what the chunk holds; a short record reads as zeros.
+void Interpret(CUEARRAY& cue, unsigned kind, const unsigned char* p, int64_t avail, uint8_t& seen)
+{
+    if (seen & kind)
+        KeepReplaced(cue, kind);
+    seen |= uint8_t(kind);
+    if (kind == Ltxt) {
+        const bool whole = avail >= 12;
+        cue.NumberOfSamples = int32_t(whole ? LoadU32(p + 4) : LoadU32Within(p, avail, 4));
+        const uint32_t purpose = whole ? LoadU32(p + 8) : LoadU32Within(p, avail, 8);
+        const unsigned char code[4] = {uint8_t(purpose), uint8_t(purpose >> 8), uint8_t(purpose >> 16),
+                                       uint8_t(purpose >> 24)};
+        const size_t n = purpose == FourCC("rgn ") ? 0 : FourCCTextLength(code);
+        if (n == 0)
+            SetText(cue.Type, "rgn", 3);
+        else
+            SetText(cue.Type, reinterpret_cast<const char*>(code), n);
+        // The codes and text behind the purpose; all zero and no text is what the writer writes anyway.
+        const char* rest = reinterpret_cast<const char*>(p) + 12;
+        const size_t restSize = avail > 12 ? size_t(avail - 12) : 0;
+        if (restSize > 8 || std::any_of(rest, rest + restSize, [](char c) { return c != 0; }))
+            cue.Kept.LtxtTail.assign(rest, restSize);
+        else
+            cue.Kept.LtxtTail.clear();
+        return;
+    }
+    const char* text = reinterpret_cast<const char*>(p) + 4;
+    size_t n = avail > 4 ? size_t(avail - 4) : 0;
+    if (const void* zero = std::memchr(text, 0, n))
+        n = size_t(static_cast<const char*>(zero) - text);
+    SetText(kind == Labl ? cue.Label : cue.Description, text, n);
+}
+
 // One pass over the sub-chunks of an adtl list (bytes behind its type) that gives each
 // record its length and type ("ltxt"), label ("labl") and note ("note"). A later record
 // for the same identifier overwrites an earlier one. An empty chunk ends the search for
-// the other two kinds, as a separate search per kind would. The chunk walk over memory,
+// the other two kinds, as a separate search per kind would; what is not interpreted is
+// kept whole with its cue. Whatever belongs to no cue and is not one of the three kinds,
+// or is no sub-chunk at all, is named in state.Unkept. The chunk walk over memory,
 // within min(limit, size).
-void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const CueIdIndex& index, const Bytes& list, int64_t limit)
+void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const AdtlTarget& target, const Bytes& list, int64_t limit,
+                         AdtlState& state)
 {
-    enum : unsigned { Ltxt = 1, Labl = 2, Note = 4 };
     const unsigned char* data = list.Data.get();
-    const int64_t size = list.Size;
-    CUEARRAY* records = cues.data();
-    const int32_t* table = index.Table();
-    const size_t tableSize = index.TableSize();
+    const int64_t size = std::min(limit, list.Size);
     unsigned active = Ltxt | Labl | Note;
-    ByteCursor cursor{data, size, 0};
-    ChunkWalk<ByteCursor> walk(cursor, std::min(limit, size));
+    ByteCursor cursor{data, list.Size, 0};
+    ChunkWalk<ByteCursor> walk(cursor, size);
     ChunkInfo ck;
-    while (active != 0 && walk.Next(ck)) {
-        const uint32_t cksize = uint32_t(ck.cksize);
+    bool cutOff = false;
+    while (walk.Next(ck)) {
         const int64_t body = ck.dwDataOffset;
         const unsigned kind = ck.ckid == FourCC("labl")   ? Labl
                               : ck.ckid == FourCC("ltxt") ? Ltxt
                               : ck.ckid == FourCC("note") ? Note
                                                           : 0u;
-        if (kind & active) {
-            // Only what the chunk holds; a short record reads as zeros beyond its end.
-            const int64_t avail = std::min<int64_t>(cksize, size - body);
-            const unsigned char* p = data + body;
-            const uint32_t id = avail >= 4 ? LoadU32(p) : LoadU32Within(p, avail, 0);
-            const int32_t r = id < tableSize ? table[id] : index.Find(id);
-            if (r >= 0) {
-                CUEARRAY& cue = records[r];
-                if (kind == Ltxt) {
-                    const bool whole = avail >= 12;
-                    cue.NumberOfSamples = int32_t(whole ? LoadU32(p + 4) : LoadU32Within(p, avail, 4));
-                    const uint32_t purpose = whole ? LoadU32(p + 8) : LoadU32Within(p, avail, 8);
-                    if (purpose == FourCC("rgn ")) {
-                        SetText(cue.Type, "rgn", 3);
-                    } else {
-                        const unsigned char code[4] = {uint8_t(purpose), uint8_t(purpose >> 8),
-                                                       uint8_t(purpose >> 16), uint8_t(purpose >> 24)};
-                        const size_t n = FourCCTextLength(code);
-                        if (n == 0)
-                            SetText(cue.Type, "rgn", 3);
-                        else
-                            SetText(cue.Type, reinterpret_cast<const char*>(code), n);
-                    }
-                } else {
-                    const char* text = reinterpret_cast<const char*>(p) + 4;
-                    size_t n = avail > 4 ? size_t(avail - 4) : 0;
-                    if (const void* zero = std::memchr(text, 0, n))
-                        n = size_t(static_cast<const char*>(zero) - text);
-                    SetText(kind == Labl ? cue.Label : cue.Description, text, n);
-                }
-            }
+        const int64_t avail = std::min<int64_t>(int64_t(ck.cksize), list.Size - body);
+        const unsigned char* p = data + body;
+        const uint32_t id = avail >= 4 ? LoadU32(p) : LoadU32Within(p, avail, 0);
+        const int32_t r = target.Find(id);
+        const bool whole = ck.DataEnd() <= size && avail >= 4;
+        if ((kind & active) && r >= 0) {
+            Interpret(cues[size_t(r)], kind, p, avail, state.Seen[size_t(r - state.Start)]);
+        } else if (r >= 0 && whole) {
+            std::string& to = cues[size_t(r)].Kept.Chunks;
+            to.append(reinterpret_cast<const char*>(p) - 8, size_t(8 + avail));
+            if (avail % 2)
+                to.push_back('\0');
+        } else if (!kind || (r >= 0 && !(kind & active))) {
+            state.Lose("a '" + FourCCToText(ck.ckid) + "' chunk in an adtl list that belongs to no Cue");
         }
-        if (cksize == 0)
+        if (ck.cksize == 0)
             active &= kind;
-        if (!walk.Skip(ck))
+        if (!walk.Skip(ck)) {
+            cutOff = true;
             break;
+        }
     }
+    // Behind the last sub-chunk: a pad, zero fill, the start of a header cut off by the end
+    // of the file, or bytes no reader can place.
+    const bool fileCut = list.Size < limit;
+    if (!cutOff && !fileCut && std::any_of(data + std::min(walk.End(), size), data + size, [](unsigned char c) { return c; }))
+        state.Lose("bytes in an adtl list that are not in sub-chunks");
 }
 
 // Reads the data of an adtl list behind its type, as far as the file holds it.
@@ -140,20 +220,6 @@ bool ReadListData(RiffFile& file, const ChunkInfo& list, Bytes& out)
     out.Data = std::make_unique_for_overwrite<unsigned char[]>(size_t(want));
     out.Size = int64_t(file.Read(out.Data.get(), size_t(want)));
     return true;
-}
-
-// Searches from the current position for the first adtl list, stepping over lists of
-// other types (a LIST INFO often stands between the cue chunk and its labels).
-bool FindAdtlList(RiffFile& file, ChunkInfo& list, int64_t limit)
-{
-    ChunkWalk<RiffFile> walk(file, limit);
-    while (walk.Next(list, 12)) {
-        if (IsListId(list.ckid) && list.fccType == FourCC("adtl"))
-            return true;
-        if (list.cksize == 0 || !walk.Skip(list, 12))
-            return false;
-    }
-    return false;
 }
 
 // The "cue " chunks and adtl lists that stand between the RIFF header and the data, and
@@ -185,11 +251,42 @@ std::vector<ChunkInfo> ScanFrontChunks(RiffFile& file, const ChunkInfo& riff, co
     return found;
 }
 
+// The "cue " chunks and adtl lists behind the audio, as far as chunks reach in the file
+// (one that the RIFF size does not cover, appended by a careless tool, included). Zero
+// fill ends the walk, and so does any other chunk behind the RIFF chunk's end: what lies
+// there (a tag) is kept by a write as it is, and no cue is taken from inside it.
+std::vector<ChunkInfo> ScanBehindChunks(RiffFile& file, int64_t dataEnd, int64_t fileLength, int64_t riffEnd)
+{
+    std::vector<ChunkInfo> found;
+    if (!file.Seek(dataEnd))
+        return found;
+    ChunkWalk<RiffFile> walk(file, std::max<int64_t>(fileLength - dataEnd, 0));
+    ChunkInfo ck;
+    while (walk.Next(ck)) {
+        if (ck.cksize == 0 && !IsChunkId(ck.ckid))
+            break;
+        unsigned char type[4];
+        if (ck.ckid == FourCC("cue ")) {
+            found.push_back(ck);
+        } else if (IsListId(ck.ckid) && ck.cksize >= 4 && ReadExactly(file, type, 4) &&
+                   LoadU32(type) == FourCC("adtl")) {
+            ck.fccType = FourCC("adtl");
+            found.push_back(ck);
+        } else if (ck.HeaderPosition() >= riffEnd) {
+            break;
+        }
+        if (!walk.Skip(ck))
+            break;
+    }
+    return found;
+}
+
 // A cue chunk: where it is and how many points it says it holds.
 struct CueChunk {
     ChunkInfo Info;
     uint32_t Count = 0;
-    bool Present = false;
+    int32_t First = 0;  // the records it filled
+    int32_t Read = 0;
 };
 
 uint32_t ReadCueCount(RiffFile& file, const ChunkInfo& cue)
@@ -219,18 +316,66 @@ void ReadCuePoints(RiffFile& file, const ChunkInfo& cue, std::vector<CUEARRAY>& 
         c.Label.clear();
         c.Description.clear();
         c.Type.clear();
+        c.Kept.LtxtTail.clear();
+        c.Kept.Chunks.clear();
     }
 }
 
-// Labels, notes and lengths for the records of one cue chunk, from its adtl list.
-void ReadLabelsFor(RiffFile& file, const ChunkInfo& list, std::vector<CUEARRAY>& cues, int32_t first,
-                   int32_t count)
+// The cue chunks of a file in the order their records are filled: those behind the
+// audio, then those in front of it, each in file order.
+std::vector<CueChunk> CueChunksOf(RiffFile& file, const WavFileLayout& layout)
 {
-    Bytes bytes;
-    if (count <= 0 || !ReadListData(file, list, bytes))
+    std::vector<CueChunk> chunks;
+    for (const auto* group : {&layout.BehindCueChunks, &layout.FrontCueChunks})
+        for (const ChunkInfo& ck : *group)
+            if (ck.ckid == FourCC("cue "))
+                chunks.push_back({ck, ReadCueCount(file, ck), 0, 0});
+    return chunks;
+}
+
+// The cue chunk an adtl list at `listAt` belongs to: the nearest one in front of it,
+// else the first one behind it; chunks.size() when there is none.
+size_t HomeOf(const std::vector<CueChunk>& chunks, int64_t listAt)
+{
+    size_t before = chunks.size(), after = chunks.size();
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const int64_t at = chunks[i].Info.dwDataOffset;
+        if (at < listAt && (before == chunks.size() || at > chunks[before].Info.dwDataOffset))
+            before = i;
+        if (at > listAt && (after == chunks.size() || at < chunks[after].Info.dwDataOffset))
+            after = i;
+    }
+    return before < chunks.size() ? before : after;
+}
+
+// Labels, notes and lengths for the records of every cue chunk, from every adtl list of
+// the file (in file order). A list serves its own chunk first (see AdtlTarget).
+void ReadAllLabels(RiffFile& file, const WavFileLayout& layout, const std::vector<CueChunk>& chunks,
+                   std::vector<CUEARRAY>& cues, int32_t start, int32_t count, std::string& unkept)
+{
+    if (count <= 0)
         return;
-    CueIdIndex index(cues, first, count);
-    ApplyAssociatedData(cues, index, bytes, int64_t(list.cksize) - 4);
+    std::vector<std::unique_ptr<CueIdIndex>> homes(chunks.size());
+    std::unique_ptr<CueIdIndex> all;
+    if (chunks.size() > 1)
+        all = std::make_unique<CueIdIndex>(cues, start, count);
+    AdtlState state;
+    state.Start = start;
+    state.Seen.assign(size_t(count), 0);
+    for (const auto* group : {&layout.FrontCueChunks, &layout.BehindCueChunks})
+        for (const ChunkInfo& list : *group) {
+            if (list.ckid == FourCC("cue "))
+                continue;
+            const size_t home = HomeOf(chunks, list.dwDataOffset);
+            Bytes bytes;
+            if (home == chunks.size() || !ReadListData(file, list, bytes))
+                continue;
+            if (!homes[home])
+                homes[home] = std::make_unique<CueIdIndex>(cues, chunks[home].First, chunks[home].Read);
+            AdtlTarget target{homes[home].get(), all.get()};
+            ApplyAssociatedData(cues, target, bytes, int64_t(list.cksize) - 4, state);
+        }
+    unkept = state.Unkept;
 }
 
 }  // namespace
@@ -240,7 +385,7 @@ namespace {
 // Tells a read error from the end of the file: a short read that stops before the end,
 // a failed seek or length query. The reader's steps treat both alike ("not found",
 // "reads as zeros"), which must not turn an I/O error into a file with fewer cues.
-class CheckedFile : public RiffFile {
+class CheckedFile : public ReadOnlyFile {
 public:
     explicit CheckedFile(RiffFile& f) : f_(f), length_(f.Length()) { failed_ = length_ < 0; }
     bool Failed() const { return failed_ || f_.HadReadError(); }
@@ -261,11 +406,6 @@ public:
     }
     int64_t Tell() override { return f_.Tell(); }
     int64_t Length() override { return length_; }
-    bool Write(const void*, size_t) override { return false; }
-    bool Flush() override { return true; }
-    bool Close() override { return true; }
-    bool Truncate(int64_t) override { return false; }
-    bool Sync() override { return true; }
     FileIdentity Identity() override { return f_.Identity(); }
 
 private:
@@ -274,16 +414,40 @@ private:
     bool failed_ = false;
 };
 
+// The layout of a file whose header has been read, up to its front chunks.
+void FillLayout(const WavHeader& header, WavReadResult& result, int64_t fileLength)
+{
+    WavFileLayout& layout = result.Layout;
+    const ChunkInfo& riff = header.Riff;
+    const ChunkInfo& data = header.Data;
+    const int64_t dataStart = data.dwDataOffset;
+    layout.Is64 = header.Is64;
+    layout.RiffDataStart = riff.dwDataOffset;
+    layout.RiffSizePosition = header.Is64 ? header.Sizes.Position : riff.dwDataOffset - 4;
+    layout.RiffSizeBytes = header.Is64 ? 8 : 4;
+    layout.RiffEnd = riff.DataEnd();
+    layout.RiffSizeValid = header.RiffSizeValid;
+    layout.DataStart = dataStart;
+    layout.DataDeclared = int64_t(data.cksize);
+    const bool dataIn64 = header.Is64 && data.SizeField == 0xFFFFFFFFu;
+    layout.DataSizePosition = dataIn64 ? header.Sizes.Position + 8 : dataStart - 4;
+    layout.DataSizeBytes = dataIn64 ? 8 : 4;
+    layout.DataEnd = result.DataEnd;
+    layout.FileLength = fileLength;
+}
+
 }  // namespace
 
 WavReadResult ReadWavCues(FileSystemPort& files, const std::string& path, std::vector<CUEARRAY>& cues,
                           int32_t start, bool countOnly, const WavReadOptions& options)
 {
     OpenError why = OpenError::None;
-    auto file = files.OpenRead(path, &why);
+    auto file = files.OpenReadShared(path, &why);
     if (!file) {
         WavReadResult r;
-        r.Status = why == OpenError::NotRegular ? WavReadStatus::NotRegular : WavReadStatus::CannotOpen;
+        r.Status = why == OpenError::NotRegular ? WavReadStatus::NotRegular
+                   : why == OpenError::Locked   ? WavReadStatus::InUse
+                                                : WavReadStatus::CannotOpen;
         return r;
     }
     return ReadWavCues(*file, cues, start, countOnly, options);
@@ -330,45 +494,13 @@ WavReadResult ReadWavCues(RiffFile& fileRef, std::vector<CUEARRAY>& cues, int32_
     result.DataSizeCorrection = int64_t(data.cksize) - held;
     result.DataEnd = dataStart + held;
 
-    layout.Is64 = header.Is64;
-    layout.RiffDataStart = riff.dwDataOffset;
-    layout.RiffSizePosition = header.Is64 ? header.Sizes.Position : riff.dwDataOffset - 4;
-    layout.RiffSizeBytes = header.Is64 ? 8 : 4;
-    layout.RiffEnd = riff.DataEnd();
-    layout.RiffSizeValid = header.RiffSizeValid;
-    layout.DataStart = dataStart;
-    layout.DataDeclared = int64_t(data.cksize);
-    const bool dataIn64 = header.Is64 && data.SizeField == 0xFFFFFFFFu;
-    layout.DataSizePosition = dataIn64 ? header.Sizes.Position + 8 : dataStart - 4;
-    layout.DataSizeBytes = dataIn64 ? 8 : 4;
-    layout.DataEnd = result.DataEnd;
-    layout.FileLength = fileLength;
+    FillLayout(header, result, fileLength);
     layout.FrontCueChunks = ScanFrontChunks(*file, riff, data, header.SizeTable(), layout.FrontSmplChunks);
+    layout.BehindCueChunks = ScanBehindChunks(*file, result.DataEnd, fileLength, layout.RiffEnd);
 
-    // Chunks behind the audio are walked while they fit in the file, so a cue chunk
-    // that the RIFF size does not cover (appended by a careless tool) is still found.
-    CueChunk behind, before;
-    ChunkInfo behindData;
-    behindData.dwDataOffset = result.DataEnd;
-    behindData.cksize = uint64_t(std::max<int64_t>(fileLength - result.DataEnd, 0));
-    if (file->Seek(result.DataEnd)) {
-        behind.Info.ckid = FourCC("cue ");
-        if (FindChunk(*file, behind.Info, &behindData) == 0) {
-            behind.Present = true;
-            behind.Count = ReadCueCount(*file, behind.Info);
-        }
-    }
-    const ChunkInfo* frontList = nullptr;
-    for (const ChunkInfo& ck : layout.FrontCueChunks) {
-        if (ck.ckid == FourCC("cue ") && !before.Present) {
-            before.Info = ck;
-            before.Present = true;
-            before.Count = ReadCueCount(*file, ck);
-        } else if (ck.ckid != FourCC("cue ") && !frontList) {
-            frontList = &ck;
-        }
-    }
-    result.Total = int64_t(behind.Count) + before.Count;
+    std::vector<CueChunk> chunks = CueChunksOf(*file, layout);
+    for (const CueChunk& c : chunks)
+        result.Total += c.Count;
     if (readFailed())
         return result;
     // Points the file holds (a record cut off by its end still counts and reads as
@@ -378,34 +510,33 @@ WavReadResult ReadWavCues(RiffFile& fileRef, std::vector<CUEARRAY>& cues, int32_
     };
     if (countOnly) {
         // What a delete removes: the points there are, not what a cut-off chunk claims.
-        result.Count = int32_t(std::min<int64_t>(pointsHeld(behind) + pointsHeld(before), INT32_MAX));
+        int64_t held = 0;
+        for (const CueChunk& c : chunks)
+            held += pointsHeld(c);
+        result.Count = int32_t(std::min<int64_t>(held, INT32_MAX));
         return result;
     }
 
-    for (const CueChunk* c : {&behind, &before})
-        if (c->Count > 0 && int64_t(c->Count) * 24 + 4 != int64_t(c->Info.cksize))
+    for (const CueChunk& c : chunks)
+        if (c.Count > 0 && int64_t(c.Count) * 24 + 4 != int64_t(c.Info.cksize))
             return fail(WavReadStatus::CueSizeMismatch);
     if (start > 0 && start + result.Total > options.MaxCues)
         return fail(WavReadStatus::CapacityExceeded);
 
+    int32_t count = 0;
     const int32_t capacity = std::max(0, options.MaxCues - start);
-    const int32_t nBehind = int32_t(std::min<int64_t>(pointsHeld(behind), capacity));
-    const int32_t nBefore = int32_t(std::min<int64_t>(pointsHeld(before), capacity - nBehind));
-    const int32_t count = nBehind + nBefore;
+    for (CueChunk& c : chunks) {
+        c.First = start + count;
+        c.Read = int32_t(std::min<int64_t>(pointsHeld(c), capacity - count));
+        count += c.Read;
+    }
     result.PointsRead = count;
     if (cues.size() < size_t(start + count))
         cues.resize(size_t(start + count));
-    if (nBehind > 0) {
-        ReadCuePoints(*file, behind.Info, cues, start, nBehind);
-        ChunkInfo list;
-        if (LeaveChunk(*file, behind.Info) == 0 && FindAdtlList(*file, list, NoChunkLimit))
-            ReadLabelsFor(*file, list, cues, start, nBehind);
-    }
-    if (nBefore > 0) {
-        ReadCuePoints(*file, before.Info, cues, start + nBehind, nBefore);
-        if (frontList)
-            ReadLabelsFor(*file, *frontList, cues, start + nBehind, nBefore);
-    }
+    for (const CueChunk& c : chunks)
+        if (c.Read > 0)
+            ReadCuePoints(*file, c.Info, cues, c.First, c.Read);
+    ReadAllLabels(*file, layout, chunks, cues, start, count, result.Unkept);
     if (readFailed())
         return result;
     AddOwnerPrefix(cues, start, count, options.Prefix);

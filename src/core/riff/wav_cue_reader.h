@@ -28,6 +28,8 @@ struct WavFileLayout {
     int64_t FileLength = 0;
     // "cue " chunks and adtl lists in front of the sample data, where some libraries put them.
     std::vector<ChunkInfo> FrontCueChunks;
+    // "cue " chunks and adtl lists behind the sample data, in file order.
+    std::vector<ChunkInfo> BehindCueChunks;
     // "smpl" chunks in front of the sample data: their loops name cue identifiers.
     std::vector<ChunkInfo> FrontSmplChunks;
 };
@@ -43,6 +45,7 @@ enum class WavReadStatus {
     Ok,
     CannotOpen,        // the file cannot be opened for reading
     NotRegular,        // a folder, FIFO, device or socket
+    InUse,             // another program has been writing it for longer than a read waits
     ReadError,         // a read failed before the end of the file
     MissingChunk,      // MissingChunkName says which: "RIFF", "ds64", "fmt" or "data"
     NotPcmOrFloat,     // another format tag
@@ -60,6 +63,9 @@ struct WavReadResult {
     int64_t DataEnd = 0;
     int64_t DataSizeCorrection = 0;  // the data size field minus what the file holds
     WavFileLayout Layout;
+    // What a write would lose because this reader could not keep it with a cue (an adtl
+    // sub-chunk of no cue, bytes of a list that are no sub-chunk); empty when nothing.
+    std::string Unkept;
     bool Ok() const { return Status == WavReadStatus::Ok; }
 };
 

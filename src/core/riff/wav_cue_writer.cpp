@@ -9,198 +9,21 @@
 #include "cues/cue_rules.h"
 #include "riff/edited_cues.h"
 #include "riff/wav_cue_layout.h"
+#include "riff/read_once_file.h"
+#include "riff/wav_cue_merge.h"
+#include "riff/wav_tail_plan.h"
+#include "riff/wav_write_check.h"
 #include "riff/wav_journal.h"
 
 namespace {
 
 constexpr size_t CopyBlock = size_t(4) << 20;
-// A tail up to this size is read into memory once and served from there to the reader,
-// the plan, the journal and the moves; a larger one (a big chunk behind the audio) is
-// read in blocks where it is needed, so that the memory a write takes stays bounded.
-constexpr int64_t TailInMemory = int64_t(64) << 20;
-// Reads of the header up to this size are remembered, so that the reader's own header
-// walk repeats none of the writer's.
-constexpr size_t RememberedRead = 4096;
-
-// The write's descriptor as the reading steps see it: every byte read once. The bytes
-// behind the audio (LoadTail) and the small reads of the header (while Remember is on)
-// are kept and served from memory; everything else is read through the descriptor.
-// Those bytes are the old ones: after the first write to the file only they are asked
-// for, to be journalled or moved.
-class ReadOnceFile : public RiffFile {
-public:
-    explicit ReadOnceFile(RiffFile& file) : f_(file), length_(file.Length()) {}
-
-    void Remember(bool on) { remember_ = on; }
-    // Reads [start, end of file) in one go; false on a read error. A tail too large is
-    // left to be read in blocks.
-    bool LoadTail(int64_t start)
-    {
-        if (length_ < 0 || start < 0 || start > length_ || length_ - start > TailInMemory)
-            return true;
-        tail_ = std::make_unique_for_overwrite<char[]>(size_t(length_ - start));
-        if (!f_.Seek(start) || !ReadExactly(f_, tail_.get(), size_t(length_ - start))) {
-            tail_.reset();
-            return false;
-        }
-        tailStart_ = start;
-        return true;
-    }
-    bool HasTail() const { return tailStart_ >= 0; }
-    // Old bytes of the tail, as read before the write began; null when not held.
-    const char* OldTail(int64_t offset, int64_t count) const
-    {
-        if (!HasTail() || offset < tailStart_ || count < 0 || offset + count > length_)
-            return nullptr;
-        return tail_.get() + (offset - tailStart_);
-    }
-
-    size_t Read(void* buffer, size_t count) override
-    {
-        if (HasTail() && pos_ >= tailStart_) {
-            // Behind the end of the file as it was read: its end.
-            const size_t n = pos_ >= length_ ? 0 : size_t(std::min<int64_t>(int64_t(count), length_ - pos_));
-            if (n > 0)
-                std::memcpy(buffer, tail_.get() + (pos_ - tailStart_), n);
-            pos_ += int64_t(n);
-            return n;
-        }
-        for (const auto& [at, bytes] : remembered_)
-            if (pos_ >= at && pos_ + int64_t(count) <= at + int64_t(bytes.size())) {
-                std::memcpy(buffer, bytes.data() + (pos_ - at), count);
-                pos_ += int64_t(count);
-                return count;
-            }
-        if (!f_.Seek(pos_)) {
-            failed_ = true;
-            return 0;
-        }
-        const size_t got = f_.Read(buffer, count);
-        if (remember_ && got == count && count <= RememberedRead)
-            remembered_.emplace_back(pos_, std::string(static_cast<const char*>(buffer), count));
-        pos_ += int64_t(got);
-        return got;
-    }
-    bool Seek(int64_t position) override
-    {
-        if (position < 0)
-            return false;
-        pos_ = position;
-        return true;
-    }
-    int64_t Tell() override { return pos_; }
-    int64_t Length() override { return length_; }
-    bool Write(const void*, size_t) override { return false; }  // writes go through the descriptor itself
-    bool Flush() override { return true; }
-    bool Close() override { return true; }
-    bool Truncate(int64_t) override { return false; }
-    bool Sync() override { return true; }
-    FileIdentity Identity() override { return f_.Identity(); }
-    bool HadReadError() override { return failed_ || f_.HadReadError(); }
-
-private:
-    RiffFile& f_;
-    int64_t length_;
-    int64_t pos_ = 0;
-    bool remember_ = false;
-    bool failed_ = false;
-    std::vector<std::pair<int64_t, std::string>> remembered_;
-    std::unique_ptr<char[]> tail_;
-    int64_t tailStart_ = -1;
-};
 
 // Where the audio ends by the header alone, as the reader works it out.
 int64_t DataEndOf(const WavHeader& header, int64_t length)
 {
     const int64_t start = header.Data.dwDataOffset;
     return start + std::clamp<int64_t>(int64_t(header.Data.cksize), 0, std::max<int64_t>(length - start, 0));
-}
-
-// The file's cues as the write keeps them, in its own storage behind the list: without
-// those equal to a cue of the list or to an earlier one of the file (when duplicates are
-// dropped), in file order. NumberOf tells, per identifier the file used, the number (from
-// 1) of the written cue that stands for it now, for the sample loops that name it.
-class MergedCues {
-public:
-    explicit MergedCues(std::vector<CUEARRAY>& existing) : Existing(existing) {}
-    std::vector<CUEARRAY>& Existing;  // the first Kept records are written
-    int32_t Kept = 0;
-    int64_t Replaced = 0;
-    std::vector<std::pair<uint32_t, uint32_t>> Numbers;  // identifier, number; in file order
-
-    // Whether a cue of the file had the identifier `id`, and the number of the written
-    // cue that stands for the first of them now (0: gone). Sorted when first asked (only
-    // sample loops ask).
-    bool Lookup(uint32_t id, uint32_t& number)
-    {
-        if (AllIds)
-            return true;
-        if (!sorted_) {
-            std::stable_sort(Numbers.begin(), Numbers.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-            sorted_ = true;
-        }
-        auto it = std::lower_bound(Numbers.begin(), Numbers.end(), id,
-                                   [](const auto& e, uint32_t v) { return e.first < v; });
-        if (it == Numbers.end() || it->first != id)
-            return false;
-        number = it->second;
-        return true;
-    }
-    // The file's cues are all deleted: every identifier they had stands for nothing now.
-    // Without their identifiers (a file whose cues cannot be read whole) every loop
-    // is taken to have named one of them.
-    void NoteDeleted(RiffFile& file, const WavReadOptions& options)
-    {
-        std::vector<CUEARRAY> cues;
-        const WavReadResult read = ReadWavCues(file, cues, 0, false, options);
-        AllIds = !read.Ok();
-        for (int32_t i = 0; !AllIds && i < read.Count; ++i)
-            if (cues[size_t(i)].CueId != 0)
-                Numbers.emplace_back(uint32_t(cues[size_t(i)].CueId), 0);
-    }
-    bool AllIds = false;
-
-private:
-    bool sorted_ = false;
-};
-
-void MergeFileCues(const std::vector<CUEARRAY>& list, int32_t listCount, int32_t read, bool dropDuplicates,
-                   const ListCuePlaces* places, bool replaceEdited, MergedCues& m)
-{
-    std::vector<CUEARRAY>& existing = m.Existing;
-    // Records 0 .. listCount-1 are the list's, the later ones the file's as they are moved up.
-    CueDuplicateIndex index(list, listCount, existing);
-    if (dropDuplicates && read > 0) {
-        index.Reserve(listCount + read);
-        for (int32_t k = 0; k < listCount; ++k)
-            index.IsDuplicateElseKeep(k);  // the first of equal list cues stands for them
-    }
-    m.Numbers.reserve(size_t(read));
-    int32_t kept = 0;
-    for (int32_t r = 0; r < read; ++r) {
-        const uint32_t id = uint32_t(existing[size_t(r)].CueId);
-        int32_t same = dropDuplicates ? index.KeptEqualTo(listCount + r) : -1;
-        // A list cue read without a type is the file's cue as written, not another one.
-        if (same < 0 && dropDuplicates && places)
-            same = places->WrittenAs(existing[size_t(r)]);
-        if (same < 0 && replaceEdited && (same = places->EditedAt(existing[size_t(r)])) >= 0)
-            ++m.Replaced;
-        uint32_t number = 0;
-        if (same >= 0) {
-            number = uint32_t(same) + 1;
-        } else {
-            if (kept != r)
-                std::swap(existing[size_t(kept)], existing[size_t(r)]);  // keeps the texts' buffers
-            if (dropDuplicates)
-                index.Keep(listCount + kept);
-            number = uint32_t(listCount + kept) + 1;
-            ++kept;
-        }
-        if (id != 0)
-            m.Numbers.emplace_back(id, number);
-    }
-    m.Kept = kept;
 }
 
 // A list cue that cannot be stored as an unsigned 32-bit position and length: its
@@ -232,122 +55,6 @@ bool WriteAt(RiffFile& file, int64_t position, const void* bytes, size_t count)
 bool ReadAt(RiffFile& file, int64_t position, void* bytes, size_t count)
 {
     return file.Seek(position) && ReadExactly(file, bytes, count);
-}
-
-// Foreign chunks behind the audio up to this size in all are moved behind the new cue
-// chunks; larger ones (a big chunk of another program) stay where they are, so a write
-// costs the same whatever they hold and a sparse file stays sparse.
-constexpr int64_t MoveLimit = int64_t(4) << 20;
-
-// A chunk behind the audio: its file range, whether it is a cue chunk or adtl list (ours).
-struct TailChunk {
-    int64_t Begin = 0;
-    int64_t End = 0;
-    bool Ours = false;
-    bool Smpl = false;
-    uint32_t Size = 0;
-};
-
-// What lies behind the audio, and what becomes of it.
-struct TailPlan {
-    std::vector<TailChunk> Chunks;
-    int64_t ChunksEnd = 0;                          // behind the last chunk (a cut-off one of ours included)
-    int64_t TrailingStart = 0;                      // bytes behind the RIFF chunk, kept as they are
-    int64_t TrailingBytes = 0;
-};
-
-enum class TailVerdict { Ok, ReadFailed, UnknownData };
-
-// Walks the chunks behind the audio while they fit in the file. Beyond the RIFF end
-// only cue chunks and adtl lists count (a tag appended by a tagger is no chunk of
-// ours). Zero fill inside the RIFF chunk is dropped; anything else the walk cannot
-// place inside it is refused, for no write may remove bytes it does not understand.
-TailVerdict PlanTail(RiffFile& file, const WavFileLayout& layout, const WavWriteRequest& req,
-                     const ChunkEdits& edits, TailPlan& plan)
-{
-    const int64_t length = layout.FileLength;
-    int64_t walkEnd = layout.DataEnd;
-    if (!file.Seek(walkEnd))
-        return TailVerdict::ReadFailed;
-    // Pads only where they belong: behind odd data or an odd chunk.
-    ChunkWalk<RiffFile> walk(file, length - walkEnd, nullptr, PadRule::OddOffset, layout.DataStart);
-    ChunkInfo ck;
-    for (;;) {
-        if (!walk.Next(ck)) {
-            if (file.HadReadError())
-                return TailVerdict::ReadFailed;
-            walkEnd = std::max(walkEnd, walk.End());
-            break;
-        }
-        const int64_t pos = ck.HeaderPosition();
-        walkEnd = pos;  // a pad in front of it is walked
-        if (!IsChunkId(ck.ckid))
-            break;
-        unsigned char type[4] = {};
-        const bool cues = ck.ckid == FourCC("cue ") ||
-                          (IsListId(ck.ckid) && pos + 12 <= length && ReadExactly(file, type, 4) &&
-                           LoadU32(type) == FourCC("adtl"));
-        const bool ours = (cues && !req.KeepCues) ||
-                          std::find(edits.Dropped.begin(), edits.Dropped.end(), pos) != edits.Dropped.end();
-        if (file.HadReadError())
-            return TailVerdict::ReadFailed;
-        if (pos >= layout.RiffEnd && !ours)
-            break;
-        const int64_t end = ck.DataEnd();
-        if (end > length) {
-            // A cue chunk or list cut off by the end of the file is replaced like a whole one.
-            if (ours) {
-                plan.Chunks.push_back({pos, length, true, false, uint32_t(ck.cksize)});
-                walkEnd = length;
-            }
-            break;
-        }
-        plan.Chunks.push_back({pos, end, ours, ck.ckid == FourCC("smpl"), uint32_t(ck.cksize)});
-        walkEnd = end;
-        if (!walk.Skip(ck))
-            break;
-    }
-    plan.ChunksEnd = walkEnd;
-    plan.TrailingStart = walkEnd;
-    plan.TrailingBytes = length - walkEnd;
-    if (walkEnd >= layout.RiffEnd || !layout.RiffSizeValid)
-        return TailVerdict::Ok;
-    if (edits.UnknownFrom == walkEnd) {  // the edits write them anew
-        plan.TrailingStart = layout.RiffEnd;
-        plan.TrailingBytes = length - layout.RiffEnd;
-        return TailVerdict::Ok;
-    }
-    // Inside the RIFF chunk behind the last chunk: zero fill is dropped, anything else refused.
-    std::string block(size_t(std::min<int64_t>(layout.RiffEnd - walkEnd, int64_t(CopyBlock))), '\0');
-    for (int64_t at = walkEnd; at < layout.RiffEnd;) {
-        size_t n = size_t(std::min<int64_t>(layout.RiffEnd - at, int64_t(block.size())));
-        if (!ReadAt(file, at, block.data(), n))
-            return TailVerdict::ReadFailed;
-        if (std::any_of(block.begin(), block.begin() + std::ptrdiff_t(n), [](char c) { return c != 0; }))
-            return TailVerdict::UnknownData;
-        at += int64_t(n);
-    }
-    plan.TrailingStart = layout.RiffEnd;
-    plan.TrailingBytes = length - layout.RiffEnd;
-    return TailVerdict::Ok;
-}
-
-// The first chunk that is rewritten: every chunk from it on is dropped (ours) or moved
-// behind the new cue chunks (foreign); those before it stay in place. The first chunk
-// behind the audio unless the foreign chunks from there on pass MoveLimit.
-size_t FirstRewrittenChunk(const TailPlan& tail)
-{
-    size_t first = tail.Chunks.size();
-    int64_t foreign = 0;
-    while (first > 0) {
-        const TailChunk& ck = tail.Chunks[first - 1];
-        const int64_t add = ck.Ours ? 0 : (ck.End - ck.Begin) + (ck.End - ck.Begin) % 2;
-        if (foreign + add > MoveLimit)
-            break;
-        foreign += add;
-        --first;
-    }
-    return first;
 }
 
 // The sample loops of a "smpl" chunk name cue identifiers (editors store regions so);
@@ -419,114 +126,70 @@ bool SameBytes(RiffFile& file, int64_t at, const ByteBlock& bytes)
     return ReadAt(file, at, old.data(), old.size()) && std::memcmp(old.data(), bytes.Data.get(), bytes.Size) == 0;
 }
 
-}  // namespace
-
-WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::vector<CUEARRAY>& fileCues,
-                             WavWriteResult& result)
+// Nothing may ever be written inside the audio: its end is worked out once more here
+// from the data chunk alone, whatever the layout computed before says.
+int64_t AudioEndOf(const WavFileLayout& layout)
 {
-    WavWritePlan plan;
-    auto fail = [&](WavWriteStatus status) {
-        result.Status = status;
-        return std::move(plan);
-    };
-    const bool deleteMode = req.DeleteMode;
-    // The file's cues are read without a cap (a cut-off chunk's claim costs nothing: only
-    // the points the file holds are read) and without dropping duplicates, which the
-    // merge does against the list.
-    WavReadOptions readOptions = req.Read;
-    readOptions.MaxCues = INT32_MAX;
-    readOptions.DeleteDuplicates = false;
-    MergedCues merged{fileCues};
+    return layout.DataStart + std::min<int64_t>(layout.DataDeclared, layout.FileLength - layout.DataStart);
+}
+bool BehindTheAudio(const WavFileLayout& layout, int64_t writeStart)
+{
+    return writeStart >= AudioEndOf(layout) && writeStart <= layout.FileLength &&
+           layout.RiffSizePosition + layout.RiffSizeBytes <= layout.DataStart &&
+           layout.DataSizePosition + layout.DataSizeBytes <= layout.DataStart;
+}
 
-    result.Read = ReadWavCues(file, merged.Existing, 0, deleteMode, readOptions);
-    if (!result.Read.Ok())
-        return fail(WavWriteStatus::ReadFailed);
-    const WavFileLayout& layout = result.Read.Layout;
-    if (deleteMode && result.Read.Count == 0) {
-        plan.Unchanged = true;
-        return plan;
-    }
-    if (!deleteMode && !req.KeepCues) {
-        std::optional<ListCuePlaces> places;
-        if ((req.ReplaceEdited || req.Read.DeleteDuplicates) && result.Read.Count > 0)
-            places.emplace(*req.Cues, req.ListCount, req.ListRate, layout.Format.nSamplesPerSec);
-        MergeFileCues(*req.Cues, req.ListCount, result.Read.Count, req.Read.DeleteDuplicates,
-                      places ? &*places : nullptr, req.ReplaceEdited && places, merged);
-        result.Replaced = merged.Replaced;
-    }
-    const int32_t m = deleteMode || req.KeepCues ? result.Read.Count : merged.Kept;
-    result.Read.Count = m;
-    const int64_t n = deleteMode ? 0 : int64_t(req.ListCount) + m;
-    result.Cues = deleteMode ? m : n;
-    const bool fitsChunk = uint64_t(n) <= MaxCuePointsInChunk;
-    const uint32_t fileRate = layout.Format.nSamplesPerSec;
-    if (!deleteMode) {
-        result.BadCue = FindUnwritableCue(req, fileRate, result.BadCueWhat);
-        if (result.BadCue > 0)
-            return fail(WavWriteStatus::UnwritableCue);
-    }
-
-    ChunkEdits edits;
-    if (req.OtherChunks && !req.OtherChunks(file, layout, edits))
-        return fail(WavWriteStatus::TailReadFailed);
-    TailPlan tail;
-    switch (PlanTail(file, layout, req, edits, tail)) {
-    case TailVerdict::Ok:
-        break;
-    case TailVerdict::ReadFailed:
-        return fail(WavWriteStatus::TailReadFailed);
-    case TailVerdict::UnknownData:
-        return fail(WavWriteStatus::UnknownData);
-    }
-    size_t first = FirstRewrittenChunk(tail);
-    if (req.KeepCues) {  // only what the edits drop is rewritten, and what follows it
-        size_t dropped = 0;
-        while (dropped < tail.Chunks.size() && !tail.Chunks[dropped].Ours)
-            ++dropped;
-        first = std::max(first, dropped);
-    }
-    plan.WriteStart = first < tail.Chunks.size() ? tail.Chunks[first].Begin
-                      : first == 0              ? layout.DataEnd
-                                                : tail.ChunksEnd;
+// The foreign chunks from `first` on move behind the new ones: their old ranges, and
+// the bytes they take there with their pads.
+int64_t PlanMoves(const TailPlan& tail, size_t first, WavWritePlan& plan)
+{
     int64_t movedBytes = 0;
     for (size_t i = first; i < tail.Chunks.size(); ++i)
         if (!tail.Chunks[i].Ours) {
+            const int64_t size = tail.Chunks[i].End - tail.Chunks[i].Begin;
             plan.Moved.emplace_back(tail.Chunks[i].Begin, tail.Chunks[i].End);
-            movedBytes += (tail.Chunks[i].End - tail.Chunks[i].Begin) + (tail.Chunks[i].End - tail.Chunks[i].Begin) % 2;
+            movedBytes += size + size % 2;
         }
-    plan.TrailingStart = tail.TrailingStart;
-    plan.TrailingBytes = tail.TrailingBytes;
+    return movedBytes;
+}
 
-    // What the result needs must fit the file's size fields before anything is laid out.
+// The cue chunks of the list and the file's merged cues, `count` records in all.
+CueTailRequest TailRequestOf(const WavWriteRequest& req, const MergedCues& merged, int32_t count, uint32_t fileRate)
+{
     CueTailRequest tailReq;
     tailReq.Cues = req.Cues;
     tailReq.Existing = &merged.Existing;
-    tailReq.Count = fitsChunk ? int32_t(n) : 0;
+    tailReq.Count = count;
     tailReq.ListCount = req.ListCount;
+    tailReq.Taken = &merged.Taken;
     tailReq.ListRate = req.ListRate;
     tailReq.FileRate = fileRate;
-    tailReq.PadFirst = (plan.WriteStart - layout.DataStart) % 2 != 0;
-    CueTailSize size = fitsChunk && !req.KeepCues ? MeasureCueChunks(tailReq) : CueTailSize{};
-    std::string added = std::move(edits.Added);
-    if (req.KeepCues && tailReq.PadFirst && (!added.empty() || !plan.Moved.empty()))
-        added.insert(added.begin(), '\0');
-    size.Bytes += added.size();
-    const int64_t newRiffEnd = plan.WriteStart + int64_t(size.Bytes) + movedBytes;
-    plan.NewLength = newRiffEnd + tail.TrailingBytes;
-    const int64_t riffSize = newRiffEnd - layout.RiffDataStart;
-    const WavWriteStatus fits = CheckTailSizes(req.KeepCues ? 0 : uint64_t(n), size.List, riffSize, layout.Is64);
-    if (fits != WavWriteStatus::Ok)
-        return fail(fits);
+    return tailReq;
+}
 
-    // Nothing may ever be written inside the audio: its end is worked out once more here
-    // from the data chunk alone, whatever the layout computed above says.
-    const int64_t audioEnd =
-        layout.DataStart + std::min<int64_t>(layout.DataDeclared, layout.FileLength - layout.DataStart);
-    if (plan.WriteStart < audioEnd || plan.WriteStart > layout.FileLength ||
-        layout.RiffSizePosition + layout.RiffSizeBytes > layout.DataStart ||
-        layout.DataSizePosition + layout.DataSizeBytes > layout.DataStart)
-        return fail(WavWriteStatus::NotBehindAudio);
+// The new bytes at the write's start: the cue chunks (none where they stay), then the
+// chunks the edits add.
+ByteBlock BuildHead(const CueTailRequest& tailReq, CueTailSize size, const std::string& added, bool keepCues)
+{
+    ByteBlock head;
+    if (keepCues) {
+        head.Data = std::make_unique_for_overwrite<char[]>(added.size() + 1);
+        head.Size = 0;
+    } else {
+        size.Bytes -= added.size();
+        head = BuildCueChunks(tailReq, &size);
+    }
+    if (!head.Data)
+        return head;
+    return WithAddedChunks(std::move(head), added);
+}
 
+// The fields the write changes in place, in plan.Fields (and the loop identifiers of
+// moved smpl chunks in plan.MovedLoops); false on a read error.
+bool PlanFields(RiffFile& file, const WavFileLayout& layout, const TailPlan& tail, size_t first, int64_t riffSize,
+                const WavWriteRequest& req, const WavReadOptions& readOptions, MergedCues& merged, WavWritePlan& plan)
+{
+    const bool deleteMode = req.DeleteMode;
     // The fields the write changes: the RIFF size (in an RF64 file the one in ds64, the
     // header's staying 0xFFFFFFFF), the data size when it claimed more than the file
     // holds (else the new chunks would count as audio; written first, so that the header
@@ -560,16 +223,18 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
         merged.NoteDeleted(file, readOptions);
     for (const ChunkInfo& smpl : layout.FrontSmplChunks)
         if (!RenumberLoops(file, smpl, newId, fields))
-            return fail(WavWriteStatus::TailReadFailed);
+            return false;
     for (size_t i = 0; i < tail.Chunks.size(); ++i)
         if (tail.Chunks[i].Smpl && !RenumberLoops(file, SmplInfo(tail.Chunks[i]), newId,
                                                   i < first ? fields : plan.MovedLoops))
-            return fail(WavWriteStatus::TailReadFailed);
+            return false;
 
-    if (!PlaceInPlaceEdits(edits.InPlace, {layout.DataStart, audioEnd, plan.WriteStart}, plan.Moved, fields,
-                           plan.MovedLoops))
-        return fail(WavWriteStatus::NotBehindAudio);
+    return true;
+}
 
+// The old bytes of everything the write changes, for its journal; false on a read error.
+bool FillJournal(RiffFile& file, const WavFileLayout& layout, int64_t audioEnd, WavWritePlan& plan)
+{
     JournalPlan& journal = plan.Journal;
     journal.Identity = file.Identity();
     journal.OldLength = layout.FileLength;
@@ -577,22 +242,116 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
     journal.TailStart = plan.WriteStart;
     journal.AudioStart = layout.DataStart;
     journal.AudioEnd = audioEnd;
-    for (const JournalField& f : fields) {
+    for (const JournalField& f : plan.Fields) {
         JournalField old{f.Offset, std::string(f.Bytes.size(), '\0')};
         if (!ReadAt(file, f.Offset, old.Bytes.data(), old.Bytes.size()))
-            return fail(WavWriteStatus::TailReadFailed);
+            return false;
         journal.Fields.push_back(std::move(old));
     }
-    if (req.KeepCues) {
-        plan.Head.Data = std::make_unique_for_overwrite<char[]>(added.size() + 1);
-        plan.Head.Size = 0;
-    } else {
-        size.Bytes -= added.size();
-        plan.Head = BuildCueChunks(tailReq, &size);
+    return true;
+}
+
+}  // namespace
+
+WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::vector<CUEARRAY>& fileCues,
+                             WavWriteResult& result)
+{
+    WavWritePlan plan;
+    auto fail = [&](WavWriteStatus status) {
+        result.Status = status;
+        return std::move(plan);
+    };
+    const bool deleteMode = req.DeleteMode;
+    // The file's cues are read without a cap (a cut-off chunk's claim costs nothing: only
+    // the points the file holds are read) and without dropping duplicates, which the
+    // merge does against the list.
+    WavReadOptions readOptions = req.Read;
+    readOptions.MaxCues = INT32_MAX;
+    readOptions.DeleteDuplicates = false;
+    MergedCues merged{fileCues};
+
+    result.Read = ReadWavCues(file, merged.Existing, 0, deleteMode, readOptions);
+    if (!result.Read.Ok())
+        return fail(WavWriteStatus::ReadFailed);
+    const WavFileLayout& layout = result.Read.Layout;
+    if (deleteMode && result.Read.Count == 0) {
+        plan.Unchanged = true;
+        return plan;
     }
+    // Whatever the write replaces must have been read whole: what the reader could not
+    // keep with a cue would be lost.
+    if (!deleteMode && !req.KeepCues && !result.Read.Unkept.empty()) {
+        result.UnkeptWhat = result.Read.Unkept;
+        return fail(WavWriteStatus::WouldLoseData);
+    }
+    if (!deleteMode && !req.KeepCues) {
+        std::optional<ListCuePlaces> places;
+        if ((req.ReplaceEdited || req.Read.DeleteDuplicates) && result.Read.Count > 0)
+            places.emplace(*req.Cues, req.ListCount, req.ListRate, layout.Format.nSamplesPerSec);
+        MergeFileCues(*req.Cues, req.ListCount, result.Read.Count, req.Read.DeleteDuplicates,
+                      places ? &*places : nullptr, req.ReplaceEdited && places, merged);
+        result.Replaced = merged.Replaced;
+    }
+    const int32_t m = deleteMode || req.KeepCues ? result.Read.Count : merged.Kept;
+    result.Read.Count = m;
+    const int64_t n = deleteMode ? 0 : int64_t(req.ListCount) + m;
+    result.Cues = deleteMode ? m : n;
+    const bool fitsChunk = uint64_t(n) <= MaxCuePointsInChunk;
+    const uint32_t fileRate = layout.Format.nSamplesPerSec;
+    if (!deleteMode) {
+        result.BadCue = FindUnwritableCue(req, fileRate, result.BadCueWhat);
+        if (result.BadCue > 0)
+            return fail(WavWriteStatus::UnwritableCue);
+    }
+
+    ChunkEdits edits;
+    if (req.OtherChunks && !req.OtherChunks(file, layout, edits))
+        return fail(WavWriteStatus::TailReadFailed);
+    TailPlan tail;
+    const WavWriteStatus tailStatus = PlanCheckedTail(file, layout, req, edits, tail, result);
+    if (tailStatus != WavWriteStatus::Ok)
+        return fail(tailStatus);
+    const size_t first = FirstRewrittenOf(tail, req.KeepCues);
+    plan.WriteStart = first < tail.Chunks.size() ? tail.Chunks[first].Begin
+                      : first == 0              ? layout.DataEnd
+                                                : tail.ChunksEnd;
+    const int64_t movedBytes = PlanMoves(tail, first, plan);
+    plan.TrailingStart = tail.TrailingStart;
+    plan.TrailingBytes = tail.TrailingBytes;
+
+    // What the result needs must fit the file's size fields before anything is laid out.
+    CueTailRequest tailReq = TailRequestOf(req, merged, fitsChunk ? int32_t(n) : 0, fileRate);
+    tailReq.PadFirst = (plan.WriteStart - layout.DataStart) % 2 != 0;
+    CueTailSize size = fitsChunk && !req.KeepCues ? MeasureCueChunks(tailReq) : CueTailSize{};
+    std::string added = std::move(edits.Added);
+    if (req.KeepCues && tailReq.PadFirst && (!added.empty() || !plan.Moved.empty()))
+        added.insert(added.begin(), '\0');
+    size.Bytes += added.size();
+    const int64_t newRiffEnd = plan.WriteStart + int64_t(size.Bytes) + movedBytes;
+    plan.NewLength = newRiffEnd + tail.TrailingBytes;
+    const int64_t riffSize = newRiffEnd - layout.RiffDataStart;
+    const WavWriteStatus fits = CheckTailSizes(req.KeepCues ? 0 : uint64_t(n), size.List, riffSize, layout.Is64);
+    if (fits != WavWriteStatus::Ok)
+        return fail(fits);
+
+    const int64_t audioEnd = AudioEndOf(layout);
+    if (!BehindTheAudio(layout, plan.WriteStart))
+        return fail(WavWriteStatus::NotBehindAudio);
+
+    if (!PlanFields(file, layout, tail, first, riffSize, req, readOptions, merged, plan))
+        return fail(WavWriteStatus::TailReadFailed);
+    if (!PlaceInPlaceEdits(edits.InPlace, {layout.DataStart, audioEnd, plan.WriteStart}, plan.Moved, plan.Fields,
+                           plan.MovedLoops))
+        return fail(WavWriteStatus::NotBehindAudio);
+    if (!FillJournal(file, layout, audioEnd, plan))
+        return fail(WavWriteStatus::TailReadFailed);
+    const std::vector<JournalField>& fields = plan.Fields;
+    const JournalPlan& journal = plan.Journal;
+    plan.Head = BuildHead(tailReq, size, added, req.KeepCues);
     if (!plan.Head.Data)
         return fail(WavWriteStatus::LayoutFailed);
-    plan.Head = WithAddedChunks(std::move(plan.Head), added);
+    if (!ReadsBackAsWritten(file, plan, req.KeepCues ? m : n, readOptions))
+        return fail(WavWriteStatus::UnknownData);
     // A write that would leave every byte as it is (a list the file holds, written
     // again) is done without touching the file.
     plan.Unchanged = plan.NewLength == layout.FileLength && plan.Moved.empty() && plan.MovedLoops.empty() &&
@@ -602,6 +361,53 @@ WavWritePlan PlanWavCueWrite(RiffFile& file, const WavWriteRequest& req, std::ve
                                 [](const JournalField& a, const JournalField& b) { return a.Bytes == b.Bytes; });
     return plan;
 }
+
+namespace {
+
+// Why the file could not be opened for the write (Ok: a delete of a file without cues).
+WavWriteStatus WhyNotOpen(FileSystemPort& files, const std::string& path, const WavWriteRequest& req, OpenError why,
+                          WavWriteResult& result)
+{
+    if (why == OpenError::Locked)
+        return WavWriteStatus::Locked;
+    if (why == OpenError::NotRegular)
+        return WavWriteStatus::NotRegular;
+    // Read-only or gone: the read says first what is wrong with the file, if anything.
+    WavReadOptions readOptions = req.Read;
+    readOptions.MaxCues = INT32_MAX;
+    readOptions.DeleteDuplicates = false;
+    std::vector<CUEARRAY> cues;
+    result.Read = ReadWavCues(files, path, cues, 0, true, readOptions);
+    if (!result.Read.Ok())
+        return WavWriteStatus::ReadFailed;
+    if (req.DeleteMode && result.Read.Count == 0)
+        return WavWriteStatus::Ok;
+    return WavWriteStatus::CannotOpenForWriting;
+}
+
+// The journal of the write, made before the first byte changes.
+WavWriteStatus SaveJournal(FileSystemPort& files, const std::string& path, ReadOnceFile& once,
+                           const WavWritePlan& plan, WriteBackup& backup, WavWriteResult& result)
+{
+    const int64_t oldLength = plan.Journal.OldLength;
+    switch (WriteBackup::Save(files, path, once, plan.Journal, backup,
+                              once.OldTail(plan.WriteStart, oldLength - plan.WriteStart))) {
+    case WriteBackup::SaveResult::Saved:
+        break;
+    case WriteBackup::SaveResult::InTheWay:
+        result.JournalPath = backup.InTheWayPath;
+        result.JournalOwner = backup.InTheWayOwner >= 0 ? files.UserName(uint32_t(backup.InTheWayOwner)) : "";
+        return WavWriteStatus::JournalInTheWay;
+    case WriteBackup::SaveResult::NoJournal:
+        result.JournalReason = backup.Reason;
+        return WavWriteStatus::NoJournal;
+    case WriteBackup::SaveResult::Failed:
+        return WavWriteStatus::JournalFailed;
+    }
+    return WavWriteStatus::Ok;
+}
+
+}  // namespace
 
 WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, const WavWriteRequest& req)
 {
@@ -615,22 +421,8 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     // One descriptor, locked, for the read, the write and the length change.
     OpenError why = OpenError::None;
     auto file = files.OpenReadWrite(path, &why);
-    if (!file) {
-        if (why == OpenError::Locked)
-            return fail(WavWriteStatus::Locked);
-        if (why == OpenError::NotRegular)
-            return fail(WavWriteStatus::NotRegular);
-        // Read-only or gone: the read says first what is wrong with the file, if anything.
-        WavReadOptions readOptions = req.Read;
-        readOptions.MaxCues = INT32_MAX;
-        readOptions.DeleteDuplicates = false;
-        result.Read = ReadWavCues(files, path, fileCues, 0, true, readOptions);
-        if (!result.Read.Ok())
-            return fail(WavWriteStatus::ReadFailed);
-        if (req.DeleteMode && result.Read.Count == 0)
-            return result;
-        return fail(WavWriteStatus::CannotOpenForWriting);
-    }
+    if (!file)
+        return fail(WhyNotOpen(files, path, req, why, result));
     // Still the file of that name (not replaced by a save by rename while the lock was
     // awaited): everything the write decides on is read after this, under the lock and
     // through this descriptor.
@@ -662,16 +454,9 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
         return fail(WavWriteStatus::ChangedByOther);
 
     WriteBackup backup;
-    switch (WriteBackup::Save(files, path, once, plan.Journal, backup,
-                              once.OldTail(plan.WriteStart, oldLength - plan.WriteStart))) {
-    case WriteBackup::SaveResult::Saved:
-        break;
-    case WriteBackup::SaveResult::InTheWay:
-        result.JournalPath = JournalPathFor(path);
-        return fail(WavWriteStatus::JournalInTheWay);
-    case WriteBackup::SaveResult::Failed:
-        return fail(WavWriteStatus::JournalFailed);
-    }
+    const WavWriteStatus saved = SaveJournal(files, path, once, plan, backup, result);
+    if (saved != WavWriteStatus::Ok)
+        return fail(saved);
 
     // The data size first (see the plan); a growing file gets its new length next, so
     // that it only ever has the old or the new one.
@@ -704,7 +489,9 @@ WavWriteResult WriteWavCues(FileSystemPort& files, const std::string& path, cons
     }
     // The journal goes while the lock is still held, so no other program can take the
     // finished write for an interrupted one.
-    backup.Discard(files);
+    bool durable = true;
+    backup.Discard(files, &durable);
+    result.NotDurable = !durable;
     // Another program may have renamed a file over this one while it was written: the
     // cues are then in the file that lost the name.
     const bool stillNamed = files.IdentityOf(path, named) && named == file->Identity();

@@ -10,6 +10,24 @@
 #include "riff/wav_cue_reader.h"
 #include "riff/wav_journal.h"
 
+// The kinds of chunk behind the audio that a write replaces (the rest it keeps, moved at
+// most): an identifier, with the list type for lists (0: any type).
+struct ReplacedChunks {
+    std::vector<std::pair<uint32_t, uint32_t>> Kinds;
+    bool Covers(uint32_t id, uint32_t listType) const
+    {
+        for (const auto& [kind, type] : Kinds)
+            if (kind == id && (type == 0 || type == listType))
+                return true;
+        return false;
+    }
+};
+// A cue write replaces the cue chunks and adtl lists (of either spelling of "LIST").
+inline ReplacedChunks CueChunksReplaced()
+{
+    return {{{FourCC("cue "), 0}, {FourCC("LIST"), FourCC("adtl")}, {FourCC("list"), FourCC("adtl")}}};
+}
+
 struct WavWriteRequest {
     const std::vector<CUEARRAY>* Cues = nullptr;  // the list in records 0 .. ListCount-1 (left as it is:
                                                   // the file's cues are merged in the writer's own storage)
@@ -20,6 +38,7 @@ struct WavWriteRequest {
     // Prefix and DeleteDuplicates apply to the file's cues. MaxCues bounds the list in
     // memory, not the file: a write is limited only by what a WAV file can describe.
     WavReadOptions Read;
+    ReplacedChunks Replaces = CueChunksReplaced();
     // Other chunks the write changes (bext, LIST/INFO), planned from the file it reads.
     ChunkEditPlanner OtherChunks;
     bool KeepCues = false;  // the cue chunks stay as they are: only OtherChunks is written
@@ -34,6 +53,8 @@ enum class WavWriteStatus {
     UnwritableCue,         // BadCue (from 1) cannot be stored: BadCueWhat
     TailReadFailed,        // what lies behind the audio could not be read
     UnknownData,           // bytes behind the audio that are not in chunks
+    WouldLoseData,         // the write would drop what the reader could not keep: UnkeptWhat names it
+    UnreplaceableChunk,    // a cue chunk or adtl list at ChunkAt that was read but would stay as it is
     RiffTooLarge,          // the RIFF size would pass 4 GiB
     TooManyCues,           // Cues (list and file together) exceed MaxCuePointsInChunk
     ListTooLarge,          // the adtl list of the Cues would pass 4 GiB
@@ -41,7 +62,9 @@ enum class WavWriteStatus {
     LayoutFailed,          // the new chunks' sizes disagree with their bytes
     ChangedByOther,        // replaced or resized by another program since it was read
     JournalFailed,         // what the write changes could not be saved first
-    JournalInTheWay,       // the journal's name is taken (JournalPath): by something this program may not replace
+    JournalInTheWay,       // the journal's name is taken (JournalPath): by a journal this program may not
+                           // replace (JournalOwner's, when another user's)
+    NoJournal,             // no journal can be made anywhere: JournalReason says why
     ReplacedWhileWriting,  // another program renamed a file over it while it was written
     WriteFailed,           // a write step failed; Restored says whether the file was put back
     TruncateFailed,        // the final cut failed; Restored likewise
@@ -55,8 +78,15 @@ struct WavWriteResult {
     int64_t Replaced = 0;  // the file's cues dropped for ReplaceEdited
     int32_t BadCue = -1;
     std::string BadCueWhat;
+    std::string UnkeptWhat;
+    int64_t ChunkAt = -1;
     bool Restored = true;
     std::string JournalPath;
+    std::string JournalOwner;
+    std::string JournalReason;
+    // Written, but the removal of its journal could not be synced: after a power cut the
+    // journal could come back and undo the write at the next open.
+    bool NotDurable = false;
     bool Ok() const { return Status == WavWriteStatus::Ok; }
 };
 

@@ -19,6 +19,22 @@
 
 // Beside the WAV file; a name too long for the file system is cut and given a hash.
 std::string JournalPathFor(const std::string& wavPath);
+// In the user's journal folder (FileSystemPort::JournalFolder), named by the file's
+// identity: where the journal goes when the WAV file's own folder takes none.
+std::string PrivateJournalPath(const std::string& folder, const FileIdentity& identity);
+
+// What stands at a journal's name that a write finds taken, once the file's recovery has run.
+enum class TakenName {
+    Leftover,        // the user's own journal that can do no harm (empty, or its file already
+                     // holds its old bytes): the write replaces it
+    OthersJournal,   // a journal of this file by another user, who would apply it: the write waits
+    OwnUntrusted,    // the user's own, but open to others or linked twice: the user must look
+    Blocked,         // anything else (a link, a folder, another user's file, a journal of
+                     // another file): the write uses the user's journal folder
+};
+// `owner`: who owns what stands there.
+TakenName ExamineTakenName(FileSystemPort& files, const std::string& journalPath, RiffFile& wav,
+                           const std::string& wavPath, uint32_t& owner);
 
 // Old bytes of a few small fields (size fields, chunk identifiers) at an offset.
 struct JournalField {
@@ -43,6 +59,8 @@ struct JournalPlan {
 struct JournalHeader {
     JournalPlan Plan;
     uint64_t AudioHash = 0;
+    std::string Name;         // the file name (without its folder) of the WAV file it belongs to
+    bool HeaderRead = false;  // Decode: the plan and its fields were read whole (also when Short)
 
     std::string Encode() const;
     enum class Parse { Complete, Short, Damaged };
@@ -51,38 +69,50 @@ struct JournalHeader {
     static Parse Decode(RiffFile& file, int64_t length, JournalHeader& out, int64_t& bytesRead);
 };
 
-// The old bytes of a write, in the journal file or, where none could be made, in memory.
+// The old bytes of a write, in its journal: beside the WAV file or in the user's journal folder.
 class WriteBackup {
 public:
     // Old bytes at a file offset of the tail.
     bool ReadTail(int64_t offset, void* buffer, size_t count);
     const JournalPlan& Plan() const { return plan_; }
     bool HasJournal() const { return journal_ != nullptr; }
-    // Done: the journal is removed and its removal synced. Called while the WAV file is
-    // still locked, so no other program can find the journal of a finished write.
-    // False when the journal could not be removed.
-    bool Discard(FileSystemPort& files);
+    const std::string& Path() const { return path_; }
+    // Done: the journal is removed and its removal synced (tried again when the sync
+    // fails). Called while the WAV file is still locked, so no other program can find the
+    // journal of a finished write. One that cannot be removed is emptied, which makes it
+    // harmless. False when it could not be removed; `durable` false when the removal
+    // could not be synced (after a power cut the journal could return).
+    bool Discard(FileSystemPort& files, bool* durable = nullptr);
 
-    enum class SaveResult { Saved, InTheWay, Failed };
-    // Saves the journal (synced, with its folder) or, when the folder is not writable,
-    // the old bytes in memory. InTheWay: the journal's name is taken (by a journal this
-    // program may not apply, a link, a folder or a FIFO). Failed: any other failure,
-    // with nothing left behind. `oldTail`, when given, holds the bytes [TailStart,
-    // OldLength) as the caller read them through `wav`, so that they are not read again.
+    enum class SaveResult { Saved, InTheWay, Failed, NoJournal };
+    // Saves the journal, synced with its folder: beside the WAV file, or where that
+    // folder takes none (no permission, read-only, its name blocked) in the user's
+    // journal folder. InTheWay: the name is taken by a journal the write may not replace
+    // (InTheWayPath, InTheWayOwner say which and whose). NoJournal: none can be made
+    // anywhere (Reason says why). Failed: any other failure, with nothing left behind.
+    // `oldTail`, when given, holds the bytes [TailStart, OldLength) as the caller read them
+    // through `wav`, so that they are not read again.
     static SaveResult Save(FileSystemPort& files, const std::string& wavPath, RiffFile& wav, const JournalPlan& plan,
                            WriteBackup& out, const char* oldTail = nullptr);
+    std::string Reason;
+    std::string InTheWayPath;
+    int64_t InTheWayOwner = -1;  // another user's journal; -1: the user's own
 
     // Puts every old byte back through the write's own descriptor: the old length first,
     // so that a rollback cut short leaves a length a later one accepts.
     bool Restore(RiffFile& wav);
 
 private:
-    friend struct RecoveryResult RecoverInterruptedWrite(FileSystemPort& files, const std::string& wavPath);
+    friend struct RecoveryResult RecoverFrom(FileSystemPort& files, const std::string& wavPath,
+                                             const std::string& path, bool beside);
+    // Opens the journal at `path` (a new file, or a harmless leftover replaced); false
+    // when the name is taken (`taken` says by what) or the folder takes nothing.
+    bool OpenAt(FileSystemPort& files, const std::string& path, RiffFile& wav, const std::string& wavPath,
+                bool& taken);
     JournalPlan plan_;
     std::string path_;
     std::unique_ptr<RiffFile> journal_;
     int64_t tailOffset_ = 0;  // where the tail bytes begin in the journal
-    std::string memoryTail_;
 };
 
 enum class Recovery {
@@ -101,12 +131,18 @@ struct RecoveryResult {
     Recovery Outcome = Recovery::None;
     std::string AsidePath;
     std::string JournalPath;
-    bool JournalLeft = false;  // RolledBack, but the journal could not be removed
+    bool JournalLeft = false;  // RolledBack, but the journal could not be removed (it was emptied)
+    // Untrusted: what stands at the journal's name, and whose it is (Owner named by OwnerName).
+    TakenName Taken = TakenName::Blocked;
+    std::string OwnerName;
 };
 
-// Looks for a journal of the file and rolls the file back when it is still in a state
-// the interrupted write could have left.
+// Looks for a journal of the file (beside it and in the user's journal folder) and rolls
+// the file back when it is still in a state the interrupted write could have left.
 RecoveryResult RecoverInterruptedWrite(FileSystemPort& files, const std::string& wavPath);
+// The same for the journal at `path`; `beside`: the one beside the WAV file, which must
+// name it.
+RecoveryResult RecoverFrom(FileSystemPort& files, const std::string& wavPath, const std::string& path, bool beside);
 
 // The message a front end shows for an outcome, or "" when there is nothing to say.
 std::string RecoveryMessage(const RecoveryResult& result, const std::string& wavPath);

@@ -177,7 +177,7 @@ SplitResult RunSplit(FileSystemPort& files, const SplitJob& job, const SplitCont
             job.Plan.Type == TrackFileType::Flac
                 ? WriteFlacTrack(*src.File, src.Audio, t.Begin, t.Frames(), tags, job.FlacLevel, sink, copy)
                 : WriteWavTrack(*src.File, src.Audio, t.Begin, t.Frames(),
-                                TrackMetadataFor(src.Audio, t.Begin, tags, t.Cues), sink, copy);
+                                TrackWavMetadata(src.Audio, t.Begin, tags, t.Cues), sink, copy);
         const bool flushed = r.Status == TrackWriteStatus::Ok && sink.Flush();
         // The file before is complete or has failed by now, whatever became of this one.
         const bool previousOk = previous.Wait();
@@ -243,7 +243,7 @@ SplitResult RunJoin(FileSystemPort& files, const JoinJob& job, const SplitContro
     std::vector<OpenedSource> inputs(job.Inputs.size());
     FileIdentity outId, inId;
     const bool outExists = files.IdentityOf(job.Output, outId);
-    TrackMetadata metadata;
+    TrackFileMetadata metadata;
     uint64_t dataBytes = 0;
     SplitProgress progress;
     progress.Files = int(inputs.size());

@@ -45,7 +45,7 @@ TrackWriteResult CopyFrames(RiffFile& source, const SourceAudio& audio, int64_t 
                             const CopyControl& control, int64_t progressBase = 0);
 
 // What stands in front of a WAV file's samples and behind them.
-struct TrackMetadata {
+struct TrackFileMetadata {
     std::string Bext;  // copied as given (empty: none)
     std::vector<std::pair<uint32_t, std::string>> Info;  // LIST/INFO texts (none: no list)
     std::vector<CUEARRAY> Cues;  // at the file's rate
@@ -56,15 +56,15 @@ struct WavLayout {
     bool Ok = false;     // false: the cues do not fit a cue chunk
 };
 // RIFF, or RF64 with a ds64 chunk when the file would pass 4 GiB.
-WavLayout LayOutWav(const std::string& fmtBody, const TrackMetadata& metadata, uint64_t dataBytes, uint32_t rate);
+WavLayout LayOutWav(const std::string& fmtBody, const TrackFileMetadata& metadata, uint64_t dataBytes, uint32_t rate);
 
 // The track's bext (its title as the description, the time reference moved to the
 // track's start) and INFO (title, track number, album and performer where missing).
-TrackMetadata TrackMetadataFor(const SourceAudio& audio, int64_t begin, const TrackTags& tags,
+TrackFileMetadata TrackWavMetadata(const SourceAudio& audio, int64_t begin, const TrackTags& tags,
                              std::vector<CUEARRAY> cues);
 
 TrackWriteResult WriteWavTrack(RiffFile& source, const SourceAudio& audio, int64_t begin, int64_t frames,
-                               const TrackMetadata& metadata, ByteSink& sink, const CopyControl& control);
+                               const TrackFileMetadata& metadata, ByteSink& sink, const CopyControl& control);
 
 // Integer audio of 8 to 24 bits; false for float and wider samples.
 bool FlacCanHold(const WavFormat& format);

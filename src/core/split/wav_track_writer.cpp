@@ -73,7 +73,7 @@ TrackWriteResult CopyFrames(RiffFile& source, const SourceAudio& audio, int64_t 
     return {};
 }
 
-WavLayout LayOutWav(const std::string& fmtBody, const TrackMetadata& metadata, uint64_t dataBytes, uint32_t rate)
+WavLayout LayOutWav(const std::string& fmtBody, const TrackFileMetadata& metadata, uint64_t dataBytes, uint32_t rate)
 {
     WavLayout layout;
     std::string chunks;
@@ -120,9 +120,10 @@ WavLayout LayOutWav(const std::string& fmtBody, const TrackMetadata& metadata, u
     return layout;
 }
 
-TrackMetadata TrackMetadataFor(const SourceAudio& audio, int64_t begin, const TrackTags& tags, std::vector<CUEARRAY> cues)
+TrackFileMetadata TrackWavMetadata(const SourceAudio& audio, int64_t begin, const TrackTags& tags,
+                                   std::vector<CUEARRAY> cues)
 {
-    TrackMetadata m;
+    TrackFileMetadata m;
     m.Bext = audio.Bext;
     if (m.Bext.size() >= BextTimeReference + 8) {
         std::memset(m.Bext.data(), 0, BextDescription);
@@ -142,7 +143,7 @@ TrackMetadata TrackMetadataFor(const SourceAudio& audio, int64_t begin, const Tr
 }
 
 TrackWriteResult WriteWavTrack(RiffFile& source, const SourceAudio& audio, int64_t begin, int64_t frames,
-                               const TrackMetadata& metadata, ByteSink& sink, const CopyControl& control)
+                               const TrackFileMetadata& metadata, ByteSink& sink, const CopyControl& control)
 {
     const uint64_t dataBytes = uint64_t(frames) * uint64_t(audio.FrameBytes);
     const WavLayout layout = LayOutWav(audio.FmtBody, metadata, dataBytes, audio.Format.nSamplesPerSec);

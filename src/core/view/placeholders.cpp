@@ -137,6 +137,32 @@ CompiledTemplate::CompiledTemplate(std::string text, std::vector<std::string_vie
     padded_.append(WriteSlack, ' ');
 }
 
+std::shared_ptr<const CompiledTemplate> SharedTemplate(const std::string& text,
+                                                       const std::vector<std::string_view>& names)
+{
+    struct Entry {
+        std::string Text;
+        std::vector<std::string_view> Names;
+        std::shared_ptr<const CompiledTemplate> Template;
+    };
+    // A few: the lines of points and ranges, the time, the header and the footer.
+    constexpr size_t Kept = 8;
+    thread_local std::vector<Entry> cache;
+    thread_local size_t next = 0;
+    for (const Entry& e : cache)
+        if (e.Text == text && e.Names == names)
+            return e.Template;
+    Entry entry{text, names, std::make_shared<const CompiledTemplate>(text, names)};
+    auto made = entry.Template;
+    if (cache.size() < Kept) {
+        cache.push_back(std::move(entry));
+    } else {
+        cache[next] = std::move(entry);
+        next = (next + 1) % Kept;
+    }
+    return made;
+}
+
 bool CompiledTemplate::IsNameRunName(int& first, std::string_view& run, int& second) const
 {
     if (!splitOk_ || pieces_.size() != 3 || pieces_[0].Name < 0 || pieces_[1].Name >= 0 || pieces_[2].Name < 0)

@@ -2,6 +2,7 @@
 // Template placeholders and the one rule for where the view breaks lines.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,12 @@ private:
     // Name by name, as ReplaceAllIgnoreCase in the names' order.
     std::string ExpandByName(const std::string_view* values) const;
 };
+
+// The template for text and names, split once and shared: the view is made anew for each
+// change with the same few templates. The names must stay valid for the program's life
+// (the callers pass literals).
+std::shared_ptr<const CompiledTemplate> SharedTemplate(const std::string& text,
+                                                       const std::vector<std::string_view>& names);
 
 // Occurrences of placeholder (without case, left to right, not overlapping).
 int CountIgnoreCase(const std::string& text, std::string_view placeholder);

@@ -30,7 +30,7 @@ std::string ExpandFrame(const std::string& text, const Totals& t)
 {
     const std::string* values[] = {&t.Cues, &t.Ranges, &t.Points, &t.Time, &t.File,
                                    &t.Perf, &t.Title,  &LineFeed, &Tab};
-    return CompiledTemplate(text, FrameNames).Expand(values);
+    return SharedTemplate(text, FrameNames)->Expand(values);
 }
 
 void AppendLines(std::vector<std::string>& lines, std::string text)
@@ -66,7 +66,7 @@ unsigned SpecialsOf(std::string_view text)
 struct CuePass {
     const RenderInput& In;
     const TimeTextFormatter TimeText;
-    const CompiledTemplate Ranges, Points;
+    const std::shared_ptr<const CompiledTemplate> Ranges, Points;
     const bool PointEnds;  // a point shows its end and length only where its template asks
     const unsigned SeparatorSpecials;
     const bool FixedBreaks;  // the templates or the time texts themselves may break lines
@@ -74,8 +74,9 @@ struct CuePass {
     mutable std::string PointEnd, PointLength;    // reused from cue to cue
     mutable GridRow Scratch;                      // the cells of a cue when no grid is kept
     explicit CuePass(const RenderInput& in)
-        : In(in), TimeText(*in.Format, in.TimeSampleRate, in.Timecode), Ranges(in.Format->FormatRanges, CueNames),
-          Points(in.Format->FormatPoints, CueNames),
+        : In(in), TimeText(*in.Format, in.TimeSampleRate, in.Timecode),
+          Ranges(SharedTemplate(in.Format->FormatRanges, CueNames)),
+          Points(SharedTemplate(in.Format->FormatPoints, CueNames)),
           PointEnds(CountIgnoreCase(in.Format->FormatPoints, "%end") +
                         CountIgnoreCase(in.Format->FormatPoints, "%length") >
                     0),
@@ -146,7 +147,7 @@ struct CuePass {
                                            cells[1],  cue.Description.empty() ? std::string_view() : format.FormatSeparator,
                                            "\n",      "\t",
                                            loudness[0], loudness[1], loudness[2]};
-        const CompiledTemplate& lineTemplate = range ? Ranges : Points;
+        const CompiledTemplate& lineTemplate = range ? *Ranges : *Points;
         // Made in the buffer kept from cue to cue, then copied once into its line.
         const char* last = nullptr;
         if (!percent) last = lineTemplate.WriteDirectWithin(Line.data(), Line.data() + Line.size(), values);

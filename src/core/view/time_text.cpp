@@ -287,21 +287,22 @@ bool Wrap(char* out, const UnitText& text, int64_t limit)
     return true;
 }
 
+const std::vector<std::string_view> TimeNames{"%h", "%m", "%s", "%f", "%p", "%t"};
 }  // namespace
 
 TimeTextFormatter::TimeTextFormatter(const DISPLAYFORMAT& format, int32_t samplesRate, const TimecodeClock& clock)
     : samplesRate_(samplesRate), hasH_(Present(format.FormatTime, 'h')), hasM_(Present(format.FormatTime, 'm')),
       hasS_(Present(format.FormatTime, 's')), hasF_(Present(format.FormatTime, 'f')),
       hasP_(Present(format.FormatTime, 'p')), hasT_(Present(format.FormatTime, 't')), clock_(clock),
-      mayHoldPercent_(false), pattern_(format.FormatTime, {"%h", "%m", "%s", "%f", "%p", "%t"}), maxSize_(0),
+      mayHoldPercent_(false), pattern_(SharedTemplate(format.FormatTime, TimeNames)), maxSize_(0),
       integerLimit_(0)
 {
     for (int unit = 0; unit < 5; ++unit) {
         const auto d = Clamped(DigitsOf(static_cast<TimeUnit>(unit), format));
         digits_[unit] = {d.Leading, d.Fractional};
     }
-    mayHoldPercent_ = pattern_.LiteralsHoldPercent();
-    maxSize_ = pattern_.MaxDirectSize(UnitRoom);
+    mayHoldPercent_ = pattern_->LiteralsHoldPercent();
+    maxSize_ = pattern_->MaxDirectSize(UnitRoom);
     // Seconds with their fraction, below minutes or hours or alone. The exact quotient
     // q = samples * 10^F / rate and the x87 one differ by less than 10^F * samples * 2^-64;
     // below 2^62 / 10^F samples that is less than 1/(4 rate), while q lies at least
@@ -313,7 +314,7 @@ TimeTextFormatter::TimeTextFormatter(const DISPLAYFORMAT& format, int32_t sample
     // "%m:%s" and its like: minutes of up to three digits, seconds of up to two before the point.
     int first = -1, second = -1;
     std::string_view run;
-    if (integerLimit_ > 0 && hasM_ && !hasH_ && pattern_.IsNameRunName(first, run, second) &&
+    if (integerLimit_ > 0 && hasM_ && !hasH_ && pattern_->IsNameRunName(first, run, second) &&
         first == static_cast<int>(TimeUnit::Minutes) && second == static_cast<int>(TimeUnit::Seconds) &&
         run.size() < sizeof minSecRun_ && digits_[static_cast<int>(TimeUnit::Minutes)].Leading <= 3 &&
         digits_[static_cast<int>(TimeUnit::Seconds)].Leading <= 2) {
@@ -450,9 +451,9 @@ void TimeTextFormatter::AppendUnits(std::string& out, const std::string_view* va
 {
     if (maxSize_ <= 512) {
         char text[512 + CompiledTemplate::WriteSlack];
-        out.append(text, static_cast<size_t>(pattern_.WriteDirect(text, values) - text));
+        out.append(text, static_cast<size_t>(pattern_->WriteDirect(text, values) - text));
     } else {
-        pattern_.AppendExpanded(out, values, false);
+        pattern_->AppendExpanded(out, values, false);
     }
 }
 
@@ -547,7 +548,7 @@ bool TimeTextFormatter::AppendExact(std::string& out, int64_t samples, int32_t r
                                                       digits_[static_cast<int>(TimeUnit::Hours)].Leading) -
                                       hText);
     char text[512 + CompiledTemplate::WriteSlack];
-    const char* const end = pattern_.WriteEach(text, [&](char* to, int name) {
+    const char* const end = pattern_->WriteEach(text, [&](char* to, int name) {
         switch (name) {
         case 0: return CopyText(to, hText, hLength);
         case 1: return CopyText(to, mText, mLength);

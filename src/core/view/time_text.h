@@ -61,7 +61,7 @@ private:
     TimecodeClock clock_;
     bool mayHoldPercent_;
     Digits digits_[5];  // by TimeUnit, clamped
-    CompiledTemplate pattern_;
+    std::shared_ptr<const CompiledTemplate> pattern_;
     size_t maxSize_;  // of a text made in one pass (npos where it goes name by name)
     int64_t integerLimit_;  // samples below which the integer path applies (0: never)
     // The integer path for a rate above 0 and samples within integerLimit_; false on a tie.

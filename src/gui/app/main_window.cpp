@@ -163,6 +163,7 @@ void TForm1::BuildWaveform()
     connect(menuShowWaveform_, &QAction::toggled, this, [this](bool on) {
         app_->Config.ShowWaveform = on;
         PlaceWaveform();
+        ScanShownWaveform(*app_);
     });
     menuShowLoudness_ = Action("MenuShowLoudness");
     menuShowLoudness_->setChecked(app_->Config.ShowLoudnessColumns);

@@ -303,4 +303,77 @@ TEST(Peaks, QuickLookCoversTheFileAndStaysWithinTheFullScan)
     }
 }
 
+// Read in parts at once, the summary is the single scan's, level by level, whatever
+// the format, the number of parts and the file's own faults; a descriptor that is not of
+// the same file is not read.
+TEST(Peaks, PartsGiveTheSingleScansSummary)
+{
+    struct PartCase {
+        const char* Name;
+        std::string Wav;
+    };
+    const std::string stereo = RandomBytes(4 * 600001, 11);
+    const PartCase cases[] = {
+        {"16-bit stereo, blocks of several frames", Riff(FmtChunk(1, 2, 44100, 16) + Chunk("data", stereo))},
+        {"24-bit five channels", Riff(FmtChunk(1, 5, 48000, 24) + Chunk("data", RandomBytes(15 * 70001, 12)))},
+        {"float mono", Riff(FmtChunk(3, 1, 48000, 32) + Chunk("data", RandomBytes(4 * 90001, 13)))},
+        {"a data size beyond the end, cut mid-frame",
+         Riff(FmtChunk(1, 2, 44100, 16) + ChunkWithSize("data", 1 << 30, stereo.substr(0, 4 * 300001 + 3)))},
+        {"smaller than one part", Riff(FmtChunk(1, 2, 44100, 16) + Chunk("data", stereo.substr(0, 400)))},
+    };
+    for (const PartCase& c : cases)
+        for (const int parts : {1, 2, 3, 7, 64}) {
+            SCOPED_TRACE(std::string(c.Name) + ", parts " + std::to_string(parts));
+            MemoryFileSystem files;
+            files.Put("a.wav", c.Wav);
+            files.Put("other.wav", c.Wav);
+            const ScanResult single = ScanPeaks(*files.OpenRead("a.wav"));
+            ScanControl control;
+            control.MinPartBytes = 4096;
+            int64_t lastDone = -1;
+            control.Progress = [&](int64_t done, int64_t total) {
+                EXPECT_GE(done, lastDone);
+                EXPECT_LE(done, total);
+                lastDone = done;
+            };
+            for (const char* second : {"a.wav", "other.wav"}) {
+                int opened = 0;
+                const ScanResult r = ScanPeaksInParts(
+                    *files.OpenRead("a.wav"),
+                    [&] {
+                        ++opened;
+                        return files.OpenRead(second);
+                    },
+                    parts, control);
+                ASSERT_EQ(r.Status, single.Status);
+                EXPECT_EQ(r.Summary.Frames, single.Summary.Frames);
+                EXPECT_EQ(r.Summary.Complete, single.Summary.Complete);
+                ASSERT_EQ(r.Summary.Levels.size(), single.Summary.Levels.size());
+                for (size_t l = 0; l < r.Summary.Levels.size(); ++l) {
+                    EXPECT_EQ(r.Summary.Levels[l].FramesPerBlock, single.Summary.Levels[l].FramesPerBlock);
+                    EXPECT_EQ(r.Summary.Levels[l].Blocks, single.Summary.Levels[l].Blocks);
+                    EXPECT_EQ(r.Summary.Levels[l].Peaks, single.Summary.Levels[l].Peaks);
+                }
+                EXPECT_EQ(lastDone, single.Summary.Frames);
+                if (std::string(second) == "other.wav") {
+                    EXPECT_LE(opened, 1);  // another file: the first part reads it all
+                }
+                lastDone = -1;
+            }
+        }
+}
+
+TEST(Peaks, ACancelledScanInPartsSaysSo)
+{
+    MemoryFileSystem files;
+    files.Put("a.wav", Riff(FmtChunk(1, 2, 44100, 16) + Chunk("data", RandomBytes(4 * 400000, 3))));
+    std::atomic<bool> cancel{true};
+    ScanControl control;
+    control.Cancel = &cancel;
+    control.MinPartBytes = 4096;
+    const ScanResult r =
+        ScanPeaksInParts(*files.OpenRead("a.wav"), [&] { return files.OpenRead("a.wav"); }, 4, control);
+    EXPECT_EQ(r.Status, ScanStatus::Cancelled);
+}
+
 }  // namespace

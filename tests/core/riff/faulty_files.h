@@ -55,6 +55,12 @@ public:
         return Wrap(inner_.OpenNoFollow(path, error));
     }
     uint32_t User() override { return inner_.User(); }
+    std::string JournalFolder(std::string& reason, bool make) override { return inner_.JournalFolder(reason, make); }
+    std::unique_ptr<RiffFile> OpenOwnForWriting(const std::string& path) override
+    {
+        return Wrap(inner_.OpenOwnForWriting(path));
+    }
+    std::string UserName(uint32_t user) override { return inner_.UserName(user); }
 
 private:
     class File : public RiffFile {

@@ -250,16 +250,16 @@ TEST(WavCrash, AJournalIsNeverAppliedToAFileChangedSince)
     }
 }
 
-// Where no journal can be made (a folder without write access) the write goes on and
-// a failure is still undone from memory.
-TEST(WavCrash, AFolderWithoutWriteAccessKeepsTheBackupInMemory)
+// Where the file's folder takes no journal (no write access) the write goes on with its
+// journal in the user's journal folder, and a failure is still undone.
+TEST(WavCrash, AFolderWithoutWriteAccessKeepsTheJournalInTheUsersFolder)
 {
     WavFixture f;
     f.Put(Original({"write", false, true}));
     f.Fs.SetFolderReadOnly(true);
     FaultyFiles files(f.Fs);
     files.FailStep = Step::Sync;
-    files.FailAt = 1;
+    files.FailAt = 2;  // the first sync is the journal's
     EXPECT_EQ(RunCommand(f, files, {"write", false, true}), -1);
     EXPECT_EQ(f.LastText(), "Can't write to wav file '" + SongPath + "'.");
     EXPECT_TRUE(f.File() == Original({"write", false, true}));

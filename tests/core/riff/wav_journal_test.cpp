@@ -111,11 +111,20 @@ TEST(WavJournal, OnlyATrustedJournalIsApplied)
         ASSERT_FALSE(f.T.Ui.Boxes.empty()) << c.Name;
         EXPECT_EQ(f.T.Ui.Boxes.front().Caption, "Warning") << c.Name;
         EXPECT_NE(f.T.Ui.Boxes.front().Text.find("'" + JournalPath + "'"), std::string::npos) << c.Name;
-        // The write is refused by name, not taken for a full disk.
+        // The write is refused by name, not taken for a full disk: another user's journal
+        // says whose it is. A link or a file that is no journal only blocks the name: the
+        // journal goes into the user's own folder instead.
         f.T.Ui.Boxes.clear();
         f.SetList({Cue(1, 0, "x")});
+        if (c.Link || !c.Facts.Regular) {
+            EXPECT_GT(f.Write(), 0) << c.Name;
+            continue;
+        }
         EXPECT_EQ(f.Write(), -1) << c.Name;
-        EXPECT_NE(f.LastText().find("'" + JournalPath + "', where the write keeps"), std::string::npos) << c.Name;
+        const std::string named = c.Facts.Owner == 2000 ? "' holds an unfinished write of 2000, which the next open "
+                                                          "of the file by 2000 undoes."
+                                                        : "', where the write keeps";
+        EXPECT_NE(f.LastText().find("'" + JournalPath + named), std::string::npos) << c.Name << f.LastText();
         EXPECT_EQ(f.File(), crashed) << c.Name;
     }
 }
@@ -154,6 +163,22 @@ TEST(WavJournal, ARangeOutsideWhatAWriteChangesIsNeverRestored)
         JournalPlan p = PlanFor(wav);
         p.Fields.push_back({20, "XXXX"});  // the fmt chunk's sample rate
         cases.push_back({"a field in front that no write changes", p, wav.substr(size_t(p.TailStart))});
+    }
+    // In the right places, but with values that change what counts as audio.
+    for (const char* id : {"data", "fmt ", "ds64"}) {
+        JournalPlan p = PlanFor(wav);
+        p.Fields.push_back({36, id});  // the cue chunk in front of the data
+        cases.push_back({"a front chunk's identifier restored as another", p, wav.substr(size_t(p.TailStart))});
+    }
+    {
+        JournalPlan p = PlanFor(wav);
+        p.Fields.push_back({DataStart - 4, LeBytes(uint64_t(wav.size() - DataStart), 4)});
+        cases.push_back({"a data size that takes the tail for audio", p, wav.substr(size_t(p.TailStart))});
+    }
+    {
+        JournalPlan p = PlanFor(wav);
+        p.Fields.push_back({DataStart - 4, LeBytes(500, 4)});
+        cases.push_back({"a data size that cuts the audio", p, wav.substr(size_t(p.TailStart))});
     }
     {
         JournalPlan p = PlanFor(wav);
@@ -244,14 +269,18 @@ TEST(WavJournal, RecoveryCasesThatLoseNothing)
         EXPECT_EQ(f.Fs.Get(JournalPath + ".1"), bytes);
     }
     {
-        // A folder, FIFO or link at the journal's name: named in the write's refusal.
+        // A folder, FIFO or link at the journal's name: the journal goes into the user's
+        // journal folder, and is gone when the write is done.
         WavFixture f;
         f.Put(Victim());
         f.Fs.PutSpecial(JournalPath);
         f.SetList({Cue(1, 0, "x")});
-        EXPECT_EQ(f.Write(), -1);
-        EXPECT_NE(f.LastText().find("'" + JournalPath + "', where the write keeps"), std::string::npos);
-        EXPECT_EQ(f.File(), Victim());
+        EXPECT_EQ(f.Write(), 3);
+        EXPECT_EQ(f.LastText(), "'" + JournalPath + "' stands where the record of an interrupted write of '" +
+                                    SongPath + "' would be, but it is not a record this program may apply. It has "
+                                               "been left alone; writes to the file keep their record in your own "
+                                               "folder instead.");
+        EXPECT_TRUE(f.Fs.Exists(JournalPath));
     }
 }
 

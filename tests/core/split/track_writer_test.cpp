@@ -73,7 +73,7 @@ TEST(WavTrack, SamplesCuesAndMetadataOfTheTrack)
     const TrackTags tags{"Song", "Band", "Album", "", "", 2, 5};
     MemorySink sink;
     const TrackWriteResult r = WriteWavTrack(*src.File, src.Audio, 300, 200,
-                                             TrackMetadataFor(src.Audio, 300, tags, {solo}), sink, {});
+                                             TrackWavMetadata(src.Audio, 300, tags, {solo}), sink, {});
     ASSERT_EQ(r.Status, TrackWriteStatus::Ok);
 
     std::vector<CUEARRAY> cues;
@@ -105,7 +105,7 @@ TEST(WavTrack, OddDataGetsItsPadBeforeTheCues)
     CUEARRAY c;
     c.SampleOffset = 3;
     MemorySink sink;
-    ASSERT_EQ(WriteWavTrack(*src.File, src.Audio, 10, 51, TrackMetadataFor(src.Audio, 10, {}, {c}), sink, {}).Status,
+    ASSERT_EQ(WriteWavTrack(*src.File, src.Audio, 10, 51, TrackWavMetadata(src.Audio, 10, {}, {c}), sink, {}).Status,
               TrackWriteStatus::Ok);
     std::vector<CUEARRAY> cues;
     ASSERT_TRUE(ReadBack(sink.Bytes, cues).Ok());

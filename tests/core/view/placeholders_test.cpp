@@ -66,3 +66,23 @@ TEST(CompiledTemplate, SameAsNameByNameOnRandomTexts)
         ASSERT_EQ(Expanded(pattern, Names, values), NameByName(pattern, Names, values)) << pattern;
     }
 }
+
+// The shared templates stand for what their own text and names compile to, however many
+// texts pass through (more than are kept) and in whatever order they come back.
+TEST(SharedTemplate, EachTextGetsItsOwnSplit)
+{
+    const std::vector<std::string_view> other{"%cue", "%label"};
+    std::vector<std::string> values;
+    for (size_t k = 0; k < Names.size(); ++k) values.push_back("v" + std::to_string(k));
+    std::vector<const std::string*> pointers;
+    for (const auto& value : values) pointers.push_back(&value);
+    for (int round = 0; round < 3; ++round)
+        for (int t = 0; t < 20; ++t) {
+            const std::string text = "%cue " + std::to_string(t) + " %label%nl";
+            EXPECT_EQ(SharedTemplate(text, Names)->Expand(pointers.data()), Expanded(text, Names, values));
+            // The same text with other names is another template.
+            EXPECT_EQ(SharedTemplate(text, other)->Expand(pointers.data()), Expanded(text, other, values));
+        }
+    const auto first = SharedTemplate("%begin-%end", Names);
+    EXPECT_EQ(SharedTemplate("%begin-%end", Names), first);
+}

@@ -146,7 +146,7 @@ std::unique_ptr<RiffFile> MemoryFileSystem::CreateNew(const std::string& path, O
         why = OpenError::Exists;
         return nullptr;
     }
-    if (folderReadOnly_) {
+    if (ReadOnlyAt(path)) {
         why = OpenError::CannotOpen;
         return nullptr;
     }
@@ -166,16 +166,42 @@ bool MemoryFileSystem::IdentityOf(const std::string& path, FileIdentity& identit
 
 bool MemoryFileSystem::Remove(const std::string& path)
 {
-    return !folderReadOnly_ && files_.erase(path) != 0;
+    return !ReadOnlyAt(path) && files_.erase(path) != 0;
 }
 
 bool MemoryFileSystem::Rename(const std::string& from, const std::string& to)
 {
     auto it = files_.find(from);
-    if (folderReadOnly_ || it == files_.end())
+    if (ReadOnlyAt(from) || ReadOnlyAt(to) || it == files_.end())
         return false;
     Entry e = it->second;
     files_.erase(it);
     files_[to] = std::move(e);
     return true;
+}
+
+bool MemoryFileSystem::ReadOnlyAt(const std::string& path) const
+{
+    const bool inJournals = !journalFolder_.empty() && path.compare(0, journalFolder_.size() + 1, journalFolder_ + "/") == 0;
+    return folderReadOnly_ && !inJournals;
+}
+
+std::unique_ptr<RiffFile> MemoryFileSystem::OpenOwnForWriting(const std::string& path)
+{
+    auto it = files_.find(path);
+    if (it == files_.end() || it->second.Link || it->second.Special || !it->second.Facts.Regular ||
+        it->second.Facts.Owner != user_ || it->second.Facts.Links != 1)
+        return nullptr;
+    return Open(path, true, nullptr);
+}
+
+std::unique_ptr<RiffFile> MemoryFileSystem::OpenReadShared(const std::string& path, OpenError* error)
+{
+    auto it = files_.find(path);
+    if (it != files_.end() && it->second.Locked) {
+        if (error)
+            *error = OpenError::Locked;
+        return nullptr;
+    }
+    return Open(path, false, error);
 }
