@@ -442,28 +442,29 @@ WriteOutcome WriteFileAtomically(const std::string& path, const ByteSource& next
     return replacement.Commit(reason);
 }
 
-bool MakePrivateFolder(const std::string& path, std::string& reason)
+bool MakePrivateFolder(const std::string& path, std::string& reason, bool make)
 {
     if (path.empty()) {
         reason = std::strerror(ENOENT);
         return false;
     }
     // Missing parents are made as the folder itself: closed to others.
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    for (size_t slash = path.find('/', 1); make && slash != std::string::npos; slash = path.find('/', slash + 1))
         ::mkdir(path.substr(0, slash).c_str(), 0700);
-    ::mkdir(path.c_str(), 0700);
+    if (make)
+        ::mkdir(path.c_str(), 0700);
     Fd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
     if (!folder.Ok() || ::fstat(folder.Get(), &st) != 0) {
-        reason = errno == ELOOP ? "it is a link" : std::strerror(errno);
+        reason = "'" + path + "' " + (errno == ELOOP || errno == ENOTDIR ? "is not a folder" : std::strerror(errno));
         return false;
     }
     if (st.st_uid != ::geteuid()) {
-        reason = "it belongs to another user";
+        reason = "'" + path + "' belongs to another user";
         return false;
     }
-    if ((st.st_mode & 022) != 0 && ::fchmod(folder.Get(), 0700) != 0) {
-        reason = std::strerror(errno);
+    if ((st.st_mode & 077) != 0 && ::fchmod(folder.Get(), 0700) != 0) {
+        reason = "'" + path + "': " + std::strerror(errno);
         return false;
     }
     return true;

@@ -68,7 +68,8 @@ private:
 // others, when absent; used when it is a real folder (not a link) of the user's, and
 // closed to others first when they may write it. False, with the reason, for a link,
 // anything but a folder, or another user's folder: then it is not to be used.
-bool MakePrivateFolder(const std::string& path, std::string& reason);
+// With `make` false nothing is made: an absent folder is refused too.
+bool MakePrivateFolder(const std::string& path, std::string& reason, bool make = true);
 
 // The door's link rule for a path that is then opened by name: LinkOfOtherUser, with the
 // sentence naming the link, when another user's link is on the way; else Written.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/atomic_file.h"
 #include "base/fd_io.h"
 #include "base/paths.h"
 
@@ -35,33 +36,6 @@ bool HeldElsewhere(int fd)
         return true;
 #endif
     return false;
-}
-
-// A folder of the user's own, closed to others: made (with its missing parents) mode
-// 0700 when `make`; refused when a link or another user's folder stands at its name.
-bool OwnPrivateFolder(const std::string& path, std::string& reason, bool make)
-{
-    for (size_t slash = path.find('/', 1); make && slash != std::string::npos; slash = path.find('/', slash + 1))
-        ::mkdir(path.substr(0, slash).c_str(), 0700);
-    if (make)
-        ::mkdir(path.c_str(), 0700);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        reason = "'" + path + "' " + (errno == ELOOP || errno == ENOTDIR ? "is not a folder" : std::strerror(errno));
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
-    bool ok = st.st_uid == ::geteuid();
-    if (!ok)
-        reason = "'" + path + "' belongs to another user";
-    else if ((st.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0) {
-        reason = "'" + path + "': " + std::strerror(errno);
-        ok = false;
-    }
-    ::close(fd);
-    return ok;
 }
 
 // Shared locks of both kinds, for a read: false while a writer holds either.
@@ -246,7 +220,7 @@ public:
             return {};
         }
         const std::string folder = state + "/journals";
-        return OwnPrivateFolder(state, reason, make) && OwnPrivateFolder(folder, reason, make) ? folder
+        return MakePrivateFolder(state, reason, make) && MakePrivateFolder(folder, reason, make) ? folder
                                                                                               : std::string();
     }
     std::unique_ptr<RiffFile> CreateNew(const std::string& path, OpenError* error) override

@@ -184,7 +184,7 @@ void CheckCueMetadata(CheckState& s)
 {
     const int64_t samples = AudioSamples(s);
     CuePointsRead points;
-    int cues = 0, lists = 0, frontCues = 0, behindCues = 0;
+    int cues = 0, lists = 0;
     std::vector<const TopChunk*> adtl;
     for (const TopChunk& ck : s.Chunks) {
         const bool isAdtl = IsListId(ck.Id) && ck.Type == FourCC("adtl");
@@ -205,28 +205,16 @@ void CheckCueMetadata(CheckState& s)
                            std::string(isAdtl ? "The adtl list" : "The 'cue ' chunk") +
                                " stands in front of the audio, where some programs do not look for it.");
         if (ck.Id == FourCC("cue ")) {
-            // The reader takes one cue chunk in front of the audio and one behind it:
-            // more on one side, and writing again would lose the later ones.
-            const bool front = s.DataStart > 0 && ck.Offset < s.DataStart;
-            const bool sameSide = ++(front ? frontCues : behindCues) > 1;
-            if (sameSide)
-                s.Facts.CueRewriteBlocked = "writing its cue chunks again would lose the points of its later cue chunks";
-            if (++cues == 2) {
-                if (sameSide)
-                    s.Add("cue-several", CheckSeverity::Warning, ck.Offset,
-                          "The file holds more than one 'cue ' chunk; most readers take only the first.", false);
-                else
-                    s.AddByRewrite("cue-several", CheckSeverity::Warning, ck.Offset,
-                                   "The file holds more than one 'cue ' chunk; most readers take only the first.");
-            }
+            // The reader takes every cue chunk and every list, so writing them again as one
+            // keeps their points and labels (the writer refuses what it would drop).
+            if (++cues == 2)
+                s.AddByRewrite("cue-several", CheckSeverity::Warning, ck.Offset,
+                               "The file holds more than one 'cue ' chunk; most readers take only the first.");
             CheckCueChunk(s, ck, samples, points);
         } else {
-            // The reader takes the first list only: writing the cue chunks again would lose the others.
-            if (++lists == 2) {
-                s.Add("adtl-several", CheckSeverity::Warning, ck.Offset,
-                      "The file holds more than one adtl list; most readers take only the first.", false);
-                s.Facts.CueRewriteBlocked = "writing its cue chunks again would lose the labels of its later adtl lists";
-            }
+            if (++lists == 2)
+                s.AddByRewrite("adtl-several", CheckSeverity::Warning, ck.Offset,
+                               "The file holds more than one adtl list; most readers take only the first.");
             adtl.push_back(&ck);
         }
     }

@@ -51,11 +51,11 @@ std::vector<Case> Cases()
         {"chunk-past-end", S::Error, true,
          Riff(FmtChunk() + Data + CueChunk({{1, 10}}) + ListChunk("adtl", Labl(1, "one"))).substr(0, 1096)},
         {"cue-before-data", S::Warning, true, Riff(FmtChunk() + Cues + Data)},
-        {"cue-several", S::Warning, false,
+        {"cue-several", S::Warning, true,
          Riff(FmtChunk() + Data + CueChunk({{1, 10}}) + CueChunk({{2, 20}}) + ListChunk("adtl", Labl(1, "a")))},
         {"cue-several", S::Warning, true,
          Riff(FmtChunk() + CueChunk({{1, 10}}) + Data + CueChunk({{2, 20}}) + ListChunk("adtl", Labl(1, "a")))},
-        {"adtl-several", S::Warning, false,
+        {"adtl-several", S::Warning, true,
          Riff(FmtChunk() + Data + CueChunk({{1, 10}, {2, 20}}) + ListChunk("adtl", Labl(1, "a")) +
               ListChunk("adtl", Labl(2, "b")))},
         {"label-no-cue", S::Warning, false,
