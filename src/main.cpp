@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "app/app.h"
+#include "commands/command_table.h"
 #include "gui/app/main_program.h"
 #include "gui/app/main_window.h"
 #include "gui/app/recovery_guard.h"
@@ -54,6 +55,13 @@ int main(int argc, char** argv)
     // Answered without a window, as the batch program does.
     if (argc > 1 && std::string(argv[1]) == "--version") {
         std::printf("Sonomarkrix %s\n", ProgramVersionText().c_str());
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--help") {
+        std::printf("Usage: sonomarkrix [--help | --version] [ARGUMENT]...\n"
+                    "Opens the window and processes the arguments from left to right, as sonomarkrix-batch "
+                    "does:\n%s",
+                    SwitchUsage().c_str());
         return 0;
     }
     if (!DisplayLikelyAvailable()) {

@@ -14,9 +14,10 @@ run_batch --frobnicate
 expect_eq "unknown option status" "$RC" 2
 expect_contains "unknown option message" "$ERR" "unknown option '--frobnicate'"
 
-# Only recognised in first place: later it is a file without a known extension.
+# Only recognised in first place: later it is an unknown switch, reported (and -r before
+# it, with no WAV file selected, is an error already).
 run_batch -r --version
-expect_eq "late --version status" "$RC" 0
+expect_eq "late --version status" "$RC" 1
 expect_eq "late --version prints nothing" "$OUT" ""
 
 # A run without -x saves nothing; with -x the settings file appears.

@@ -44,7 +44,8 @@ run_batch "$WORK/copy.wav" -r -x
 expect_contains "bad values wrote nothing" "$OUT" "0 Cues have been loaded"
 
 run_batch --find-tracks=-50,2,20 -x
-expect_eq "switch first, no file" "$RC" 0
+expect_eq "switch first, no file" "$RC" 1
+expect_contains "switch first, no file: said" "$ERR" "--find-tracks: no WAV file has been selected"
 
 run_batch --help
 expect_contains "--help describes it" "$OUT" "--find-tracks[=THRESHOLD_DB,SILENCE_S,TRACK_S]"

@@ -4,7 +4,7 @@
 . "$(dirname "$0")/lib.sh"
 GOLDEN="$SMX_SOURCE/tests/e2e/expected/settings_defaults.ini"
 # The window program writes the window's real place and size.
-GEOMETRY='^(WindowPosLeft|WindowPosTop|WindowWidth|WindowHeight|WindowState)='
+GEOMETRY='^(WindowPosLeft|WindowPosTop|WindowWidth|WindowHeight|WindowState|WaveformHeight)='
 
 # section_names FILE: the section lines, one a line
 section_names() { grep '^\[' "$1" | tr '\n' ' '; }
@@ -26,7 +26,7 @@ check_program() {  # check_program NAME RUNNER
     grep -Ev "$GEOMETRY" "$SONOMARKRIX_INI" >"$WORK/no-geometry.ini"
     grep -Ev "$GEOMETRY" "$GOLDEN" >"$WORK/golden-no-geometry.ini"
     expect_same_file "$name: defaults" "$WORK/no-geometry.ini" "$WORK/golden-no-geometry.ini"
-    expect_eq "$name: geometry keys" "$(grep -Ec "$GEOMETRY" "$SONOMARKRIX_INI")" 5
+    expect_eq "$name: geometry keys" "$(grep -Ec "$GEOMETRY" "$SONOMARKRIX_INI")" 6
   fi
 
   presets_file >"$SONOMARKRIX_INI"

@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "box_answers.h"
+#include "modal_script.h"
 #include "edit_window.h"
 #include "fakes.h"
 #include "gui/app/main_window.h"
@@ -106,10 +107,16 @@ private slots:
         page->EditCueDescription->setFocus();
         QTRY_VERIFY(page->EditCueDescription->hasFocus());
         QTest::keyClicks(page->EditCueDescription, "loud");
+        // The file's cue at the edited one's place is replaced, not kept beside it.
+        QString question;
+        Script answers({AnswerBox(QMessageBox::Yes, &question)});
         form->findChild<QAction*>("MenuWrite")->trigger();
+        QVERIFY(answers.Done());
+        QCOMPARE(question, QString("The file holds 1 Cues at the same places as Cues of the list, with other labels, "
+                                   "notes or types. Replace them with the list's?"));
         QCOMPARE(form->Document().Cues[0].Description, std::string("loud"));
         QVERIFY(!form->Document().CueListEdited);
-        QVERIFY(form->MessagePanel()->text().contains("(3 new + "));
+        QCOMPARE(form->MessagePanel()->text(), QString("3 Cues (3 new + 0 existing, 1 replaced) have been written to 'cued.wav'"));
     }
 
     void typeChangeAndUndoRedoThroughTheMenu()

@@ -197,11 +197,9 @@ private slots:
         QMimeData words;
         words.setText("Intro");
         EditPage* page = form->Edit();
-        for (QWidget* control : std::initializer_list<QWidget*>{page->EditCueLabel, page->EditCueDescription,
-                                                                 page->ComboBoxCueType}) {
-            auto* field = qobject_cast<QLineEdit*>(control);
-            if (!field)
-                field = page->ComboBoxCueType->lineEdit();
+        // (The type box is a choice without a text field.)
+        for (QLineEdit* control : {page->EditCueLabel, page->EditCueDescription}) {
+            QLineEdit* field = control;
             control->setEnabled(true);  // as once editing is possible
             field->clear();
             form->Document().WavFileName.clear();

@@ -163,6 +163,37 @@ private slots:
         form->close();
     }
 
+    // L loops the cue: the capture holds its samples one copy right after the other.
+    void aLoopedCuePlaysAgainWithoutAGap()
+    {
+        const size_t frames = 20000;
+        const std::string data = Samples(1, 16, 2, frames);
+        const QString wav = dir_.filePath("loop.wav");
+        WriteFile(wav.toStdString(), CueWav("riff", 1, 16, 2, data));
+        auto form = Open(wav);
+        App& app = form->Document();
+        form->Player()->UpDownPlayNext->click();
+        form->Player()->UpDownPlayNext->click();  // cue 2: a point, played up to cue 3
+        form->findChild<QAction*>("MenuLoop")->trigger();
+        QVERIFY(app.Player.Loop);
+        const QByteArray once = QByteArray::fromStdString(data.substr(3000 * 4, 4000 * 4));
+        form->Player()->ButtonPlay->click();
+        QVERIFY(app.Player.Playing);
+        // Silence where the fast null device found the queue empty does not count.
+        const auto played = [this] {
+            QByteArray bytes = Captured();
+            bytes.removeIf([](char c) { return c == '\0'; });
+            return bytes;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(played().contains(once + once), 20000);
+        QVERIFY(app.Player.Playing);  // still going
+        form->Player()->ButtonStop->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.Player.Playing && !app.Player.OutputOpen(), 20000);
+        form->findChild<QAction*>("MenuLoop")->trigger();
+        QVERIFY(!app.Player.Loop);
+        form->close();
+    }
+
     void seekLandsOnTheFrame()
     {
         const size_t frames = 200000;

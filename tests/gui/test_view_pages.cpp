@@ -376,7 +376,7 @@ private slots:
             proposed = d->printer()->outputFileName();
             d->reject();
         })});
-        QCOMPARE(PrintViewText(page.RichEditCueList, "song.wav - Sonomarkrix", dir.path()).Result,
+        QCOMPARE(PrintViewText(page.RichEditCueList, "song.wav - Sonomarkrix", dir.filePath("song.pdf")).Result,
                  PrintResult::Cancelled);
         QCOMPARE(proposed, dir.filePath("song.pdf"));
 
@@ -387,7 +387,7 @@ private slots:
             d->printer()->setOutputFileName(target);
             d->accept();
         })});
-        const PrintResult printed = PrintViewText(page.RichEditCueList, "Sonomarkrix", dir.path());
+        const PrintResult printed = PrintViewText(page.RichEditCueList, "Sonomarkrix", dir.filePath("x.pdf"));
         QCOMPARE(printed.Result, PrintResult::Printed);
         QCOMPARE(QString::fromStdString(printed.File), target);
         QFile pdf(target);

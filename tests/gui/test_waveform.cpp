@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -103,7 +104,7 @@ private slots:
         QVERIFY(!strip->Scanning());
         QVERIFY(strip->isVisible());
         QCOMPARE(strip->Summary().Frames, 8000);
-        strip->setFixedWidth(400);
+        strip->setFixedSize(400, 120);  // the reference's size; the splitter sizes it otherwise
         strip->SetView(0, 20);
         strip->ShowCurrentCue(1);
         strip->clearFocus();
@@ -195,7 +196,8 @@ private slots:
         QVERIFY(form->Waveform()->isVisible());
         form->Pages()->setCurrentWidget(form->View());
         QVERIFY(form->Waveform()->isVisible());
-        QCOMPARE(form->Waveform()->parentWidget(), static_cast<QWidget*>(form->View()));
+        // Above the pages, in the splitter: shown whichever page is.
+        QCOMPARE(form->Waveform()->parentWidget(), static_cast<QWidget*>(form->WaveformSplitter()));
         show->trigger();
         QVERIFY(!form->Waveform()->isVisible());
         QVERIFY(!form->Document().Config.ShowWaveform);
@@ -293,6 +295,7 @@ private slots:
         const qsizetype entries = cache.entryList({"*.peaks"}).size();
         const qint64 size = QFileInfo(path).size();
         form->Document().Cues[0].Label = "Renamed";
+        form->Document().ReplaceEditedCues = true;  // no question about the renamed cue
         QVERIFY(WriteCueListToWav(form->Document(), path.toStdString()) > 0);
         QVERIFY(QFileInfo(path).size() != size);
         // Opened again: from the cache, not scanned and stored anew.

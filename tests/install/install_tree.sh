@@ -55,7 +55,7 @@ expect_in() {
 if [ $window = 1 ]; then
   desktop="$U/share/applications/$ID.desktop"
   out="$(desktop-file-validate "$desktop" 2>&1)" && [ -z "$out" ] && ok || fail "desktop-file-validate: $out"
-  expect_in "$desktop" "Exec=sonomarkrix %F" "Icon=$ID" "Categories=AudioVideo;Audio;" \
+  expect_in "$desktop" "Exec=sonomarkrix --open %F" "Icon=$ID" "Categories=AudioVideo;Audio;" \
     "MimeType=application/x-sonomarkrix-cue-list;audio/x-wav;"
   meta="$U/share/metainfo/$ID.metainfo.xml"
   if command -v appstreamcli >/dev/null; then

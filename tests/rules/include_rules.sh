@@ -35,7 +35,7 @@ command_subsystem() {
   case "$1" in
     dispatch|command_table) echo dispatch ;;
     command_helpers) echo shared ;;
-    wav_cues|wav_check_run|file_info) echo riff ;;
+    wav_cues|wav_cues_edited|wav_check_run|file_info) echo riff ;;
     import_export|exchange|exchange_steps|burn|cd_disc) echo formats ;;
     measure_loudness) echo audio_scan ;;
     define_display_format|view_output) echo view ;;

@@ -76,14 +76,16 @@ public:
     void ApplyCommandStates(const CommandStates& s) override { States = s; }
     std::string ViewSelectedText() override { return Selection; }
     int ViewCaretLine() override { return CaretLine; }
+    std::string ProposedPdf;
     void SetClipboard(const std::string& plain, const std::string& rtf) override
     {
         ClipPlain = plain;
         ClipRtf = rtf;
     }
-    PrintResult PrintView(const std::string&) override
+    PrintResult PrintView(const std::string&, const std::string& pdfName) override
     {
         ++Prints;
+        ProposedPdf = pdfName;
         if (!PrinterAvailable)
             return {PrintResult::NoPrinter, {}};
         if (!PrintFailure.empty())
@@ -148,6 +150,12 @@ public:
         return true;
     }
     void OpenDocument(const std::string& pathOrUrl) override { Opened.push_back(pathOrUrl); }
+    bool OpenDocumentChecked(const std::string& pathOrUrl) override
+    {
+        Opened.push_back(pathOrUrl);
+        return CanOpenDocuments;
+    }
+    bool CanOpenDocuments = true;
 };
 
 class FakeLoop : public EventLoop {

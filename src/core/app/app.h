@@ -144,6 +144,7 @@ public:
     // Set by an operation whose failure must end the processing of the command line.
     bool CommandLineAborted = false;
     bool CloseRequested = false;
+    bool ReplaceEditedCues = false;  // --replace-edited: writes replace edited cues unasked
     CommandLineState CommandLine;
     // While a command line runs: what it has been told of journals already (each is
     // reported once, though the selection and a read both look for them). Null otherwise.

@@ -29,6 +29,7 @@ void PeakScanJob::Start(const std::string& path, const std::string& cacheFolder)
     ++generation_;
     wantedPath_ = path;
     summary_ = {};
+    readPart_.reset();
     shownPath_.clear();
     permille_ = 0;
     unavailable_ = false;
@@ -93,6 +94,13 @@ void PeakScanJob::Work(const std::string& path, const std::string& cacheFolder, 
                 (*job)->Progress(generation, permille);
         });
     };
+    control.Partial = [this, self, generation](PeakSummary part) {
+        auto s = std::make_shared<PeakSummary>(std::move(part));
+        loop_.Post([self, s, generation] {
+            if (auto job = self.lock())
+                (*job)->AcceptPart(s, generation);
+        });
+    };
     // Every core reads a part (the page cache serves them at once); one core reads it all.
     ScanResult full = ScanPeaksInParts(
         *file, [this, &path] { return files_.OpenRead(path); }, UsableCores(), control);
@@ -115,6 +123,7 @@ void PeakScanJob::Accept(std::shared_ptr<PeakSummary> summary, int generation, b
     if (generation != generation_)
         return;  // an earlier file's
     if (final) {
+        readPart_.reset();
         scanning_ = false;
         if (worker_.joinable())
             worker_.join();
@@ -125,6 +134,24 @@ void PeakScanJob::Accept(std::shared_ptr<PeakSummary> summary, int generation, b
     shownPath_ = wantedPath_;
     if (OnSummary)
         OnSummary(newFile);
+}
+
+void PeakScanJob::AcceptPart(std::shared_ptr<PeakSummary> part, int generation)
+{
+    if (generation != generation_ || !scanning_)
+        return;
+    readPart_ = std::move(part);
+    if (OnSummary)
+        OnSummary(false);
+}
+
+const PeakSummary* PeakScanJob::CountableSummaryOf(const std::string& path) const
+{
+    if (path.empty() || path != wantedPath_)
+        return nullptr;
+    if (path == shownPath_ && summary_.Complete)
+        return &summary_;
+    return scanning_ && readPart_ && !readPart_->Empty() ? readPart_.get() : nullptr;
 }
 
 void PeakScanJob::Progress(int generation, int permille)

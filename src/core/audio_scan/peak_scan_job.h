@@ -35,6 +35,9 @@ public:
     {
         return !path.empty() && path == shownPath_ && !summary_.Empty() ? &summary_ : nullptr;
     }
+    // What tracks can be counted in for `path`: its whole summary, or while its first scan
+    // runs the part read so far (never the first look, which skips most of the audio).
+    const PeakSummary* CountableSummaryOf(const std::string& path) const;
     const std::string& Path() const { return shownPath_; }  // whose peaks Summary() holds
     const std::string& WantedPath() const { return wantedPath_; }  // the file of the last Start
     bool Scanning() const { return scanning_; }
@@ -45,11 +48,13 @@ public:
 private:
     void Accept(std::shared_ptr<PeakSummary> summary, int generation, bool final);
     void Progress(int generation, int permille);
+    void AcceptPart(std::shared_ptr<PeakSummary> part, int generation);
     void Work(const std::string& path, const std::string& cacheFolder, int generation, const std::atomic<bool>& cancel);
 
     FileSystemPort& files_;
     EventLoop& loop_;
     PeakSummary summary_;
+    std::shared_ptr<PeakSummary> readPart_;  // the first scan's part read so far
     std::string shownPath_, wantedPath_;
     bool scanning_ = false;
     bool unavailable_ = false;

@@ -261,6 +261,13 @@ PeakSummary PeakScanner::Finish(bool complete)
     return WithLevels(std::move(finest), channels_, sampleRate_, fed_, complete && fed_ == frames_);
 }
 
+PeakSummary PeakScanner::Snapshot() const
+{
+    if (!Valid())
+        return {};
+    return WithLevels(PeakLevel(finest_), channels_, sampleRate_, fed_ - inBlock_, false);
+}
+
 AudioData LocateAudioData(FileHandle& file)
 {
     AudioData d;
@@ -306,6 +313,9 @@ ScanResult ScanRange(FileHandle& file, const AudioData& d, int64_t first, int64_
         const int64_t all = done.fetch_add(frames) + frames;
         if (control.Progress)
             control.Progress(all, d.Frames);
+        // The part from the file's start, read so far: what can be counted while a scan runs.
+        if (control.Partial && first == 0 && read < count && read * 16 / d.Frames != (read - frames) * 16 / d.Frames)
+            control.Partial(scanner.Snapshot());
         if (frames < want) {
             // Shorter than its header said (cut while being read): what was read stands.
             r.Status = file.HadReadError() ? ScanStatus::ReadError : ScanStatus::Ok;

@@ -34,6 +34,8 @@ public:
     void Feed(const unsigned char* bytes, int64_t frames);
     // The summary of what was fed; `complete` says whether that was every frame.
     PeakSummary Finish(bool complete);
+    // The whole blocks fed so far, as an incomplete summary of that part alone.
+    PeakSummary Snapshot() const;
 
 private:
     using Kind = SampleKind;  // Wide: the two most significant bytes are read
@@ -56,6 +58,8 @@ enum class ScanStatus { Ok, NotWav, ReadError, Cancelled };
 struct ScanControl {
     const std::atomic<bool>* Cancel = nullptr;            // checked between reads
     std::function<void(int64_t done, int64_t total)> Progress;  // frames, after each read
+    // Now and then (each sixteenth of the file) while a scan runs: the part read so far.
+    std::function<void(PeakSummary part)> Partial;
     int64_t MinPartBytes = int64_t(32) << 20;  // ScanPeaksInParts: smaller parts are not worth a thread
 };
 

@@ -157,7 +157,8 @@ bool TrackFindSettingsValid(const TrackFindSettings& s)
 {
     return std::isfinite(s.ThresholdDb) && s.ThresholdDb >= -120.0 && s.ThresholdDb <= 0.0 &&
            std::isfinite(s.ShortestSilence) && s.ShortestSilence > 0 && std::isfinite(s.ShortestTrack) &&
-           s.ShortestTrack > 0 && std::isfinite(s.LeadIn) && s.LeadIn >= 0;
+           s.ShortestTrack > 0 && std::isfinite(s.LeadIn) && s.LeadIn >= 0 && std::isfinite(s.KeepAfter) &&
+           s.KeepAfter >= 0;
 }
 
 TrackFindResult FindTracks(const PeakSummary& summary, const TrackFindSettings& settings, const FrameReader& reader,

@@ -14,6 +14,7 @@ struct TrackFindSettings {
     double ShortestSilence = 2.0; // seconds of pause that separate two tracks
     double ShortestTrack = 20.0;  // seconds; shorter tracks join a neighbour
     double LeadIn = 0.5;          // seconds a track's cue goes before its sound
+    double KeepAfter = 0.5;       // seconds a track's range keeps after its sound (the cues made)
     bool operator==(const TrackFindSettings&) const = default;
 };
 

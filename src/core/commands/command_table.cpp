@@ -9,6 +9,7 @@
 #include "commands/exchange.h"
 #include "commands/find_tracks.h"
 #include "commands/help.h"
+#include "commands/playback.h"
 #include "commands/import_export.h"
 #include "commands/measure_loudness.h"
 #include "commands/preferences.h"
@@ -32,6 +33,9 @@ std::vector<CommandRow> FileRows()
                     .Shortcuts = {"Ctrl+O"}, .ButtonName = "ButtonOpen", .ButtonCaption = "WAV",
                     .ButtonHint = "Open a WAV file (Ctrl+O)", .Icon = ButtonIcon::Open, .ButtonOrder = 10,
                     .Run = [](App& app) { OpenAudioFile(app, ""); }});
+    // The window fills it from the settings' recent files.
+    rows.push_back({.ObjectName = "MenuRecentFiles", .Caption = "&Recent files", .Menu = CommandMenu::File,
+                    .Kind = CommandKind::Submenu});
     // Both need what finding tracks needs: a WAV file with audio.
     rows.push_back({.ObjectName = "MenuFileInfo", .Caption = "File &information...", .Menu = CommandMenu::File,
                     .Enabled = &CommandStates::FindTracks, .Run = [](App& app) { ShowFileInformation(app); },
@@ -107,7 +111,7 @@ std::vector<CommandRow> EditRows()
                     .Run = [](App& app) { ReadCueListFromWav(app, app.WavFileName); },
                     .Switch = {.Name = "-r", .Synopsis = "-r", .Usage = "read the cue list from the selected WAV file",
                                .Run = [](App& app, const Values&) {
-                                   if (!app.WavFileName.empty())
+                                   if (NeedsSelectedWav(app, "-r"))
                                        ReadCueListFromWav(app, app.WavFileName);
                                }}});
     rows.push_back({.ObjectName = "MenuWrite", .Caption = "&Write Cue List to WAV file", .Menu = CommandMenu::Edit,
@@ -117,7 +121,7 @@ std::vector<CommandRow> EditRows()
                     .Run = [](App& app) { WriteCueListToWav(app, app.WavFileName); },
                     .Switch = {.Name = "-w", .Synopsis = "-w", .Usage = "write the cue list into the selected WAV file",
                                .Run = [](App& app, const Values&) {
-                                   if (!app.WavFileName.empty() && app.CueCount > 0)
+                                   if (NeedsSelectedWav(app, "-w") && app.CueCount > 0)
                                        WriteCueListToWav(app, app.WavFileName);
                                }}});
     rows.push_back({.ObjectName = "MenuCopySel", .Caption = "&Copy selected text to clipboard",
@@ -216,6 +220,15 @@ std::vector<CommandRow> OtherMenuRows()
                     .Shortcuts = {"F7"}});
     rows.push_back({.ObjectName = "MenuAddCue", .Caption = "Add cue", .Menu = CommandMenu::Hidden,
                     .Shortcuts = {"F8"}, .Enabled = &CommandStates::AddCue});
+    rows.push_back({.ObjectName = "MenuLoop", .Caption = "&Loop the cue", .Menu = CommandMenu::Hidden,
+                    .Shortcuts = {"L"}, .Run = [](App& app) { ToggleLoop(app); }});
+    // Pressed and released: the window times it (held over half a second: a range).
+    rows.push_back({.ObjectName = "MenuDropCue", .Caption = "&Mark a cue while playing", .Menu = CommandMenu::Hidden,
+                    .Shortcuts = {"M"}});
+    rows.push_back({.ObjectName = "MenuZoomToFit", .Caption = "Zoom to &fit", .Menu = CommandMenu::View,
+                    .Shortcuts = {"0"}});
+    rows.push_back({.ObjectName = "MenuZoomToCue", .Caption = "&Zoom to the current cue", .Menu = CommandMenu::View,
+                    .Shortcuts = {"Z"}});
     rows.push_back({.ObjectName = "MenuSetBegin", .Caption = "Set &begin", .Menu = CommandMenu::Hidden,
                     .Shortcuts = {"F9"}, .Enabled = &CommandStates::SetCueBoundary});
     rows.push_back({.ObjectName = "MenuSetEnd", .Caption = "Set &end", .Menu = CommandMenu::Hidden,
@@ -248,6 +261,15 @@ std::vector<CommandRow> SwitchRows()
                                    if (app.CueCount > 0)
                                        ExportCueSheet(app, "");
                                }}});
+    rows.push_back({.ObjectName = "SwitchReplaceEdited",
+                    .Switch = {.Name = "--replace-edited", .Synopsis = "--replace-edited",
+                               .Usage = "a later -w replaces the file's cues that sit where cues of the list\n"
+                                        "sit but have other labels, notes or types (else both are kept)",
+                               .Run = [](App& app, const Values&) { app.ReplaceEditedCues = true; }}});
+    rows.push_back({.ObjectName = "SwitchOpen",
+                    .Switch = {.Name = "--open", .Synopsis = "--open",
+                               .Usage = "each WAV file named after it is selected with its cues read (-r)",
+                               .Run = [](App& app, const Values&) { app.CommandLine.Options["--open"]; }}});
     rows.push_back({.ObjectName = "SwitchForce",
                     .Switch = {.Name = "--force", .Synopsis = "--force",
                                .Usage = "wherever it stands: the disc checks report and the line goes on",

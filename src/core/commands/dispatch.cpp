@@ -13,18 +13,43 @@
 #include "commands/editing.h"
 #include "commands/file_info.h"
 #include "commands/exchange.h"
+#include "commands/wav_cues.h"
 #include "formats/format_table.h"
 #include "formats/recovery_file.h"
 #include "riff/wav_metadata.h"
 #include "view/audio_file_text.h"
 
-void OpenAudioFile(App& app, const std::string& path)
+namespace {
+void ShowError(App& app, const std::string& text) { app.Ui.MessageBox(text, "Error", MbIcon::Error, MbButtons::Ok); }
+
+bool IsWavName(const std::string& path)
+{
+    const std::string ext = AsciiLower(ExtensionOf(path));
+    return ext == ".wav" || ext == ".wv";
+}
+}  // namespace
+
+bool NeedsSelectedWav(App& app, const std::string& sw)
+{
+    if (!app.WavFileName.empty())
+        return true;
+    ShowError(app, sw + ": no WAV file has been selected; name one before the switch.");
+    app.CommandLineAborted = true;
+    return false;
+}
+
+bool OpenAudioFile(App& app, const std::string& path)
 {
     const auto chosen = PathOrOpenDialog(
         app, path, {"Select WAV file...", "WAV & WavPack Files (*.wav; *.wv)|*.wav;*.wv|All Files (*.*)|*.*", "*.wav", ""});
     if (!chosen)
-        return;
+        return false;
+    if (!app.Files.Exists(*chosen)) {
+        ShowError(app, "WAV file '" + *chosen + "' not found.");
+        return false;
+    }
     app.SelectWavFile(*chosen, ProbeAfterRecovery(app, *chosen));
+    app.Config.NoteRecentFile(*chosen);
     // Timecode counts from the file's bext TimeReference.
     const WavMetadata meta = app.WavFileValid ? ReadWavMetadata(app.Files, app.WavFileName) : WavMetadata{};
     app.WavFileTimeReference = meta.Bext ? meta.Bext->TimeReference : 0;
@@ -44,6 +69,7 @@ void OpenAudioFile(App& app, const std::string& path)
     TakeAlbumFromInfo(app, meta);
     app.SetStatusMessage("Audio file '" + FileNamePart(app.WavFileName) + "' has been selected");
     app.RenderCueList(false);
+    return true;
 }
 
 void ScanShownWaveform(App& app)
@@ -57,27 +83,31 @@ void ScanShownWaveform(App& app)
 
 namespace {
 // The row for the file's name (for "-" and "-.cue" the stream's format), then the
-// import or export through it.
-void ExchangeByName(App& app, const std::string& nameForFormat, const std::string& path, bool exportMode)
+// import or export through it; false after the error when no row takes the name.
+bool ExchangeByName(App& app, const std::string& nameForFormat, const std::string& path, bool exportMode)
 {
-    if (exportMode) {
-        const std::vector<const ExchangeFormat*> rows = FormatsForPath(nameForFormat, FormatDirection::Export);
-        if (!rows.empty())
-            ExportWithFormat(app, *rows.front(), path);
-    } else {
-        ImportWithFormats(app, FormatsForPath(nameForFormat, FormatDirection::Import), path);
+    const FormatDirection direction = exportMode ? FormatDirection::Export : FormatDirection::Import;
+    const std::vector<const ExchangeFormat*> rows = FormatsForPath(nameForFormat, direction);
+    if (rows.empty()) {
+        ShowError(app, path.size() > 1 && path[0] == '-' && ExtensionOf(path).empty()
+                           ? "Unknown switch '" + path + "'."
+                           : "'" + path + "' can't be opened: only WAV files (.wav, .wv) and cue or marker lists (" +
+                                 ExtensionList(direction) + ") can.");
+        return false;
     }
+    if (exportMode)
+        ExportWithFormat(app, *rows.front(), path);
+    else
+        ImportWithFormats(app, rows, path);
+    return true;
 }
 }  // namespace
 
-void OpenFileByExtension(App& app, const std::string& path, bool exportMode)
+bool OpenFileByExtension(App& app, const std::string& path, bool exportMode)
 {
     namespace fs = std::filesystem;
-    if (IsStandardStreamName(path)) {
-        // No folder to change to.
-        ExchangeByName(app, "-" + StandardStreamExtension(path), path, exportMode);
-        return;
-    }
+    if (IsStandardStreamName(path))
+        return ExchangeByName(app, "-" + StandardStreamExtension(path), path, exportMode);  // no folder to change to
     std::string full = path;
     std::error_code ec;
     // Made absolute before the working directory changes, so "sub/song.wav" is found
@@ -92,12 +122,9 @@ void OpenFileByExtension(App& app, const std::string& path, bool exportMode)
     if (!folder.empty())
         fs::current_path(folder, ec);  // a failed change is ignored
 
-    std::string ext = AsciiLower(ExtensionOf(full));
-    if (ext == ".wav" || ext == ".wv") {
-        OpenAudioFile(app, full);
-        return;
-    }
-    ExchangeByName(app, full, full, exportMode);
+    if (IsWavName(full))
+        return OpenAudioFile(app, full);
+    return ExchangeByName(app, full, full, exportMode);
 }
 
 namespace {
@@ -118,8 +145,12 @@ void RunCommandLine(App& app, const std::vector<std::string>& args)
                 if (int(values.size()) >= sw.Following)
                     sw.Run(app, values);
             } else {
-                OpenFileByExtension(app, args[i], app.CommandLine.ExportNext);
+                const bool opened = OpenFileByExtension(app, args[i], app.CommandLine.ExportNext);
                 app.CommandLine.ExportNext = false;
+                if (!opened)
+                    app.CommandLineAborted = true;
+                else if (app.CommandLine.Has("--open") && IsWavName(args[i]))
+                    ReadCueListFromWav(app, app.WavFileName);  // opened as from the desktop: with its cues
             }
         } catch (const std::exception& e) {
             app.Ui.MessageBox(e.what(), "Error", MbIcon::Error, MbButtons::Ok);

@@ -85,16 +85,21 @@ UndoStep CueChange(App& app, const std::string& what, int32_t index)
 
 
 
-void StepCue(App& app, int32_t index, bool up, bool begin)
+enum class Stepped { Begin, End, Whole };
+
+void StepCue(App& app, int32_t index, bool up, Stepped which)
 {
     if (!HasCue(app, index))
         return;
     const int32_t step = EditStepInSamples(app.Config.CueTimesIncrement, app.Config.CueTimesUnit, app.SampleRate);
     CUEARRAY moved = app.Cues[static_cast<size_t>(index)];
-    if (!(begin ? StepBegin(moved, step, up) : StepEnd(moved, step, up)))
+    const bool changed = which == Stepped::Begin ? StepBegin(moved, step, up)
+                         : which == Stepped::End ? StepEnd(moved, step, up)
+                                                 : StepWhole(moved, step, up);
+    if (!changed)
         return;
     // Steps of one field visit join one history step.
-    const std::string what = begin ? "Step begin" : "Step end";
+    const std::string what = which == Stepped::Begin ? "Step begin" : which == Stepped::End ? "Step end" : "Move cue";
     UndoStep* open = app.Editing.History.OpenStepFor(index, what);
     if (!open) {
         UndoStep change = CueChange(app, what, index);
@@ -185,6 +190,22 @@ void AddCueAtPosition(App& app)
     InsertCue(app, std::move(step), index, NewCueAt(pos));
 }
 
+void DropCue(App& app, int64_t begin, int64_t end, int32_t rate)
+{
+    if (rate <= 0 || !app.CheckCueCapacity(app.CueCount))
+        return;
+    UndoStep step = StepBefore(app, UndoStep::Kind::InsertCue, "Drop cue", 0);
+    if (app.SampleRate == 0)
+        app.SampleRate = 44100;
+    const int32_t pos = PositionAtRate(std::max<int64_t>(begin, 0), rate, app.SampleRate);
+    CUEARRAY cue = NewCueAt(pos);
+    if (end > begin)
+        cue.NumberOfSamples = std::max(PositionAtRate(end, rate, app.SampleRate) - pos, 0);
+    const int32_t index = InsertionIndex(app.Cues, app.CueCount, pos);
+    cue.Label = FormatCueLabel(app.Config.DropCueLabels, index + 1);
+    InsertCue(app, std::move(step), index, std::move(cue));
+}
+
 void DuplicateCue(App& app, int32_t index)
 {
     if (index < 0 || index > app.CueCount)
@@ -220,9 +241,87 @@ void DeleteCue(App& app, int32_t index)
     Record(app, std::move(step));
 }
 
-void StepCueBegin(App& app, int32_t index, bool up) { StepCue(app, index, up, true); }
+namespace {
+// The rows that name cues, once each, in order.
+std::vector<int32_t> CueRows(const App& app, std::vector<int32_t> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::erase_if(rows, [&](int32_t r) { return !HasCue(app, r); });
+    return rows;
+}
 
-void StepCueEnd(App& app, int32_t index, bool up) { StepCue(app, index, up, false); }
+// Several rows changed at once: the step keeps the whole list as it was.
+UndoStep ListChange(App& app, const std::string& what, int32_t index)
+{
+    app.Editing.History.CloseOpenStep();
+    UndoStep step = StepBefore(app, UndoStep::Kind::ReplaceList, what, index);
+    step.List = CopyCues(app.Cues, app.CueCount);
+    return step;
+}
+}  // namespace
+
+void DuplicateCues(App& app, std::vector<int32_t> rows)
+{
+    rows = CueRows(app, std::move(rows));
+    if (rows.size() <= 1)
+        return DuplicateCue(app, rows.empty() ? app.EditWindow().GridCurrentRow() : rows[0]);
+    const int32_t added = int32_t(rows.size());
+    if (!app.CheckCueCapacity(app.CueCount + added - 1))
+        return;
+    UndoStep step = ListChange(app, "Duplicate cues", rows[0]);
+    app.EnsureCueSlots(app.CueCount + added);
+    // From the back, so each copy goes right before its cue as a single duplicate puts it.
+    int32_t to = app.CueCount + added;
+    size_t next = rows.size();
+    for (int32_t from = app.CueCount - 1; from >= 0; --from) {
+        app.Cues[size_t(--to)] = app.Cues[size_t(from)];
+        if (next > 0 && rows[next - 1] == from) {
+            --next;
+            app.Cues[size_t(--to)] = app.Cues[size_t(from)];
+            app.Cues[size_t(to)].Label = "Copy of " + app.Cues[size_t(to)].Label;
+        }
+    }
+    app.CueCount += added;
+    app.SetCueListEdited(true);
+    app.SetStatusMessage(std::to_string(added) + " Cues have been added.");
+    app.RenderCueList(true);
+    app.EditWindow().SelectGridRow(rows[0]);
+    Record(app, std::move(step));
+}
+
+void DeleteCues(App& app, std::vector<int32_t> rows)
+{
+    rows = CueRows(app, std::move(rows));
+    if (rows.size() <= 1)
+        return DeleteCue(app, rows.empty() ? -1 : rows[0]);
+    UndoStep step = ListChange(app, "Delete cues", rows[0]);
+    int32_t kept = 0;
+    size_t next = 0;
+    for (int32_t i = 0; i < app.CueCount; ++i) {
+        if (next < rows.size() && rows[next] == i) {
+            ++next;
+            continue;
+        }
+        if (kept != i)
+            app.Cues[size_t(kept)] = std::move(app.Cues[size_t(i)]);
+        ++kept;
+    }
+    for (int32_t i = kept; i < app.CueCount; ++i)
+        app.Cues[size_t(i)] = CUEARRAY{};
+    app.CueCount = kept;
+    app.SetCueListEdited(app.CueCount > 0);
+    app.SetStatusMessage(std::to_string(rows.size()) + " Cues have been deleted.");
+    app.RenderCueList(true);
+    app.EditWindow().SelectGridRow(std::min(rows[0], std::max(app.CueCount - 1, 0)));
+    Record(app, std::move(step));
+}
+
+void StepCueBegin(App& app, int32_t index, bool up) { StepCue(app, index, up, Stepped::Begin); }
+
+void StepCueEnd(App& app, int32_t index, bool up) { StepCue(app, index, up, Stepped::End); }
+
+void StepCueWhole(App& app, int32_t index, bool up) { StepCue(app, index, up, Stepped::Whole); }
 
 void EndCueStepping(App& app)
 {

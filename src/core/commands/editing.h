@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "commands/command_helpers.h"
 #include "edit/edit_ops.h"
@@ -15,13 +16,22 @@ void SetCueBoundary(App& app, int32_t index, CueBoundary boundary);
 // moves as a whole, a range's begin or end alone. One step when anything changed.
 void MoveCueBoundary(App& app, int32_t index, CueBoundary boundary, int32_t pos);
 void AddCueAtPosition(App& app);
+// "M" while playing: a point at `begin`, or with `end` past it a range from one to the
+// other (player positions at `rate`), labelled from the drop pattern (DropCueLabels,
+// %d = its number in the list). One step; playback goes on.
+void DropCue(App& app, int64_t begin, int64_t end, int32_t rate);
 void DuplicateCue(App& app, int32_t index);
 void DeleteCue(App& app, int32_t index);
+// The grid's selected rows, as one step (one row: as DuplicateCue / DeleteCue).
+void DuplicateCues(App& app, std::vector<int32_t> rows);
+void DeleteCues(App& app, std::vector<int32_t> rows);
 
 // Steps of one visit of a time field form one history step; the panel's times follow
 // at once, the grid and the view when the field is left (EndCueStepping).
 void StepCueBegin(App& app, int32_t index, bool up);
 void StepCueEnd(App& app, int32_t index, bool up);
+// The whole cue, as the strip's arrows move a point.
+void StepCueWhole(App& app, int32_t index, bool up);
 void EndCueStepping(App& app);
 void ShowCueTimes(App& app, int32_t index);
 

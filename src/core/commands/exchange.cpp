@@ -63,6 +63,7 @@ int ImportOnce(App& app, const std::vector<const ExchangeFormat*>& rows, const s
         return 0;
     if (first.RemembersName)
         app.CueListDialogFileName = *file;
+    app.Config.NoteRecentFile(*file);
     if (!app.ConfirmDiscardEdits())
         return 0;
     auto bytes = ReadImportedFile(app, first, *file);

@@ -44,14 +44,27 @@ bool FindExactTracks(App& app, FileSystemPort& files, const TrackFindSettings& s
     return false;
 }
 
+// The cues of the tracks that no cue of the list stands at yet (finding twice adds
+// nothing twice), at the list's rate.
+std::vector<CUEARRAY> NewTrackCues(const App& app, const TrackFindResult& result, const FindTracksFields& fields,
+                                   double keepAfter, int32_t fileRate)
+{
+    const int32_t listRate = app.SampleRate == 0 ? fileRate : app.SampleRate;
+    std::vector<CUEARRAY> cues = TrackCues(result.Tracks, fileRate, listRate, fields, keepAfter, app.WavFileSamples);
+    DropCuesAtPlaces(cues, app.Cues, app.CueCount, PositionAtRate(result.Tolerance, fileRate, listRate));
+    return cues;
+}
+
 // The tracks' cues behind the list's, as one step; the list is marked edited.
-void AddTrackCues(App& app, const TrackFindResult& result, const FindTracksFields& fields, int32_t fileRate)
+void AddTrackCues(App& app, const TrackFindResult& result, const FindTracksFields& fields, double keepAfter,
+                  int32_t fileRate)
 {
     ReplaceCueListUndoably(app, "Find tracks", [&] {
+        std::vector<CUEARRAY> cues = NewTrackCues(app, result, fields, keepAfter, fileRate);
         if (app.SampleRate == 0)
             app.SampleRate = fileRate;
-        // Finding twice adds nothing twice.
-        const int32_t added = AppendCues(app, TrackCues(result.Tracks, fileRate, app.SampleRate, fields));
+        // Tracks at the places of the list's cues are left out already.
+        const int32_t added = AppendCues(app, std::move(cues));
         app.SetStatusMessage(std::to_string(result.Tracks.size()) + " tracks have been found, " +
                              std::to_string(added) + " Cues added");
         app.RenderCueList(true);
@@ -64,9 +77,14 @@ void Find(App& app, FileSystemPort& files, const TrackFindSettings& settings, co
 {
     TrackFindResult result;
     if (FindExactTracks(app, files, settings, summary, result))
-        AddTrackCues(app, result, fields, app.WavFileSampleRate);
+        AddTrackCues(app, result, fields, settings.KeepAfter, app.WavFileSampleRate);
 }
 }  // namespace
+
+int CountNewTracks(const App& app, const TrackFindResult& result, const FindTracksFields& fields)
+{
+    return int(NewTrackCues(app, result, fields, 0, app.WavFileSampleRate).size());
+}
 
 void FindTracksInWav(App& app) { FindTracksInWav(app, LocalFiles()); }
 
@@ -77,7 +95,11 @@ void FindTracksInWav(App& app, FileSystemPort& files)
     FindTracksDialogData data;
     data.Fields = app.Config.FindTracks;
     data.DecimalSeparator = app.DecimalSeparator;
-    data.Summary = [&app] { return app.Peaks.SummaryOf(app.WavFileName); };
+    data.Summary = [&app] { return app.Peaks.CountableSummaryOf(app.WavFileName); };
+    data.FileFrames = app.WavFileSamples;
+    data.CountNew = [&app](const TrackFindResult& found, const FindTracksFields& fields) {
+        return CountNewTracks(app, found, fields);
+    };
     if (!app.Ui.FindTracksDialog(data))
         return;
     app.Config.FindTracks = data.Fields;
@@ -110,8 +132,11 @@ void FindTracksSwitch(App& app, FileSystemPort& files, const std::string& value)
         app.CommandLineAborted = true;
         return;
     }
-    if (app.WavFileName.empty())
+    if (app.WavFileName.empty()) {
+        ShowError(app, "--find-tracks: no WAV file has been selected; name one before the switch.");
+        app.CommandLineAborted = true;
         return;
+    }
     if (!app.WavFileValid) {
         ShowError(app, "WAV file '" + app.WavFileName + "' holds no PCM or float audio to find tracks in.");
         return;

@@ -6,6 +6,8 @@
 class App;
 class FileSystemPort;
 struct PeakSummary;
+struct TrackFindResult;
+struct FindTracksFields;
 
 // Edit > Find tracks...: the dialog (its fields stored in the settings), then the cues.
 void FindTracksInWav(App& app);
@@ -14,3 +16,5 @@ void FindTracksInWav(App& app, FileSystemPort& files);
 // value is reported and ends the command line.
 void FindTracksSwitch(App& app, const std::string& value);
 void FindTracksSwitch(App& app, FileSystemPort& files, const std::string& value);
+// How many of the tracks found would be added: those no cue of the list stands at.
+int CountNewTracks(const App& app, const TrackFindResult& result, const FindTracksFields& fields);

@@ -10,7 +10,12 @@ std::string ManualPath(const std::string& executableDir)
 
 void OpenManual(App& app, const std::string& executableDir)
 {
-    app.ShellPort.OpenDocument(ManualPath(executableDir));
+    const std::string manual = ManualPath(executableDir);
+    if (!app.ShellPort.OpenDocumentChecked(manual))
+        app.Ui.MessageBox("The manual '" + manual +
+                              "' could not be opened: no web browser or program for HTML files is set up. "
+                              "Please open it with a browser.",
+                          "Error", MbIcon::Error, MbButtons::Ok);
 }
 
 void OpenWebSite(App& app) { app.ShellPort.OpenDocument(ProductWebSite); }

@@ -193,3 +193,9 @@ void PointPlayerAt(App& app, int64_t frame, bool play)
 }
 
 std::vector<std::string> ListWaveOutDevices(App& app) { return app.Player.ListWaveOutDevices(); }
+
+void ToggleLoop(App& app)
+{
+    app.Player.Loop = !app.Player.Loop;
+    app.SetStatusMessage(app.Player.Loop ? "The cue is played in a loop" : "The loop is off");
+}

@@ -32,6 +32,9 @@ void SetPlayerOption(App& app, PlayerOption option, bool on);
 bool PlayerOptionChecked(const App& app, PlayerOption option);
 // 1 to the next cue, 2 to the end of the file, 3 not at all.
 void SetPlayCuePoints(App& app, int mode);
+// "L" and the player's menu: the cue played starts again at its end (a point: at the next
+// cue, as the player plays points), until this is turned off or playback stopped.
+void ToggleLoop(App& app);
 
 // The waveform strip: points the player at a frame of the file (a seek while playing
 // within what plays); `play` plays the whole file from there.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 
@@ -156,9 +157,25 @@ void CopyGridRows(App& app, const std::vector<int>& rows)
     app.SetStatusMessage("Selected rows have been copied to clipboard");
 }
 
+namespace {
+// Beside the WAV file and named after it ("A - B.wav": "A - B.pdf"); without one, in the
+// current folder.
+std::string ProposedPdfName(const App& app)
+{
+    if (app.WavFileName.empty()) {
+        std::error_code ec;
+        const std::filesystem::path here = std::filesystem::current_path(ec);
+        return (ec ? std::filesystem::path("cue list.pdf") : here / "cue list.pdf").string();
+    }
+    std::filesystem::path pdf(app.WavFileName);
+    pdf.replace_extension(".pdf");
+    return pdf.string();
+}
+}  // namespace
+
 void PrintText(App& app)
 {
-    const PrintResult printed = app.ViewWindow().PrintView(app.WindowTitle());
+    const PrintResult printed = app.ViewWindow().PrintView(app.WindowTitle(), ProposedPdfName(app));
     switch (printed.Result) {
     case PrintResult::NoPrinter:
         app.Ui.MessageBox("No printer is available. The text window has not been printed.", "Error",

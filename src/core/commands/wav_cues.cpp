@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <optional>
 
 #include "app/app.h"
 #include "base/file_kind.h"
 #include "commands/command_helpers.h"
 #include "commands/wav_cues.h"
+#include "commands/wav_cues_edited.h"
 #include "riff/riff_file.h"
 #include "riff/wav_cue_layout.h"
 #include "riff/wav_cue_reader.h"
@@ -219,7 +221,8 @@ int ReadWavCues(App& app, FileSystemPort& files, const std::string& path, int32_
     return Report(app, path, r, start, countOnly);
 }
 
-int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool deleteMode)
+int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool deleteMode, bool replaceEdited,
+                 int64_t* replaced)
 {
     if (!deleteMode && app.CueCount == 0)
         return -1;
@@ -230,8 +233,11 @@ int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool 
     req.ListCount = app.CueCount;
     req.ListRate = app.SampleRate;
     req.DeleteMode = deleteMode;
+    req.ReplaceEdited = replaceEdited;
     req.Read = OptionsOf(app);
     WavWriteResult r = WriteWavCueChunks(files, path, req);
+    if (replaced)
+        *replaced = r.Replaced;
     // A write keeps every cue point the file holds; a file that claims more than it holds
     // gets the reader's warning, as a Read of it would.
     if (r.Status == WavWriteStatus::ReadFailed || r.Read.Layout.DataStart > 0 || r.Read.FormatRead)
@@ -266,11 +272,16 @@ int ReadCueListFromWav(App& app, FileSystemPort& files, const std::string& path)
 
 int WriteCueListToWav(App& app, FileSystemPort& files, const std::string& path)
 {
-    int n = WriteWavCues(app, files, path, false);
+    const std::optional<bool> replace = app.CueCount > 0 ? AskReplaceEditedCues(app, files, path) : false;
+    if (!replace)
+        return -1;
+    int64_t replaced = 0;
+    int n = WriteWavCues(app, files, path, false, *replace, &replaced);
     if (n != -1) {
         app.SetStatusMessage(std::to_string(n) + " Cues (" + std::to_string(app.CueCount) + " new + " +
-                             std::to_string(n - app.CueCount) + " existing) have been written to '" +
-                             FileNamePart(path) + "'");
+                             std::to_string(n - app.CueCount) + " existing" +
+                             (replaced > 0 ? ", " + std::to_string(replaced) + " replaced" : std::string()) +
+                             ") have been written to '" + FileNamePart(path) + "'");
         app.SetCueListEdited(false);
     }
     return n;

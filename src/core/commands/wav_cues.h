@@ -29,7 +29,9 @@ int DeleteCueListFromWav(App& app, FileSystemPort& files, const std::string& pat
 // The reader and the writer over the document, with their messages: the records from
 // `start` on (the list's cues below it), the members that describe the file read last.
 int ReadWavCues(App& app, FileSystemPort& files, const std::string& path, int32_t start, bool countOnly);
-int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool deleteMode);
+// replaceEdited: the file's cues that a list cue edited go (their number in *replaced).
+int WriteWavCues(App& app, FileSystemPort& files, const std::string& path, bool deleteMode,
+                 bool replaceEdited = false, int64_t* replaced = nullptr);
 
 // "Cannot find '<name>' chunk." (caption "Error in RIFF file").
 void ReportMissingChunk(UiPort& ui, const std::string& name);

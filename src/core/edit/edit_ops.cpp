@@ -104,3 +104,13 @@ bool StepEnd(CUEARRAY& cue, int32_t step, bool up)
     cue.NumberOfSamples = static_cast<int32_t>(nn);
     return true;
 }
+
+bool StepWhole(CUEARRAY& cue, int32_t step, bool up)
+{
+    const int64_t b = cue.SampleOffset, n = cue.NumberOfSamples;
+    const int64_t nb = up ? std::min(b + step, Largest - n) : std::max<int64_t>(b - step, 0);
+    if (nb == b)
+        return false;
+    cue.SampleOffset = static_cast<int32_t>(nb);
+    return true;
+}

@@ -36,3 +36,5 @@ int32_t EditStepInSamples(int32_t increment, const std::string& unit, int32_t sa
 bool StepBegin(CUEARRAY& cue, int32_t step, bool up);
 // Moving the end down past the begin takes the begin along (never below 0).
 bool StepEnd(CUEARRAY& cue, int32_t step, bool up);
+// The whole cue moves, its length kept (stopping at 0 and at the largest end).
+bool StepWhole(CUEARRAY& cue, int32_t step, bool up);

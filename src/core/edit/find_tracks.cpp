@@ -1,5 +1,6 @@
 #include "edit/find_tracks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "edit/edit_ops.h"
@@ -25,12 +26,30 @@ std::optional<TrackFindSettings> ReadTrackFindSettings(const FindTracksFields& f
     const auto silence = Number(fields.ShortestSilence, decimalSeparator);
     const auto track = Number(fields.ShortestTrack, decimalSeparator);
     const auto leadIn = Number(fields.LeadIn, decimalSeparator);
-    if (!threshold || !silence || !track || !leadIn)
+    const auto keepAfter = Number(fields.KeepAfter, decimalSeparator);
+    if (!threshold || !silence || !track || !leadIn || !keepAfter)
         return std::nullopt;
-    const TrackFindSettings s{*threshold, *silence, *track, *leadIn};
+    const TrackFindSettings s{*threshold, *silence, *track, *leadIn, *keepAfter};
     if (!TrackFindSettingsValid(s))
         return std::nullopt;
     return s;
+}
+
+std::string FirstInvalidField(const FindTracksFields& fields, char decimalSeparator)
+{
+    // Each field alone over valid others, in the dialog's order.
+    FindTracksFields good;
+    const std::pair<std::string FindTracksFields::*, const char*> order[] = {
+        {&FindTracksFields::Threshold, "Silence threshold"},   {&FindTracksFields::ShortestSilence, "Shortest silence"},
+        {&FindTracksFields::ShortestTrack, "Shortest track"}, {&FindTracksFields::LeadIn, "Start before the sound"},
+        {&FindTracksFields::KeepAfter, "Keep after the sound"}};
+    for (const auto& [member, name] : order) {
+        FindTracksFields one = good;
+        one.*member = fields.*member;
+        if (!ReadTrackFindSettings(one, decimalSeparator))
+            return name;
+    }
+    return {};
 }
 
 FindTracksValue ParseFindTracksValue(const std::string& value, TrackFindSettings base)
@@ -70,19 +89,39 @@ FindTracksValue ParseFindTracksValue(const std::string& value, TrackFindSettings
 }
 
 std::vector<CUEARRAY> TrackCues(const std::vector<FoundTrack>& tracks, int32_t fileRate, int32_t listRate,
-                                const FindTracksFields& fields)
+                                const FindTracksFields& fields, double keepAfter, int64_t fileFrames)
 {
     std::vector<CUEARRAY> cues;
     cues.reserve(tracks.size());
     const std::string type = CueTypeCode(fields.CueType);
+    const int64_t keep = std::llround(std::max(keepAfter, 0.0) * fileRate);
     for (size_t i = 0; i < tracks.size(); ++i) {
         CUEARRAY cue;
-        cue.SampleOffset = PositionAtRate(tracks[i].Start, fileRate, listRate);
+        const int64_t start = i == 0 && fields.FirstAtStart ? 0 : tracks[i].Start;
+        cue.SampleOffset = PositionAtRate(start, fileRate, listRate);
+        // A fade-out under the threshold is kept, up to the next track's cue.
+        const int64_t limit = i + 1 < tracks.size() ? tracks[i + 1].Start : std::max(fileFrames, tracks[i].SoundEnd);
+        const int64_t end = std::max(std::min(tracks[i].SoundEnd + keep, limit), tracks[i].SoundEnd);
         if (fields.Ranges)
-            cue.NumberOfSamples = PositionAtRate(tracks[i].SoundEnd, fileRate, listRate) - cue.SampleOffset;
+            cue.NumberOfSamples = PositionAtRate(end, fileRate, listRate) - cue.SampleOffset;
         cue.Label = FormatCueLabel(fields.CueLabels, int64_t(i) + 1);
         cue.Type = type;
         cues.push_back(std::move(cue));
     }
     return cues;
+}
+
+int32_t DropCuesAtPlaces(std::vector<CUEARRAY>& trackCues, const std::vector<CUEARRAY>& cues, int32_t count,
+                         int32_t tolerance)
+{
+    std::vector<int32_t> begins;
+    begins.reserve(size_t(std::max(count, 0)));
+    for (int32_t i = 0; i < count; ++i)
+        begins.push_back(cues[size_t(i)].SampleOffset);
+    std::sort(begins.begin(), begins.end());
+    std::erase_if(trackCues, [&](const CUEARRAY& c) {
+        auto it = std::lower_bound(begins.begin(), begins.end(), int64_t(c.SampleOffset) - tolerance);
+        return it != begins.end() && *it <= int64_t(c.SampleOffset) + tolerance;
+    });
+    return int32_t(trackCues.size());
 }

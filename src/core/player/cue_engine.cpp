@@ -192,6 +192,10 @@ bool CueEngine::SeekToCue()
 
 void CueEngine::FillBuffer()
 {
+    // Looping: the stretch is read again from its start, with no gap.
+    if (FramesToRead <= 0 && SeekRequest < 0 && Loop && Playing && PlayLength > 0 &&
+        file_->Seek(PlayBegin * PlayFrameBytes + PlayDataOffset))
+        FramesToRead = PlayLength;
     if (FramesToRead <= 0 && SeekRequest < 0)
         return;
     if (SeekRequest >= 0) {
@@ -230,9 +234,11 @@ void CueEngine::OnBufferDone(int)
         return;  // from a device already closed
     QueuedBuffers -= 1;
     PlayPosition = PlayLength - FramesToRead - QueuedBuffers * FramesPerBuffer();
+    if (Loop && PlayLength > 0)
+        PlayPosition = ((PlayPosition % PlayLength) + PlayLength) % PlayLength;
     host_->PlayerPositionChanged();
     // A pending jump is performed by the next fill even when everything was read.
-    if (FramesToRead > 0 || (Playing && SeekRequest >= 0)) {
+    if (FramesToRead > 0 || (Playing && SeekRequest >= 0) || (Playing && Loop && PlayLength > 0)) {
         FillCounter += 1;
         FillBuffer();
         return;

@@ -85,6 +85,8 @@ public:
     bool Playing = false;
     bool Paused = false;
     bool PlaybackAborted = false;
+    // What plays starts again at its end until this is off (or playback is stopped).
+    bool Loop = false;
     int32_t ExtendFlags = 0;
     WavFormat PlayFormat;
     int32_t PlayFrameBytes = 0;

@@ -17,4 +17,10 @@ public:
     }
     // A document path or an address, opened with the desktop's associated program.
     virtual void OpenDocument(const std::string& pathOrUrl) = 0;
+    // The same, telling whether a program took it.
+    virtual bool OpenDocumentChecked(const std::string& pathOrUrl)
+    {
+        OpenDocument(pathOrUrl);
+        return true;
+    }
 };

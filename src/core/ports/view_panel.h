@@ -37,10 +37,11 @@ public:
     // Selects the whole text (the selection stays visible).
     virtual void ViewSelectAll() {}
     // Prints the text: on the default printer without asking, or where none is installed,
-    // through the print dialog (which offers printing to a PDF file).
-    virtual PrintResult PrintView(const std::string& documentName)
+    // through the print dialog (which offers printing to a PDF file, proposed as `pdfName`).
+    virtual PrintResult PrintView(const std::string& documentName, const std::string& pdfName)
     {
         (void)documentName;
+        (void)pdfName;
         return {PrintResult::NoPrinter, {}};
     }
 };

@@ -1,5 +1,7 @@
 #include "riff/wav_cue_merge.h"
 
+#include "riff/edited_cues.h"
+
 #include <algorithm>
 
 #include "cues/cue_rules.h"
@@ -72,7 +74,7 @@ void TakeOver(const std::vector<CUEARRAY>& list, int32_t listCount, int32_t k, c
 }  // namespace
 
 void MergeFileCues(const std::vector<CUEARRAY>& list, int32_t listCount, int32_t read, bool dropDuplicates,
-                   MergedCues& m)
+                   const ListCuePlaces* places, bool replaceEdited, MergedCues& m)
 {
     std::vector<CUEARRAY>& existing = m.Existing;
     // Records 0 .. listCount-1 are the list's, the later ones the file's as they are moved up.
@@ -86,7 +88,12 @@ void MergeFileCues(const std::vector<CUEARRAY>& list, int32_t listCount, int32_t
     int32_t kept = 0;
     for (int32_t r = 0; r < read; ++r) {
         const uint32_t id = uint32_t(existing[size_t(r)].CueId);
-        const int32_t same = dropDuplicates ? index.KeptEqualTo(listCount + r) : -1;
+        int32_t same = dropDuplicates ? index.KeptEqualTo(listCount + r) : -1;
+        // A list cue read without a type is the file's cue as written, not another one.
+        if (same < 0 && dropDuplicates && places)
+            same = places->WrittenAs(existing[size_t(r)]);
+        if (same < 0 && replaceEdited && places && (same = places->EditedAt(existing[size_t(r)])) >= 0)
+            ++m.Replaced;
         uint32_t number = 0;
         if (same >= 0) {
             number = uint32_t(same) + 1;

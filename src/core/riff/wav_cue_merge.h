@@ -11,11 +11,14 @@
 // those equal to a cue of the list or to an earlier one of the file (when duplicates are
 // dropped), in file order. Numbers tells, per identifier the file used, the number (from
 // 1) of the written cue that stands for it now, for the sample loops that name it.
+class ListCuePlaces;
+
 class MergedCues {
 public:
     explicit MergedCues(std::vector<CUEARRAY>& existing) : Existing(existing) {}
     std::vector<CUEARRAY>& Existing;  // the first Kept records are written
     int32_t Kept = 0;
+    int64_t Replaced = 0;  // the file's cues dropped for a list cue that edited them
     std::vector<std::pair<uint32_t, uint32_t>> Numbers;  // identifier, number; in file order
     // Per list cue, what it takes over from the file's equal cues dropped for it; empty
     // when none was.
@@ -37,8 +40,10 @@ private:
 
 // Records 0 .. listCount-1 of `list` are the list's; the first `read` of m.Existing the
 // file's. A file cue dropped as equal to a kept one hands what its lists held for it on.
+// With `places`, a file cue the list holds as written (an empty type) is dropped as equal
+// when duplicates are, and with replaceEdited one a list cue edited (edited_cues.h).
 void MergeFileCues(const std::vector<CUEARRAY>& list, int32_t listCount, int32_t read, bool dropDuplicates,
-                   MergedCues& m);
+                   const ListCuePlaces* places, bool replaceEdited, MergedCues& m);
 
 // Adds to `into` what `from` (an equal cue) holds and it does not.
 void MergeKeptData(CueKeptData& into, const CUEARRAY& from);

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "cues/cue_rules.h"
+#include "riff/edited_cues.h"
 #include "riff/wav_cue_layout.h"
 #include "riff/read_once_file.h"
 #include "riff/wav_cue_merge.h"
@@ -251,6 +253,30 @@ bool FillJournal(FileHandle& file, const WavFileLayout& layout, int64_t audioEnd
 
 }  // namespace
 
+// The file's cues merged with the list's, edited ones replaced where the request says so.
+static void MergeWithList(const WavWriteRequest& req, const WavFileLayout& layout, WavWriteResult& result,
+                   MergedCues& merged)
+{
+    std::optional<ListCuePlaces> places;
+    if ((req.ReplaceEdited || req.Read.DeleteDuplicates) && result.Read.Count > 0)
+        places.emplace(*req.Cues, req.ListCount, req.ListRate, layout.Format.nSamplesPerSec);
+    MergeFileCues(*req.Cues, req.ListCount, result.Read.Count, req.Read.DeleteDuplicates,
+                  places ? &*places : nullptr, req.ReplaceEdited && places, merged);
+    result.Replaced = merged.Replaced;
+}
+
+// A write that would leave every byte as it is (a list the file holds, written again)
+// is done without touching the file.
+static bool LeavesEveryByte(FileHandle& file, const WavFileLayout& layout, const WavWritePlan& plan)
+{
+    const std::vector<JournalField>& fields = plan.Fields;
+    const JournalPlan& journal = plan.Journal;
+    return plan.NewLength == layout.FileLength && plan.Moved.empty() && plan.MovedLoops.empty() &&
+           plan.TrailingStart == plan.WriteStart + int64_t(plan.Head.Size) && SameBytes(file, plan.WriteStart, plan.Head) &&
+           std::equal(fields.begin(), fields.end(), journal.Fields.begin(), journal.Fields.end(),
+                      [](const JournalField& a, const JournalField& b) { return a.Bytes == b.Bytes; });
+}
+
 WavWritePlan PlanWavCueWrite(FileHandle& file, const WavWriteRequest& req, std::vector<CUEARRAY>& fileCues,
                              WavWriteResult& result)
 {
@@ -283,7 +309,7 @@ WavWritePlan PlanWavCueWrite(FileHandle& file, const WavWriteRequest& req, std::
         return fail(WavWriteStatus::WouldLoseData);
     }
     if (!deleteMode && !req.KeepCues)
-        MergeFileCues(*req.Cues, req.ListCount, result.Read.Count, req.Read.DeleteDuplicates, merged);
+        MergeWithList(req, layout, result, merged);
     const int32_t m = deleteMode || req.KeepCues ? result.Read.Count : merged.Kept;
     result.Read.Count = m;
     const int64_t n = deleteMode ? 0 : int64_t(req.ListCount) + m;
@@ -337,20 +363,12 @@ WavWritePlan PlanWavCueWrite(FileHandle& file, const WavWriteRequest& req, std::
         return fail(WavWriteStatus::NotBehindAudio);
     if (!FillJournal(file, layout, audioEnd, plan))
         return fail(WavWriteStatus::TailReadFailed);
-    const std::vector<JournalField>& fields = plan.Fields;
-    const JournalPlan& journal = plan.Journal;
     plan.Head = BuildHead(tailReq, size, added, req.KeepCues);
     if (!plan.Head.Data)
         return fail(WavWriteStatus::LayoutFailed);
     if (!ReadsBackAsWritten(file, plan, req.KeepCues ? m : n, readOptions))
         return fail(WavWriteStatus::UnknownData);
-    // A write that would leave every byte as it is (a list the file holds, written
-    // again) is done without touching the file.
-    plan.Unchanged = plan.NewLength == layout.FileLength && plan.Moved.empty() && plan.MovedLoops.empty() &&
-                     plan.TrailingStart == plan.WriteStart + int64_t(plan.Head.Size) &&
-                     SameBytes(file, plan.WriteStart, plan.Head) &&
-                     std::equal(fields.begin(), fields.end(), journal.Fields.begin(), journal.Fields.end(),
-                                [](const JournalField& a, const JournalField& b) { return a.Bytes == b.Bytes; });
+    plan.Unchanged = LeavesEveryByte(file, layout, plan);
     return plan;
 }
 

@@ -34,6 +34,7 @@ struct WavWriteRequest {
     int32_t ListCount = 0;
     int32_t ListRate = 0;                   // rate of the list's positions
     bool DeleteMode = false;                // write an empty list, after counting the file's cues
+    bool ReplaceEdited = false;             // drop the file's cues that a list cue edited (edited_cues.h)
     // Prefix and DeleteDuplicates apply to the file's cues. MaxCues bounds the list in
     // memory, not the file: a write is limited only by what a WAV file can describe.
     WavReadOptions Read;
@@ -74,6 +75,7 @@ struct WavWriteResult {
     WavReadResult Read;
     int64_t Cues = 0;  // now in the file (write) or deleted from it (delete); with
                        // TooManyCues or ListTooLarge those the write would have held
+    int64_t Replaced = 0;  // the file's cues dropped for ReplaceEdited
     int32_t BadCue = -1;
     std::string BadCueWhat;
     std::string UnkeptWhat;

@@ -1,5 +1,7 @@
 #include "settings/settings_store.h"
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "settings/ini_file.h"
@@ -86,6 +88,17 @@ template <class V> static void VisitExportAndAppearance(V& v, Settings& s)
     v.Int("FontColor", s.FontColor);
     v.Int("FontCharset", s.FontCharset);
     v.Int("BackgroundColor", s.BackgroundColor);
+    v.Int("WaveformHeight", s.WaveformHeight);
+    v.Str("DropCueLabels", s.DropCueLabels, true);
+    // RecentFile1 .. RecentFile10; an empty one ends the list.
+    s.RecentFiles.resize(Settings::MaxRecentFiles);
+    for (size_t i = 0; i < Settings::MaxRecentFiles; ++i)
+        v.Str("RecentFile" + std::to_string(i + 1), s.RecentFiles[i], true);
+    s.RecentFiles.erase(std::find(s.RecentFiles.begin(), s.RecentFiles.end(), std::string()), s.RecentFiles.end());
+    v.Int("CueColorBasic", s.CueColorBasic);
+    v.Int("CueColorBeat", s.CueColorBeat);
+    v.Int("CueColorTrack", s.CueColorTrack);
+    v.Int("CueColorIndex", s.CueColorIndex);
     v.Str("CuePlayerFontName", s.CuePlayerFontName, false);
     v.Bool("CuePlayerFontStyleBold", s.CuePlayerFontStyleBold);
     v.Bool("CuePlayerFontStyleItalic", s.CuePlayerFontStyleItalic);
@@ -151,6 +164,8 @@ template <class V> static void VisitSettings(V& v, Settings& s)
     v.Str("FindTracksShortestSilence", s.FindTracks.ShortestSilence, false);
     v.Str("FindTracksShortestTrack", s.FindTracks.ShortestTrack, false);
     v.Str("FindTracksLeadIn", s.FindTracks.LeadIn, false);
+    v.Str("FindTracksKeepAfter", s.FindTracks.KeepAfter, false);
+    v.Bool("FindTracksFirstAtStart", s.FindTracks.FirstAtStart);
     v.Bool("FindTracksRanges", s.FindTracks.Ranges);
     v.Str("FindTracksCueLabels", s.FindTracks.CueLabels, true);
     v.Str("FindTracksCueType", s.FindTracks.CueType, false);
@@ -314,4 +329,25 @@ bool SaveSettings(const std::string& path, const Settings& settings, std::string
     }
     errorText = "The settings could not be saved to \"" + path + "\": " + reason;
     return false;
+}
+
+int32_t Settings::CueTypeColor(const std::string& typeCode) const
+{
+    if (typeCode == "beat")
+        return CueColorBeat;
+    if (typeCode == "trak")
+        return CueColorTrack;
+    if (typeCode == "indx")
+        return CueColorIndex;
+    return typeCode == "rgn" || typeCode.empty() ? CueColorBasic : NoCueColor;
+}
+
+void Settings::NoteRecentFile(const std::string& path)
+{
+    if (path.empty())
+        return;
+    RecentFiles.erase(std::remove(RecentFiles.begin(), RecentFiles.end(), path), RecentFiles.end());
+    RecentFiles.insert(RecentFiles.begin(), path);
+    if (RecentFiles.size() > MaxRecentFiles)
+        RecentFiles.resize(MaxRecentFiles);
 }

@@ -55,6 +55,8 @@ struct FindTracksFields {
     std::string ShortestSilence = "2";   // seconds
     std::string ShortestTrack = "20";    // seconds
     std::string LeadIn = "0.5";          // seconds
+    std::string KeepAfter = "0.5";       // seconds a range keeps after the sound (fade-outs)
+    bool FirstAtStart = false;           // the first track's cue at 0:00
     bool Ranges = false;                 // a cue range over each track, else a point at its start
     std::string CueLabels = "Track %d";
     std::string CueType = "Track";
@@ -115,6 +117,19 @@ struct Settings {
     std::string CueTimesUnit = "Milliseconds";
     // The frame rate of "%t" in the time format: "25", "29.97 DF" ... (view/timecode.h).
     std::string TimecodeRate = "25";
+
+    // Marker colours on the strip and in the grid's type column, per cue type (stored
+    // colours as the view's; NoCueColor: the text colour). Never written into a cue file.
+    static constexpr int32_t NoCueColor = -1;
+    int32_t WaveformHeight = 0;  // pixels; 0: a third of the window
+    std::string DropCueLabels = "Cue %d";  // cues dropped while playing ("M")
+    // File > Recent files: the WAV and cue list files opened last, newest first.
+    static constexpr size_t MaxRecentFiles = 10;
+    std::vector<std::string> RecentFiles;
+    void NoteRecentFile(const std::string& path);
+    int32_t CueColorBasic = NoCueColor, CueColorBeat = NoCueColor, CueColorTrack = NoCueColor,
+            CueColorIndex = NoCueColor;
+    int32_t CueTypeColor(const std::string& typeCode) const;
 
     // Edit > Find tracks and --find-tracks.
     FindTracksFields FindTracks;

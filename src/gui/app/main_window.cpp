@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -75,7 +76,12 @@ TForm1::TForm1(std::unique_ptr<WindowServices> services, const QStringList& argu
     auto* layout = new QHBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(pages_, 1);
+    // The strip above the pages, as tall as the user drags it.
+    splitter_ = new QSplitter(Qt::Vertical, central);
+    splitter_->setObjectName("SplitterWaveform");
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(pages_);
+    layout->addWidget(splitter_, 1);
     layout->addWidget(buttonPanel_);
     setCentralWidget(central);
 
@@ -159,7 +165,6 @@ void TForm1::BuildWaveform()
         PlaceWaveform();
         ScanShownWaveform(*app_);
     });
-    connect(pages_, &QTabWidget::currentChanged, this, &TForm1::PlaceWaveform);
     menuShowLoudness_ = Action("MenuShowLoudness");
     menuShowLoudness_->setChecked(app_->Config.ShowLoudnessColumns);
     editPage_->ShowLoudnessColumns(app_->Config.ShowLoudnessColumns);
@@ -185,14 +190,21 @@ void TForm1::BuildWaveform()
 
 void TForm1::PlaceWaveform()
 {
-    auto* layout = qobject_cast<QBoxLayout*>(pages_->currentWidget() ? pages_->currentWidget()->layout() : nullptr);
-    if (!layout || !app_->Config.ShowWaveform) {
-        waveform_->hide();
-        return;
+    if (splitter_->indexOf(waveform_) != 0) {
+        splitter_->insertWidget(0, waveform_);
+        splitter_->setStretchFactor(0, 0);
+        splitter_->setStretchFactor(1, 1);
     }
-    if (layout->indexOf(waveform_) != 0)
-        layout->insertWidget(0, waveform_);
-    waveform_->show();
+    waveform_->setVisible(app_->Config.ShowWaveform);
+}
+
+void TForm1::SizeWaveform()
+{
+    // Stored, or a third of the window.
+    const int total = std::max(splitter_->height(), height() - 80);
+    const int strip = app_->Config.WaveformHeight > 0 ? app_->Config.WaveformHeight : height() / 3;
+    splitter_->setSizes({std::clamp(strip, waveform_->minimumHeight(), std::max(total - 120, 60)),
+                         std::max(total - strip, 120)});
 }
 
 void TForm1::ConnectEditing()
@@ -223,8 +235,14 @@ void TForm1::ConnectEditing()
     connect(editPage_, &EditPage::cueBoundaryRequested, this,
             [setBegin, setEnd](bool begin) { begin ? setBegin() : setEnd(); });
     connect(editPage_, &EditPage::addCueRequested, this, add);
-    connect(editPage_, &EditPage::duplicateCueRequested, this, onRow([&app](int row) { DuplicateCue(app, row); }));
-    connect(editPage_, &EditPage::deleteCueRequested, this, onRow([&app](int row) { DeleteCue(app, row); }));
+    const auto onRows = [this](std::function<void(std::vector<int>)> command) {
+        return [this, command] {
+            editPage_->CommitFields();
+            Guarded(this, [&] { command(editPage_->SelectedRows()); });
+        };
+    };
+    connect(editPage_, &EditPage::duplicateCueRequested, this, onRows([&app](auto rows) { DuplicateCues(app, rows); }));
+    connect(editPage_, &EditPage::deleteCueRequested, this, onRows([&app](auto rows) { DeleteCues(app, rows); }));
     // Steps and field visits: the page already knows which field it leaves.
     connect(editPage_, &EditPage::cueStepRequested, this, [this, &app](bool begin, bool up) {
         Guarded(this, [&] {
@@ -288,6 +306,7 @@ void TForm1::ApplyWindowSettings()
         pages_->setCurrentIndex(c.TabIndexCueList);
     editPage_->ApplyColumnWidths(c);
     menuShowWaveform_->setChecked(c.ShowWaveform);
+    SizeWaveform();
     menuShowLoudness_->setChecked(c.ShowLoudnessColumns);
     editPage_->ShowLoudnessColumns(c.ShowLoudnessColumns);
     editPage_->ShowCueTimesStep(c.CueTimesIncrement, c.CueTimesUnit);
@@ -303,6 +322,8 @@ void TForm1::StoreWindowSettings()
     c.WindowHeight = g.height();
     c.WindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
     c.TabIndexCueList = pages_->currentIndex();
+    if (waveform_->isVisible())
+        c.WaveformHeight = splitter_->sizes().value(0, c.WaveformHeight);
     editPage_->StoreColumnWidths(c);
 }
 

@@ -2,6 +2,7 @@
 // TForm1: the main window. Menus, buttons, status bar and the two pages; every
 // command goes to the core's App.
 #include <QMainWindow>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@ class QMimeData;
 class QTabWidget;
 class QToolButton;
 class QSlider;
+class QSplitter;
 class QPushButton;
 class ViewPage;
 class EditPage;
@@ -86,6 +88,25 @@ private:
     // The waveform strip sits at the top of the page shown, when shown at all.
     void BuildWaveform();
     void PlaceWaveform();
+    void SizeWaveform();
+    // ---- the timeline's commands (main_window_timeline.cpp) -----------------------
+    void ConnectTimeline();
+    void FillRecentFiles(QMenu* menu);
+    void BeginDrop();
+    void EndDrop();
+    bool dropping_ = false;
+    int64_t dropBegin_ = 0;
+    int32_t dropRate_ = -1;
+    QElapsedTimer dropClock_;
+    QObject* dropKeyWatcher_ = nullptr;
+public:
+    QPushButton* DropButton() const { return dropButton_; }
+private:
+    QPushButton* dropButton_ = nullptr;
+public:
+    QSplitter* WaveformSplitter() const { return splitter_; }
+private:
+    QSplitter* splitter_ = nullptr;
 
     // ---- Preferences and external applications (main_window_prefs.cpp) -----------
 public:

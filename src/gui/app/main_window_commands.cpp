@@ -82,6 +82,7 @@ void TForm1::BuildMenus()
     ConnectEditing();
     BuildButtons();
     BuildPlayer();
+    ConnectTimeline();
 }
 
 void TForm1::ConnectWindowCommands()

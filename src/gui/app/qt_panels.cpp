@@ -26,9 +26,9 @@ int QtViewPanel::ViewCaretLine() { return page_.CaretLine(); }
 
 void QtViewPanel::ViewSelectAll() { page_.SelectAll(); }
 
-PrintResult QtViewPanel::PrintView(const std::string& documentName)
+PrintResult QtViewPanel::PrintView(const std::string& documentName, const std::string& pdfName)
 {
-    return PrintViewText(page_.TextEdit(), documentName, QDir::currentPath());
+    return PrintViewText(page_.TextEdit(), documentName, StoredToQString(pdfName));
 }
 
 void QtEditPanel::ShowRows(const RenderedView& view, bool keepGridPosition) { page_.ShowRows(view, keepGridPosition); }

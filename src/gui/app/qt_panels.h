@@ -15,7 +15,7 @@ public:
     std::string ViewSelectedText() override;
     int ViewCaretLine() override;
     void ViewSelectAll() override;
-    PrintResult PrintView(const std::string& documentName) override;
+    PrintResult PrintView(const std::string& documentName, const std::string& pdfName) override;
 
 private:
     ViewPage& page_;

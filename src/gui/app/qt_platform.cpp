@@ -38,13 +38,15 @@ bool QtShell::StartProgramChecked(const std::string& program, const std::vector<
     return false;
 }
 
-void QtShell::OpenDocument(const std::string& pathOrUrl)
+void QtShell::OpenDocument(const std::string& pathOrUrl) { OpenDocumentChecked(pathOrUrl); }
+
+bool QtShell::OpenDocumentChecked(const std::string& pathOrUrl)
 {
     QString target = StoredToQString(pathOrUrl);
     QUrl url = QUrl::fromUserInput(target);
     if (QFileInfo::exists(target))
         url = QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 void QtEventLoop::Post(std::function<void()> fn)

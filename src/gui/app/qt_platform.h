@@ -11,6 +11,7 @@ public:
     bool StartProgramChecked(const std::string& program, const std::vector<std::string>& arguments,
                              std::string& reason) override;
     void OpenDocument(const std::string& pathOrUrl) override;
+    bool OpenDocumentChecked(const std::string& pathOrUrl) override;
 };
 
 class QtEventLoop : public EventLoop {

@@ -209,10 +209,18 @@ bool QtUiPort::FindTracksDialog(FindTracksDialogData& data)
             strip->ShowPreview(frames);
     };
     QMetaObject::Connection rescan;
-    if (strip)
+    // The proposed cues are seen on the whole file, beside the dialog, not under it.
+    const double first = strip ? strip->FirstFrame() : 0, fpp = strip ? strip->FramesPerPixel() : 1;
+    form->KeepClear = QRect();
+    if (strip && strip->isVisible()) {
         rescan = QObject::connect(strip, &WaveformStrip::summaryChanged, form, &TFormFindTracks::UpdateCount);
+        strip->ShowWholeFile();
+        form->KeepClear = QRect(strip->mapToGlobal(QPoint(0, 0)), strip->size());
+    }
     const bool ok = RunFindTracksDialog(form, data);
     QObject::disconnect(rescan);
+    if (strip)
+        strip->SetView(first, fpp);
     return ok;
 }
 

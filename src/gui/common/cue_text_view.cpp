@@ -523,6 +523,13 @@ QVariant CueTextView::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void CueTextView::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The menu acts on the clicked line; a click inside the selection keeps it (to copy it).
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const Pos at = HitTest(viewport()->mapFromGlobal(event->globalPos()));
+        const Pos from = std::min(anchor_, caret_), to = std::max(anchor_, caret_);
+        if (!HasSelection() || at < from || to < at)
+            MoveCaret(at, false);
+    }
     if (popupMenu_) {
         const QPoint at = event->reason() == QContextMenuEvent::Mouse
                               ? event->globalPos()

@@ -1,8 +1,10 @@
 #include "gui/common/dialog_placement.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScreen>
 
 void CentreOverParent(QDialog* dialog)
 {
@@ -13,6 +15,27 @@ void CentreOverParent(QDialog* dialog)
     QWidget* window = main->window();
     dialog->move(window->x() + (window->width() - dialog->width()) / 2,
                  window->y() + (window->height() - dialog->height()) / 2);
+}
+
+void KeepOutOf(QDialog* dialog, const QRect& area)
+{
+    const QRect frame(dialog->pos(), dialog->size());
+    if (area.isEmpty() || !frame.intersects(area))
+        return;
+    const QScreen* screen = dialog->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    const int below = area.bottom() + 8, above = area.top() - 8 - frame.height();
+    if (room.isEmpty() || below + frame.height() <= room.bottom() || above < room.top())
+        dialog->move(frame.x(), below);
+    else
+        dialog->move(frame.x(), above);
+}
+
+QLabel* FieldLabel(const QString& text, QWidget* field)
+{
+    auto* label = new QLabel(text, field->parentWidget());
+    label->setBuddy(field);
+    return label;
 }
 
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)

@@ -111,8 +111,11 @@ EditPage::EditPage(QWidget* parent) : QWidget(parent)
             });
     connect(StringGridCues, &QTableView::customContextMenuRequested, this, [this](const QPoint& pos) {
         // The row under the mouse becomes current, so the menu acts on it.
+        // A row of a selection of several keeps the selection, so the menu acts on all.
         const int row = StringGridCues->rowAt(pos.y());
-        if (row >= 0) SetCurrentRow(row);
+        const std::vector<int> selected = SelectedRows();
+        if (row >= 0 && !(selected.size() > 1 && std::find(selected.begin(), selected.end(), row) != selected.end()))
+            SetCurrentRow(row);
         PopupMenuStringGrid->popup(StringGridCues->viewport()->mapToGlobal(pos));
     });
     connect(StringGridCues, &QTableView::doubleClicked, this, [this] { emit gridDoubleClicked(); });
@@ -322,7 +325,7 @@ void EditPage::ShowSelectedCue()
 {
     PanelUpdating = true;
     const int row = CurrentRow();
-    ComboBoxCueType->setEditText(StoredToQString(Model->Cell(row, CueGridModel::ColType)));
+    ShowCueType(StoredToQString(Model->Cell(row, CueGridModel::ColType)));
     ShowTime(EditCueBegin, StoredToQString(Model->Cell(row, CueGridModel::ColBegin)));
     ShowTime(EditCueEnd, StoredToQString(Model->Cell(row, CueGridModel::ColEnd)));
     ShowTime(EditCueLength, StoredToQString(Model->Cell(row, CueGridModel::ColLength)));
@@ -479,4 +482,13 @@ void EditPage::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         FitColumns();
+}
+
+void EditPage::ShowCueType(const QString& name)
+{
+    while (ComboBoxCueType->count() > 4)
+        ComboBoxCueType->removeItem(4);
+    if (ComboBoxCueType->findText(name) < 0)
+        ComboBoxCueType->addItem(name);
+    ComboBoxCueType->setCurrentIndex(ComboBoxCueType->findText(name));
 }

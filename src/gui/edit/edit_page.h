@@ -135,6 +135,9 @@ protected:
 
 private:
     void BuildPanel();
+    // The type box on a cue's type: a type read from a file that is none of the four is
+    // shown as a fifth choice while that cue is shown.
+    void ShowCueType(const QString& name);
     void BuildPopupMenu();
     void BuildCueTimesMenu();
     void ConnectCommands();

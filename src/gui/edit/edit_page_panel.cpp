@@ -63,11 +63,10 @@ void EditPage::BuildPanel()
     EditCueDescription->setObjectName("EditCueDescription");
     ComboBoxCueType = new QComboBox(this);
     ComboBoxCueType->setObjectName("ComboBoxCueType");
-    ComboBoxCueType->setEditable(true);
-    ComboBoxCueType->setInsertPolicy(QComboBox::NoInsert);
+    // A choice, not a text: a typed letter selects the type it begins.
+    ComboBoxCueType->setEditable(false);
     ComboBoxCueType->addItems({"Basic", "Beat", "Track", "Index"});
-    ComboBoxCueType->setEditText("Basic");
-    ComboBoxCueType->lineEdit()->setAccessibleName("Type");
+    ComboBoxCueType->setAccessibleName("Type");
     ButtonAddCue = Button(this, "ButtonAddCue", "Add", "Add cue at playback position (F8)");
     ButtonDuplicateCue = Button(this, "ButtonDuplicateCue", "Dup", "Duplicate selected cue (Ins)");
     ButtonDeleteCue = Button(this, "ButtonDeleteCue", "Del", "Delete selected cue (Del)");

@@ -1,5 +1,6 @@
 #include "gui/edit/findtracks.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -54,12 +55,21 @@ TFormFindTracks::TFormFindTracks(QWidget* parent) : QDialog(parent, FixedDialogF
     EditLeadIn = Field(make, "EditLeadIn", "The start goes this long before the sound, never before the pause");
     auto* leadLabel = new QLabel("Start before the sound:", make);
     leadLabel->setBuddy(EditLeadIn);
+    EditKeepAfter = Field(make, "EditKeepAfter", "A range keeps this long after the sound (fade-outs), never past the next track");
+    auto* keepLabel = new QLabel("Keep after the sound:", make);
+    keepLabel->setBuddy(EditKeepAfter);
+    CheckBoxFirstAtStart = new QCheckBox("The first track starts at 0:00", make);
+    CheckBoxFirstAtStart->setObjectName("CheckBoxFirstAtStart");
     auto* makeLayout = new QGridLayout(make);
     makeLayout->addWidget(RadioButtonPoints, 0, 0, 1, 3);
     makeLayout->addWidget(RadioButtonRanges, 1, 0, 1, 3);
     makeLayout->addWidget(leadLabel, 2, 0);
     makeLayout->addWidget(EditLeadIn, 2, 1);
     makeLayout->addWidget(new QLabel("sec", make), 2, 2);
+    makeLayout->addWidget(keepLabel, 3, 0);
+    makeLayout->addWidget(EditKeepAfter, 3, 1);
+    makeLayout->addWidget(new QLabel("sec", make), 3, 2);
+    makeLayout->addWidget(CheckBoxFirstAtStart, 4, 0, 1, 3);
 
     auto* type = new QGroupBox("Cue type and label", this);
     ComboBoxCueType = new QComboBox(type);
@@ -88,8 +98,9 @@ TFormFindTracks::TFormFindTracks(QWidget* parent) : QDialog(parent, FixedDialogF
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    for (QLineEdit* e : {EditThreshold, EditShortestSilence, EditShortestTrack, EditLeadIn})
+    for (QLineEdit* e : {EditThreshold, EditShortestSilence, EditShortestTrack, EditLeadIn, EditKeepAfter})
         connect(e, &QLineEdit::textChanged, this, &TFormFindTracks::UpdateCount);
+    connect(CheckBoxFirstAtStart, &QCheckBox::toggled, this, &TFormFindTracks::UpdateCount);
 }
 
 void TFormFindTracks::SetFields(const FindTracksFields& f)
@@ -98,6 +109,8 @@ void TFormFindTracks::SetFields(const FindTracksFields& f)
     EditShortestSilence->setText(StoredToQString(f.ShortestSilence));
     EditShortestTrack->setText(StoredToQString(f.ShortestTrack));
     EditLeadIn->setText(StoredToQString(f.LeadIn));
+    EditKeepAfter->setText(StoredToQString(f.KeepAfter));
+    CheckBoxFirstAtStart->setChecked(f.FirstAtStart);
     (f.Ranges ? RadioButtonRanges : RadioButtonPoints)->setChecked(true);
     const int type = ComboBoxCueType->findText(StoredToQString(f.CueType));
     ComboBoxCueType->setCurrentIndex(type < 0 ? 2 : type);
@@ -111,6 +124,8 @@ FindTracksFields TFormFindTracks::Fields() const
     f.ShortestSilence = QStringToStored(EditShortestSilence->text());
     f.ShortestTrack = QStringToStored(EditShortestTrack->text());
     f.LeadIn = QStringToStored(EditLeadIn->text());
+    f.KeepAfter = QStringToStored(EditKeepAfter->text());
+    f.FirstAtStart = CheckBoxFirstAtStart->isChecked();
     f.Ranges = RadioButtonRanges->isChecked();
     f.CueType = QStringToStored(ComboBoxCueType->currentText());
     f.CueLabels = QStringToStored(EditCueLabels->text());
@@ -125,7 +140,8 @@ void TFormFindTracks::UpdateCount()
     const PeakSummary* summary = Summary ? Summary() : nullptr;
     std::vector<int64_t> starts;
     if (!settings) {
-        LabelTrackCount->setText("Invalid number(s) entered.");
+        LabelTrackCount->setText(
+            QString("Not a valid number: %1.").arg(StoredToQString(FirstInvalidField(Fields(), DecimalSeparator))));
     } else if (!summary || summary->Empty()) {
         LabelTrackCount->setText("The tracks are counted once the waveform has been read.");
     } else {
@@ -134,8 +150,11 @@ void TFormFindTracks::UpdateCount()
         for (const FoundTrack& t : r.Tracks)
             starts.push_back(t.Start);
         QString text = count_ == 1 ? "1 track found" : QString("%1 tracks found").arg(count_);
+        if (CountNew)
+            text += QString(", %1 new").arg(CountNew(r, Fields()));
         if (!summary->Complete)
-            text += " so far (the waveform is still being read)";
+            text += QString(" so far, in the first %1% of the file read (the waveform is still being read)")
+                        .arg(FileFrames > 0 ? int(summary->Frames * 100 / FileFrames) : 0);
         LabelTrackCount->setText(text + ".");
     }
     if (Preview)
@@ -145,6 +164,7 @@ void TFormFindTracks::UpdateCount()
 void TFormFindTracks::showEvent(QShowEvent* event)
 {
     CentreOverParent(this);
+    KeepOutOf(this, KeepClear);
     QDialog::showEvent(event);
     EditThreshold->setFocus();
 }
@@ -153,6 +173,8 @@ bool RunFindTracksDialog(TFormFindTracks* form, FindTracksDialogData& data)
 {
     form->DecimalSeparator = data.DecimalSeparator;
     form->Summary = data.Summary;
+    form->FileFrames = data.FileFrames;
+    form->CountNew = data.CountNew;
     form->SetFields(data.Fields);
     form->UpdateCount();
     const bool ok = form->exec() == QDialog::Accepted;

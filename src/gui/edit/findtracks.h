@@ -7,6 +7,7 @@
 
 #include "edit/find_tracks.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -24,6 +25,8 @@ public:
     QRadioButton* RadioButtonPoints;
     QRadioButton* RadioButtonRanges;
     QLineEdit* EditLeadIn;
+    QLineEdit* EditKeepAfter;
+    QCheckBox* CheckBoxFirstAtStart;
     QComboBox* ComboBoxCueType;
     QLineEdit* EditCueLabels;
     QLabel* LabelTrackCount;
@@ -34,6 +37,10 @@ public:
     // while the dialog is open. Preview gets the cue positions (file frames) found.
     std::function<const PeakSummary*()> Summary;
     std::function<void(const std::vector<int64_t>& frames)> Preview;
+    // How many of the tracks found no cue of the list stands at yet.
+    std::function<int(const TrackFindResult& found, const FindTracksFields& fields)> CountNew;
+    int64_t FileFrames = 0;  // of the selected file, to say how much of it was read
+    QRect KeepClear;         // global: where the waveform is, which the dialog must not cover
     char DecimalSeparator = '.';
 
     void SetFields(const FindTracksFields& fields);

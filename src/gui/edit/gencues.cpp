@@ -39,10 +39,10 @@ TFormGenCues::TFormGenCues(QWidget* parent) : QDialog(parent, FixedDialogFlags)
     EditDistance = Field(time, "EditDistance");
     EditFirstCue = Field(time, "EditFirstCue");
     auto* timeLayout = new QGridLayout(time);
-    timeLayout->addWidget(new QLabel("Distance:", time), 0, 0);
+    timeLayout->addWidget(FieldLabel("Distance:", EditDistance), 0, 0);
     timeLayout->addWidget(EditDistance, 0, 1);
     timeLayout->addWidget(new QLabel("sec", time), 0, 2);
-    timeLayout->addWidget(new QLabel("First cue at:", time), 1, 0);
+    timeLayout->addWidget(FieldLabel("First cue at:", EditFirstCue), 1, 0);
     timeLayout->addWidget(EditFirstCue, 1, 1);
     timeLayout->addWidget(new QLabel("sec", time), 1, 2);
 
@@ -56,6 +56,9 @@ TFormGenCues::TFormGenCues(QWidget* parent) : QDialog(parent, FixedDialogFlags)
     numberLayout->addWidget(EditHowManyCues, 0, 1);
     numberLayout->addWidget(RadioButtonLastCueAt, 1, 0);
     numberLayout->addWidget(EditLastCueAt, 1, 1);
+    // The radio buttons stand for the fields' labels.
+    EditHowManyCues->setAccessibleName("How many cues");
+    EditLastCueAt->setAccessibleName("Last cue at (sec)");
     numberLayout->addWidget(new QLabel("sec", number), 1, 2);
 
     auto* generate = new QGroupBox("Generate", this);
@@ -72,11 +75,11 @@ TFormGenCues::TFormGenCues(QWidget* parent) : QDialog(parent, FixedDialogFlags)
     EditCueLabels = Field(type, "EditCueLabels");
     EditStartNumber = Field(type, "EditStartNumber");
     auto* typeLayout = new QGridLayout(type);
-    typeLayout->addWidget(new QLabel("Cue type:", type), 0, 0);
+    typeLayout->addWidget(FieldLabel("Cue type:", ComboBoxCueType), 0, 0);
     typeLayout->addWidget(ComboBoxCueType, 0, 1);
-    typeLayout->addWidget(new QLabel("Cue labels:", type), 1, 0);
+    typeLayout->addWidget(FieldLabel("Cue labels:", EditCueLabels), 1, 0);
     typeLayout->addWidget(EditCueLabels, 1, 1);
-    typeLayout->addWidget(new QLabel("%d = seq. number, stating at:", type), 2, 0);
+    typeLayout->addWidget(FieldLabel("%d = seq. number, stating at:", EditStartNumber), 2, 0);
     typeLayout->addWidget(EditStartNumber, 2, 1);
 
     QHBoxLayout* buttons = OkCancelButtons(this, ButtonOK, ButtonCancel);

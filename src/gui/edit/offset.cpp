@@ -32,7 +32,7 @@ TFormOffset::TFormOffset(QWidget* parent) : QDialog(parent, FixedDialogFlags)
     QHBoxLayout* buttons = OkCancelButtons(this, ButtonOK, ButtonCancel);
 
     auto* field = new QHBoxLayout;
-    field->addWidget(new QLabel("Offset:", this));
+    field->addWidget(FieldLabel("&Offset:", EditOffset));
     field->addWidget(EditOffset);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(field);

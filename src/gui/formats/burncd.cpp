@@ -26,6 +26,8 @@ TFormBurn::TFormBurn(QWidget* parent) : QDialog(parent, FixedDialogFlags)
     Label2 = new QLabel("Program arguments:", this);
     EditArguments = new QLineEdit(this);
     EditArguments->setObjectName("EditArguments");
+    Label1->setBuddy(EditPath);
+    Label2->setBuddy(EditArguments);
     Default = new QPushButton("Default", this);
     Default->setObjectName("Default");
     Label3 = new QLabel("%s = Name of Cue Sheet file", this);

@@ -103,6 +103,9 @@ QGroupBox* TFormSaveCueSheet::BuildCdTextBox()
         palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Button));
         e->setPalette(palette);
     }
+    Label2->setBuddy(EditTitle);
+    Label1->setBuddy(EditPerformer);
+    Label5->setBuddy(ComboBoxFileTag);
     auto* names = new QGridLayout;
     names->addWidget(Label2, 0, 0);
     names->addWidget(Label1, 0, 1);
@@ -146,6 +149,11 @@ QGroupBox* TFormSaveCueSheet::BuildTimeOptionsBox()
     CheckBoxAddOffset = new QCheckBox("Add a time offset of", times);
     CheckBoxAddOffset->setObjectName("CheckBoxAddOffset");
     EditOffsetTime = SmallEdit(times, "EditOffsetTime");
+    // The fields sit inside sentences; a screen reader gets each its own name.
+    EditGapTime->setAccessibleName("Gap length in seconds");
+    CheckBoxGapOnlyExceptForFirstLastTrack->setAccessibleName("Gaps only or except at the first or last track");
+    EditIndex0Time->setAccessibleName("INDEX 00 seconds before a track");
+    EditOffsetTime->setAccessibleName("Time offset in seconds");
     for (auto [a, b] : {std::pair{RadioButtonPreGap, RadioButtonPostGap}, std::pair{RadioButtonGapOnly, RadioButtonGapExcept},
                         std::pair{RadioButtonGapFirst, RadioButtonGapLast}}) {
         auto* group = new QButtonGroup(this);

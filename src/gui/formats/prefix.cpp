@@ -18,6 +18,8 @@ TFormPrefix::TFormPrefix(QWidget* parent) : QDialog(parent, FixedDialogFlags)
     auto* label2 = new QLabel("(e.g. the initials of your name):", this);
     EditPrefix = new QLineEdit(this);
     EditPrefix->setObjectName("EditPrefix");
+    label2->setBuddy(EditPrefix);
+    EditPrefix->setAccessibleName("Prefix");
     QHBoxLayout* buttons = OkCancelButtons(this, ButtonOK, ButtonCancel);
 
     auto* layout = new QVBoxLayout(this);

@@ -135,7 +135,7 @@ void CuePlayerControls::BuildPopupMenu()
     PopupMenuCuePlayer_RollBackOnReleasePause = option("PopupMenuCuePlayer_RollBackOnReleasePause",
                                                        "Roll &back when releasing Pause",
                                                        PlayerOption::RollBackOnReleasePause);
-    QMenu* points = menu->addMenu("&Play cue points...");
+    QMenu* points = menu->addMenu("Play cue poi&nts...");
     points->menuAction()->setObjectName("PopupMenuCuePlayer_PlayCuePoints");
     auto* group = new QActionGroup(points);
     group->setExclusive(true);
@@ -150,17 +150,19 @@ void CuePlayerControls::BuildPopupMenu()
     PopupMenuCuePlayer_PlayCuePointsToEndOfFile =
         mode("PopupMenuCuePlayer_PlayCuePointsToEndOfFile", "...until end of &file", 2);
     PopupMenuCuePlayer_PlayCuePointsNotAtAll = mode("PopupMenuCuePlayer_PlayCuePointsNotAtAll", "...&not at all", 3);
+    PopupMenuCuePlayer_Loop = add(menu, "PopupMenuCuePlayer_Loop", "Loop the c&ue (L)", true);
+    connect(PopupMenuCuePlayer_Loop, &QAction::triggered, this, [this] { Run([this] { ToggleLoop(app_); }); });
     menu->addSeparator();
     PopupMenuCuePlayer_DisplayTotalTime =
         option("PopupMenuCuePlayer_DisplayTotalTime", "Display &total time", PlayerOption::DisplayTotalTime);
     PopupMenuCuePlayer_DisplayRemainingTime = option("PopupMenuCuePlayer_DisplayRemainingTime",
                                                      "Display &remaining time", PlayerOption::DisplayRemainingTime);
     menu->addSeparator();
-    PopupMenuCuePlayer_Preferences = add(menu, "PopupMenuCuePlayer_Preferences", "Cue Player se&ttings...", false);
+    PopupMenuCuePlayer_Preferences = add(menu, "PopupMenuCuePlayer_Preferences", "Cue Player &settings...", false);
     connect(PopupMenuCuePlayer_Preferences, &QAction::triggered, this,
             [this] { Run([this] { RunSettingsDialog(app_, SettingsPage::CuePlayer); }); });
     menu->addSeparator();
-    PopupMenuCuePlayer_Close = add(menu, "PopupMenuCuePlayer_Close", "&Close this menu", false);
+    PopupMenuCuePlayer_Close = add(menu, "PopupMenuCuePlayer_Close", "C&lose this menu", false);
     connect(menu, &QMenu::aboutToShow, this, [this] { ShowOptionChecks(); });
     ShowOptionChecks();
 }
@@ -172,6 +174,7 @@ void CuePlayerControls::ShowOptionChecks()
     PopupMenuCuePlayer_RollBackOnReleasePause->setChecked(
         PlayerOptionChecked(app_, PlayerOption::RollBackOnReleasePause));
     PopupMenuCuePlayer_DisplayTotalTime->setChecked(PlayerOptionChecked(app_, PlayerOption::DisplayTotalTime));
+    PopupMenuCuePlayer_Loop->setChecked(app_.Player.Loop);
     PopupMenuCuePlayer_DisplayRemainingTime->setChecked(
         PlayerOptionChecked(app_, PlayerOption::DisplayRemainingTime));
     const int mode = app_.Config.CuePlayerPlayCuePoints;
@@ -182,9 +185,10 @@ void CuePlayerControls::ShowOptionChecks()
 
 void CuePlayerControls::ApplyAppearance(const Settings& s)
 {
-    PanelPlay->setFont(StoredToQFont(s.CuePlayerFontName, s.CuePlayerFontSize, 8,
-                                     {s.CuePlayerFontStyleBold, s.CuePlayerFontStyleItalic,
-                                      s.CuePlayerFontStyleUnderline, s.CuePlayerFontStyleStrikeOut}));
+    panelFont_ = StoredToQFont(s.CuePlayerFontName, s.CuePlayerFontSize, 8,
+                               {s.CuePlayerFontStyleBold, s.CuePlayerFontStyleItalic, s.CuePlayerFontStyleUnderline,
+                                s.CuePlayerFontStyleStrikeOut});
+    ShowPanelText(PanelPlay->text().toLatin1().constData());
     QPalette p = PanelPlay->palette();
     const QPalette system = QApplication::palette();
     p.setColor(QPalette::Window, StoredToQColor(s.CuePlayerBackgroundColor, system));
@@ -206,7 +210,20 @@ void CuePlayerControls::ApplyCommandStates(const CommandStates& s)
     TrackBarPlay->setEnabled(s.TrackBar);
 }
 
-void CuePlayerControls::ShowPanelText(const char* text) { PanelPlay->setText(QString::fromLatin1(text)); }
+void CuePlayerControls::ShowPanelText(const char* text)
+{
+    // The chosen font, smaller where the text would not fit the panel (a lead-in's "<",
+    // "File" and a sign): nothing of the time is cut.
+    const QString shown = QString::fromLatin1(text);
+    QFont font = panelFont_;
+    const int room = PanelPlay->contentsRect().width() - 2;
+    const int needed = QFontMetrics(font).horizontalAdvance(shown);
+    if (needed > room && room > 0 && font.pointSizeF() > 0)
+        font.setPointSizeF(std::max(4.0, font.pointSizeF() * room / needed - 0.25));
+    if (PanelPlay->font() != font)
+        PanelPlay->setFont(font);
+    PanelPlay->setText(shown);
+}
 
 void CuePlayerControls::ShowTrackPosition(int position)
 {

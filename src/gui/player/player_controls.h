@@ -2,6 +2,7 @@
 // The cue player's face in the main window: the display panel, the track bar, the
 // play/pause and stop buttons, the cue stepper and their popup menu; and the audio
 // output, whose finished buffers are picked up on the UI thread.
+#include <QFont>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -49,6 +50,7 @@ public:
 
     // PlayerPanel
     void ShowPanelText(const char* text) override;
+    QFont panelFont_;  // the chosen one; the panel may show the text smaller
     void ShowTrackPosition(int position) override;
     void ShowStepper(int position, int maximum) override;
 
@@ -59,6 +61,7 @@ public:
     QToolButton* UpDownPlayPrev = nullptr;
     QToolButton* UpDownPlayNext = nullptr;
     QMenu* PopupMenuCuePlayer = nullptr;
+    QAction* PopupMenuCuePlayer_Loop = nullptr;
     QAction* PopupMenuCuePlayer_PlayCueUnderCursor = nullptr;
     QAction* PopupMenuCuePlayer_AutoContinue = nullptr;
     QAction* PopupMenuCuePlayer_PrePostAudition = nullptr;

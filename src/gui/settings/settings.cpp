@@ -140,7 +140,7 @@ QWidget* TFormSettings::BuildOptionsPage()
     explanation->setWordWrap(true);
     auto* prefixLayout = new QGridLayout(prefix);
     prefixLayout->addWidget(CheckBoxEnablePrefixes, 0, 0, 1, 2);
-    prefixLayout->addWidget(new QLabel("Enter prefix:", prefix), 1, 0);
+    prefixLayout->addWidget(FieldLabel("Enter prefix:", EditPrefix), 1, 0);
     prefixLayout->addWidget(EditPrefix, 1, 1);
     prefixLayout->addWidget(explanation, 2, 0, 1, 3);
     prefixLayout->setColumnStretch(2, 1);
@@ -159,7 +159,7 @@ QWidget* TFormSettings::BuildOptionsPage()
     ComboBoxTimecodeRate->setAccessibleName("Timecode rate (frames per second)");
     auto* cueListLayout = new QGridLayout(cueList);
     cueListLayout->addWidget(CheckBoxEliminateDuplicateCues, 0, 0, 1, 2);
-    cueListLayout->addWidget(new QLabel("Maximum number of cues:", cueList), 1, 0);
+    cueListLayout->addWidget(FieldLabel("Maximum number of cues:", EditMaxCues), 1, 0);
     cueListLayout->addWidget(EditMaxCues, 1, 1);
     cueListLayout->addWidget(timecodeLabel, 2, 0);
     cueListLayout->addWidget(ComboBoxTimecodeRate, 2, 1);
@@ -195,10 +195,10 @@ QWidget* TFormSettings::BuildCuePlayerPage()
     EditExtendCuePlayTimeBegin = NumberField(extend, "EditExtendCuePlayTimeBegin", 60);
     EditExtendCuePlayTimeEnd = NumberField(extend, "EditExtendCuePlayTimeEnd", 60);
     auto* extendLayout = new QGridLayout(extend);
-    extendLayout->addWidget(new QLabel("at the beginning by", extend), 0, 0);
+    extendLayout->addWidget(FieldLabel("at the beginning by", EditExtendCuePlayTimeBegin), 0, 0);
     extendLayout->addWidget(EditExtendCuePlayTimeBegin, 0, 1);
     extendLayout->addWidget(new QLabel("sec", extend), 0, 2);
-    extendLayout->addWidget(new QLabel("at the end by", extend), 1, 0);
+    extendLayout->addWidget(FieldLabel("at the end by", EditExtendCuePlayTimeEnd), 1, 0);
     extendLayout->addWidget(EditExtendCuePlayTimeEnd, 1, 1);
     extendLayout->addWidget(new QLabel("sec", extend), 1, 2);
     extendLayout->setColumnStretch(3, 1);
@@ -210,9 +210,10 @@ QWidget* TFormSettings::BuildCuePlayerPage()
     EditWaveBuffers = NumberField(device, "EditWaveBuffers", 50);
     EditWaveBufferSize = NumberField(device, "EditWaveBufferSize", 90);
     auto* deviceLayout = new QGridLayout(device);
-    deviceLayout->addWidget(new QLabel("Wave output:", device), 0, 0);
+    deviceLayout->addWidget(FieldLabel("Wave output:", ComboBoxWaveMapper), 0, 0);
     deviceLayout->addWidget(ComboBoxWaveMapper, 0, 1, 1, 4);
-    deviceLayout->addWidget(new QLabel("Wave buffers:", device), 1, 0);
+    deviceLayout->addWidget(FieldLabel("Wave buffers:", EditWaveBuffers), 1, 0);
+    EditWaveBufferSize->setAccessibleName("Wave buffer size in bytes");
     deviceLayout->addWidget(EditWaveBuffers, 1, 1);
     deviceLayout->addWidget(new QLabel("x", device), 1, 2);
     deviceLayout->addWidget(EditWaveBufferSize, 1, 3);
@@ -221,7 +222,7 @@ QWidget* TFormSettings::BuildCuePlayerPage()
     auto* rollBack = new QGroupBox("Roll back", page);
     EditRollBackTime = NumberField(rollBack, "EditRollBackTime", 60);
     auto* rollBackLayout = new QHBoxLayout(rollBack);
-    rollBackLayout->addWidget(new QLabel("when releasing \"Pause\" by", rollBack));
+    rollBackLayout->addWidget(FieldLabel("when releasing \"Pause\" by", EditRollBackTime));
     rollBackLayout->addWidget(EditRollBackTime);
     rollBackLayout->addWidget(new QLabel("sec", rollBack));
     rollBackLayout->addStretch();
@@ -248,7 +249,11 @@ QWidget* TFormSettings::BuildAppearancePage()
         fg = Button(box, (QByteArray(prefix) + "FGColor").constData(), "FG Color...");
         bg = Button(box, (QByteArray(prefix) + "BGColor").constData(), "BG Color...");
         auto* grid = new QGridLayout(box);
-        grid->addWidget(new QLabel("Sample:", box), 0, 0);
+        grid->addWidget(FieldLabel("Sample:", sample), 0, 0);
+        sample->setAccessibleName(title + " sample");
+        font->setAccessibleName(title + " font");
+        fg->setAccessibleName(title + " foreground colour");
+        bg->setAccessibleName(title + " background colour");
         grid->addWidget(sample, 0, 1, 1, 3);
         grid->addWidget(font, 1, 1);
         grid->addWidget(fg, 1, 2);
@@ -307,12 +312,12 @@ QWidget* TFormSettings::BuildExtAppPage()
     ButtonExtAppBrowse = Button(page, "ButtonExtAppBrowse", "Browse");
 
     auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel("Path:", page), 0, 0);
+    fields->addWidget(FieldLabel("Path:", EditExtAppPath), 0, 0);
     fields->addWidget(EditExtAppPath, 0, 1);
     fields->addWidget(ButtonExtAppBrowse, 0, 2);
-    fields->addWidget(new QLabel("Arguments:", page), 1, 0);
+    fields->addWidget(FieldLabel("Arguments:", EditExtAppArgs), 1, 0);
     fields->addWidget(EditExtAppArgs, 1, 1);
-    fields->addWidget(new QLabel("Name:", page), 2, 0);
+    fields->addWidget(FieldLabel("Name:", EditExtAppName), 2, 0);
     fields->addWidget(EditExtAppName, 2, 1);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(radios);

@@ -133,9 +133,15 @@ void TFormDisplayFormat::LayOut()
     presetsRow->addWidget(ComboBoxPresets, 1);
     presetsRow->addWidget(ButtonAdd);
     presetsRow->addWidget(ButtonDelete);
-    grid->addWidget(new QLabel("Presets:", this), row, 0);
+    auto* presetsLabel = new QLabel("&Presets:", this);
+    presetsLabel->setBuddy(ComboBoxPresets);
+    grid->addWidget(presetsLabel, row, 0);
     grid->addLayout(presetsRow, row++, 1);
+    // Each field and its Default button are named after the row, for a screen reader.
     auto templateRow = [grid, &row](QWidget* label, QLineEdit* field, QPushButton* defaultButton) {
+        const QString name = label->property("text").toString().remove('&').remove(':');
+        field->setAccessibleName(name + " template");
+        defaultButton->setAccessibleName("Default " + name.toLower() + " template");
         grid->addWidget(label, row, 0);
         grid->addWidget(field, row, 1);
         grid->addWidget(defaultButton, row++, 2);
@@ -147,6 +153,7 @@ void TFormDisplayFormat::LayOut()
     auto* separatorRow = new QHBoxLayout;
     separatorRow->addWidget(new QLabel("%tab = tab, %sep = ", this));
     separatorRow->addWidget(EditSeparator);
+    EditSeparator->setAccessibleName("Note separator (%sep)");
     separatorRow->addWidget(new QLabel("(displayed only if %note is not empty)", this));
     separatorRow->addStretch();
     grid->addLayout(separatorRow, row++, 1);
@@ -160,7 +167,10 @@ void TFormDisplayFormat::LayOut()
     auto* digits = new QGridLayout;
     digits->addWidget(new QLabel("Leading digits:", this), 1, 0);
     digits->addWidget(new QLabel("Fractional digits:", this), 2, 0);
+    const char* const units[5] = {"hours", "minutes", "seconds", "frames", "samples"};
     for (int i = 0; i < 5; ++i) {
+        CSpinEditLeadingDigits[i]->setAccessibleName(QString("Leading digits of %1").arg(units[i]));
+        CSpinEditFractionalDigits[i]->setAccessibleName(QString("Fractional digits of %1").arg(units[i]));
         digits->addWidget(new QLabel(DigitColumns[i], this), 0, i + 1);
         digits->addWidget(CSpinEditLeadingDigits[i], 1, i + 1);
         digits->addWidget(CSpinEditFractionalDigits[i], 2, i + 1);

@@ -59,7 +59,7 @@ template <class Done> PrintResult PrintThroughTheDoor(CueTextView* view, QPrinte
 }
 }  // namespace
 
-PrintResult PrintViewText(CueTextView* view, const std::string& documentName, const QString& folder)
+PrintResult PrintViewText(CueTextView* view, const std::string& documentName, const QString& pdfName)
 {
     const QString title = StoredToQString(documentName);
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -76,11 +76,7 @@ PrintResult PrintViewText(CueTextView* view, const std::string& documentName, co
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    // "song.wav - Sonomarkrix 1.8.5" proposes song.pdf.
-    QString name = title.section(" - ", 0, 0).trimmed();
-    name = QFileInfo(name).completeBaseName();
-    if (name.isEmpty()) name = "cue list";
-    printer.setOutputFileName(QDir(folder).filePath(name + ".pdf"));
+    printer.setOutputFileName(pdfName);
     QPrintDialog dialog(&printer, view->window());
     dialog.setWindowTitle("Print text window");
     if (dialog.exec() != QDialog::Accepted) return {PrintResult::Cancelled, {}};

@@ -11,6 +11,6 @@ class CueTextView;
 // An empty rtf puts plain text only.
 void PutOnClipboard(const std::string& plainUtf8, const std::string& rtf);
 // Prints the view's whole text on the default printer without a dialog. Where no printer
-// is installed, the print dialog offers printing to a PDF file (proposed in `folder`,
-// named after the document). NoPrinter also when the job failed.
-PrintResult PrintViewText(CueTextView* view, const std::string& documentName, const QString& folder);
+// is installed, the print dialog offers printing to a PDF file (`pdfName` proposed).
+// NoPrinter also when the job failed.
+PrintResult PrintViewText(CueTextView* view, const std::string& documentName, const QString& pdfName);

@@ -19,7 +19,7 @@
 
 namespace {
 constexpr int RulerHeight = 18;
-constexpr int StripHeight = 120;
+constexpr int MinimumHeight = 60;
 constexpr int GrabPixels = 4;        // how near a marker a press takes it
 constexpr int DragStartPixels = 3;   // a press that moves less is a click
 constexpr double MaxPixelsPerFrame = 16;
@@ -45,7 +45,8 @@ constexpr double TickSteps[] = {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2,
 WaveformStrip::WaveformStrip(App& app, QWidget* parent) : QWidget(parent), app_(app)
 {
     setObjectName("WaveformStrip");
-    setFixedHeight(StripHeight);
+    setMinimumHeight(MinimumHeight);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAccessibleName("Waveform");
@@ -81,7 +82,6 @@ bool WaveformStrip::Scanning() const { return app_.Peaks.Scanning(); }
 bool WaveformStrip::Unavailable() const { return app_.Peaks.Unavailable(); }
 const std::string& WaveformStrip::ScannedPath() const { return app_.Peaks.Path(); }
 
-void WaveformStrip::ShowCueList() { update(); }
 
 void WaveformStrip::ShowPlayPosition(int64_t frame, int32_t rate, bool playing)
 {
@@ -107,11 +107,14 @@ void WaveformStrip::ShowCurrentCue(int index)
     if (index == current_)
         return;
     current_ = index;
-    if (index >= 0 && index < app_.CueCount) {
+    // Never under a held button: a drag goes on in the view it began in. A cue partly in
+    // view is seen already.
+    if (!buttonDown_ && index >= 0 && index < app_.CueCount) {
         const CUEARRAY& cue = app_.Cues[size_t(index)];
         const double begin = CueFrame(CueFrames(cue.SampleOffset));
-        const double x = (begin - first_) / fpp_;
-        if (x < 0 || x >= width()) {
+        const double end = CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples));
+        const double xb = (begin - first_) / fpp_, xe = (end - first_) / fpp_;
+        if (xe < 0 || xb >= width()) {
             first_ = begin - 0.1 * width() * fpp_;
             ClampView();
         }
@@ -216,6 +219,8 @@ void WaveformStrip::paintEvent(QPaintEvent*)
         p.drawText(QRect(0, RulerHeight, width(), height() - RulerHeight), Qt::AlignCenter, "Waveform unavailable");
     DrawRuler(p);
     DrawCues(p, colors);
+    DrawReadout(p, colors);
+    UpdateDescription();
 
     // ---- proposed cues ----------------------------------------------------------------
     p.setPen(QPen(colors.Highlight, 1, Qt::DashLine));
@@ -298,113 +303,6 @@ void WaveformStrip::DrawRuler(QPainter& p)
     }
 }
 
-// Cues: ranges shaded, markers as lines with their number; the current one last, on top.
-void WaveformStrip::DrawCues(QPainter& p, const StripColors& colors)
-{
-    CueDrawing drawing;
-    drawing.Used.assign(size_t(width()), 0);
-    for (int i = 0; i < app_.CueCount; ++i)
-        if (i != current_)
-            DrawCue(p, colors, i, false, drawing);
-    if (current_ >= 0 && current_ < app_.CueCount)
-        DrawCue(p, colors, current_, true, drawing);
-}
-
-void WaveformStrip::DrawCue(QPainter& p, const StripColors& colors, int i, bool isCurrent, CueDrawing& drawing)
-{
-    const int w = width(), h = height();
-    const CUEARRAY& cue = app_.Cues[size_t(i)];
-    double begin = CueFrame(CueFrames(cue.SampleOffset));
-    double end = CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples));
-    const bool isPoint = cue.NumberOfSamples == 0;
-    if (dragging_ && drag_.Cue == i) {
-        if (drag_.Boundary == CueBoundary::End)
-            end = std::max(dragFrame_, begin);
-        else if (isPoint)
-            begin = end = dragFrame_;
-        else
-            begin = std::min(dragFrame_, end);
-    }
-    const int xb = XOfFrame(begin), xe = XOfFrame(end);
-    if (xe < 0 || xb >= w)
-        return;
-    std::vector<uint8_t>& used = drawing.Used;
-    // Many cues on one column (a long list seen whole): the first one drawn stands for all.
-    if (!isCurrent && xb >= 0 && xe - xb < 2 && used[size_t(xb)])
-        return;
-    const QColor line = isCurrent ? colors.Highlight : colors.Ink;
-    if (!isPoint && xe > xb) {
-        QColor shade = line;
-        shade.setAlpha(isCurrent ? 90 : 35);
-        p.fillRect(QRect(QPoint(std::max(xb, 0), RulerHeight), QPoint(std::min(xe, w - 1), h - 5)), shade);
-        if (xe < w) {
-            p.setPen(line);
-            p.drawLine(xe, RulerHeight, xe, h - 5);
-        }
-    }
-    if (xb < 0)
-        return;
-    if (!isCurrent && used[size_t(xb)])
-        return;
-    used[size_t(xb)] = 1;
-    p.setPen(QPen(line, isCurrent ? 2 : 1));
-    p.drawLine(xb, RulerHeight, xb, h - 5);
-    // The number, and the label where it fits before the next one.
-    if (xb <= drawing.LabelsEnd && !isCurrent)
-        return;
-    const QFontMetrics fm(font());
-    QString text = QString::number(i + 1);
-    const QString label = StoredToQString(cue.Label);
-    if (!label.isEmpty())
-        text += " " + label;
-    text = fm.elidedText(text, Qt::ElideRight, std::max(w - xb - 4, fm.horizontalAdvance("99")));
-    const QRect box(xb + 2, RulerHeight + 1, fm.horizontalAdvance(text) + 4, fm.height());
-    QColor boxColor = colors.Background;
-    boxColor.setAlpha(200);
-    p.fillRect(box, boxColor);
-    p.setPen(line);
-    p.drawText(box.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
-    drawing.LabelsEnd = std::max(drawing.LabelsEnd, box.right());
-}
-
-WaveformStrip::Hit WaveformStrip::HitAt(const QPointF& pos) const
-{
-    Hit best;
-    double bestDistance = GrabPixels + 1;
-    const double x = pos.x();
-    for (int i = 0; i < app_.CueCount; ++i) {
-        const CUEARRAY& cue = app_.Cues[size_t(i)];
-        const double xb = (CueFrame(CueFrames(cue.SampleOffset)) - first_) / fpp_;
-        const double xe =
-            (CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples)) - first_) / fpp_;
-        // The current cue wins a tie: it is the one being worked on.
-        const double bias = i == current_ ? 0.5 : 0;
-        if (std::abs(x - xb) - bias < bestDistance) {
-            bestDistance = std::abs(x - xb) - bias;
-            best = {i, CueBoundary::Begin, true};
-        }
-        if (cue.NumberOfSamples != 0 && std::abs(x - xe) - bias < bestDistance) {
-            bestDistance = std::abs(x - xe) - bias;
-            best = {i, CueBoundary::End, true};
-        }
-    }
-    if (best.Edge)
-        return best;
-    // Inside a range: the shortest one there.
-    int64_t shortest = INT64_MAX;
-    for (int i = 0; i < app_.CueCount; ++i) {
-        const CUEARRAY& cue = app_.Cues[size_t(i)];
-        const double xb = (CueFrame(CueFrames(cue.SampleOffset)) - first_) / fpp_;
-        const double xe =
-            (CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples)) - first_) / fpp_;
-        if (cue.NumberOfSamples != 0 && x > xb && x < xe && CueFrames(cue.NumberOfSamples) < shortest) {
-            shortest = CueFrames(cue.NumberOfSamples);
-            best = {i, CueBoundary::Begin, false};
-        }
-    }
-    return best;
-}
-
 void WaveformStrip::Command(const std::function<void()>& command)
 {
     if (BeforeCommand)
@@ -424,6 +322,7 @@ void WaveformStrip::mousePressEvent(QMouseEvent* event)
     }
     setFocus(Qt::MouseFocusReason);
     EndStepping();
+    buttonDown_ = true;
     drag_ = event->position().y() >= RulerHeight ? HitAt(event->position()) : Hit{};
     dragging_ = false;
     dragFrame_ = FrameAtX(event->position().x());
@@ -438,6 +337,8 @@ void WaveformStrip::mousePressEvent(QMouseEvent* event)
 void WaveformStrip::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF pos = event->position();
+    hoverX_ = int(pos.x());
+    update(0, 0, width(), RulerHeight);
     if (!(event->buttons() & Qt::LeftButton) || !drag_.Edge) {
         const Hit hover = pos.y() >= RulerHeight ? HitAt(pos) : Hit{};
         setCursor(hover.Edge ? Qt::SizeHorCursor : Qt::ArrowCursor);
@@ -454,6 +355,8 @@ void WaveformStrip::mouseMoveEvent(QMouseEvent* event)
 
 void WaveformStrip::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton)
+        buttonDown_ = false;
     if (event->button() != Qt::LeftButton || !dragging_) {
         drag_ = {};
         return;
@@ -470,6 +373,11 @@ void WaveformStrip::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    // On a label: its text is edited where it sits.
+    if (const int cue = LabelAt(event->position().toPoint()); cue >= 0) {
+        EditLabel(cue);
+        return;
+    }
     const int64_t frame = std::llround(std::clamp(FrameAtX(event->position().x()), 0.0, FileFrames()));
     Command([&] { PointPlayerAt(app_, frame, true); });
 }
@@ -505,8 +413,16 @@ void WaveformStrip::keyPressEvent(QKeyEvent* event)
             break;
         const bool up = event->key() == Qt::Key_Right;
         const int cue = current_;
-        // Held down, the steps of one key join one undo step.
-        Command([&] { shift ? StepCueEnd(app_, cue, up) : StepCueBegin(app_, cue, up); });
+        const bool point = app_.Cues[size_t(cue)].NumberOfSamples == 0;
+        // Held down, the steps of one key join one undo step; a point moves as a whole.
+        Command([&] {
+            if (shift)
+                StepCueEnd(app_, cue, up);
+            else if (point)
+                StepCueWhole(app_, cue, up);
+            else
+                StepCueBegin(app_, cue, up);
+        });
         stepping_ = true;
         return;
     }
@@ -516,6 +432,17 @@ void WaveformStrip::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Minus:
         Zoom(0.5, width() / 2.0);
+        return;
+    case Qt::Key_0:
+        ZoomToFit();
+        return;
+    case Qt::Key_Z:
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            break;
+        ZoomToCue(current_);
+        return;
+    case Qt::Key_F2:
+        EditLabel(current_);
         return;
     case Qt::Key_Home:
     case Qt::Key_End: {
@@ -540,9 +467,17 @@ void WaveformStrip::keyReleaseEvent(QKeyEvent* event)
     QWidget::keyReleaseEvent(event);
 }
 
+void WaveformStrip::leaveEvent(QEvent* event)
+{
+    hoverX_ = -1;
+    update(0, 0, width(), RulerHeight);
+    QWidget::leaveEvent(event);
+}
+
 void WaveformStrip::focusOutEvent(QFocusEvent* event)
 {
     EndStepping();
+    buttonDown_ = false;
     QWidget::focusOutEvent(event);
 }
 

@@ -3,16 +3,21 @@
 // position. The peaks are the document's (App::Peaks, scanned on the core's worker);
 // the strip draws and zooms over that summary only.
 #include <QColor>
+#include <QFontMetrics>
+#include <QLine>
+#include <QVector>
 #include <QWidget>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "audio_scan/peak_summary.h"
+#include "cues/cue_positions.h"
 #include "edit/edit_ops.h"
 #include "ports/waveform_panel.h"
 
 class App;
+class QLineEdit;
 class QPainter;
 
 class WaveformStrip : public QWidget, public WaveformPanel {
@@ -47,6 +52,22 @@ public:
     double FrameAtX(double x) const;
     int CurrentCue() const { return current_; }
     void SetView(double firstFrame, double framesPerPixel);
+    void ShowWholeFile() { FitWholeFile(); }
+    // Key 0: the whole file; key Z: the cue with a little room around it.
+    void ZoomToFit() { FitWholeFile(); }
+    void ZoomToCue(int index);
+    // The cue's label in a field over it: Enter stores it (one undo step), Esc cancels.
+    void EditLabel(int index);
+    QLineEdit* LabelEditor() const { return labelEditor_; }
+    int LaneHeight() const;
+    void UpdateDescription();
+    std::vector<QRect> LabelBoxes() const
+    {
+        std::vector<QRect> boxes;
+        for (const LabelBox& l : labels_)
+            boxes.push_back(l.Box);
+        return boxes;
+    }
 
 signals:
     void cueSelected(int index);
@@ -63,6 +84,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     struct Hit {
@@ -83,12 +106,29 @@ private:
         QColor Background, Ink, Highlight;
     };
     struct CueDrawing {
-        std::vector<uint8_t> Used;  // columns with a narrow marker: one is enough
-        int LabelsEnd = -1;         // where the labels drawn so far end
+        CueDrawing(const QFontMetrics& metrics, const QColor& ink) : Metrics(metrics), Ink(ink) {}
+        QFontMetrics Metrics;
+        int NumberWidth = 0;  // a label with less room than two digits is left out
+        int LabelsEnd = -1;   // where the labels drawn so far end
+        bool Shaded = false;  // the ranges' shade is drawn already (by column)
+        QColor Ink;
+        bool Immediate = false;    // the current cue: drawn at once, on top
+        QVector<QLine> InkLines;   // markers in the plain colour, drawn in one go
+        struct Label {
+            QRect Box;
+            QString Text;
+            QColor Back, Ink;
+        };
+        std::vector<Label> Labels;  // drawn over the markers
     };
     void DrawPeaks(QPainter& p, const StripColors& colors);
     void DrawRuler(QPainter& p);
     void DrawCues(QPainter& p, const StripColors& colors);
+    QColor CueColour(const CUEARRAY& cue, const StripColors& colors, bool isCurrent) const;
+    // The cue whose label is drawn at pos, or -1.
+    int LabelAt(const QPoint& pos) const;
+    void LineOf(QPainter& p, CueDrawing& drawing, const QColor& colour, bool isCurrent, int x) const;
+    int64_t ListSamplesAtX(double x) const;
     void DrawCue(QPainter& p, const StripColors& colors, int index, bool isCurrent, CueDrawing& drawing);
     void Command(const std::function<void()>& command);
     void EndStepping();
@@ -100,6 +140,19 @@ private:
     int current_ = -1;
     Hit drag_;
     bool dragging_ = false;
+    bool buttonDown_ = false;
+    CuePositionIndex index_;
+    struct LabelBox {
+        QRect Box;
+        int Cue;
+    };
+    std::vector<LabelBox> labels_;  // as drawn last
+    QLineEdit* labelEditor_ = nullptr;
+    int editedCue_ = -1;
+    void FinishLabelEdit(bool store);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    int hoverX_ = -1;  // where the mouse is, for the time read-out
+    void DrawReadout(QPainter& p, const StripColors& colors);
     double dragFrame_ = 0;
     bool stepping_ = false;
     std::vector<PeakPair> columns_;  // reused by every paint

@@ -159,7 +159,7 @@ TEST(CommandLine, SwitchesAndPendingArguments)
         {{"-d", "short"}, false, "default"},  // names compare exactly
         {{"-x", "-d"}, true, "default"},      // trailing -d does nothing
         {{"-t"}, false, "default"},
-        {{"-r", "-w", "-e", "-q", "-i", "-y", "noext", "file.unknown", "-x"}, true, "default"},
+        {{"-e", "-q", "-i", "-x"}, true, "default"},
     };
     for (const auto& c : cases) {
         CwdGuard cwd;
@@ -172,6 +172,30 @@ TEST(CommandLine, SwitchesAndPendingArguments)
         EXPECT_EQ(t.A.Config.Format.FormatName, "");
         EXPECT_TRUE(t.Ui.Boxes.empty()) << ::testing::PrintToString(c.args);
     }
+}
+
+// Never a silent success: a switch that needs a WAV file with none selected, an unknown
+// switch and a file the program does not open are errors naming them, and end the line.
+TEST(CommandLine, WhatCannotBeDoneIsAnErrorThatEndsTheLine)
+{
+    const char* cases[] = {"-r", "-w", "--find-tracks", "-y", "noext", "file.unknown", "song.flac"};
+    for (const char* arg : cases) {
+        CwdGuard cwd;
+        TestApp t;
+        ProcessCommandLine(t.A, {arg, "-x"});
+        ASSERT_EQ(t.Ui.Boxes.size(), size_t(1)) << arg;
+        EXPECT_EQ(t.Ui.LastBox().Caption, "Error") << arg;
+        EXPECT_NE(t.Ui.LastBox().Text.find(arg), std::string::npos) << t.Ui.LastBox().Text;
+        EXPECT_TRUE(t.A.CommandLineAborted) << arg;
+        EXPECT_FALSE(t.A.CloseRequested) << arg;
+    }
+    CwdGuard cwd;
+    TestApp t;
+    ProcessCommandLine(t.A, {t.Path("missing.wav"), "-r"});
+    ASSERT_EQ(t.Ui.Boxes.size(), size_t(1));
+    EXPECT_EQ(t.Ui.LastBox().Text, "WAV file '" + t.Path("missing.wav") + "' not found.");
+    EXPECT_EQ(t.A.WavFileName, "");
+    EXPECT_TRUE(t.A.CommandLineAborted);
 }
 
 TEST(CommandLine, FailedTextSaveEndsProcessing)

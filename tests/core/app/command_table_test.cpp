@@ -52,7 +52,8 @@ char Mnemonic(const std::string& caption)
 // folder, the player's controls, the page shown).
 const std::set<std::string> WindowRun{"MenuExit",       "MenuShowTips",     "MenuAbout",  "MenuShowWaveform", "MenuShowLoudness",
                                       "MenuStartStopPlaying", "MenuPlayNormal", "MenuPlayExtended", "MenuAddCue",
-                                      "MenuSetBegin",   "MenuSetEnd"};
+                                      "MenuSetBegin",   "MenuSetEnd",       "MenuDropCue", "MenuZoomToFit",
+                                      "MenuZoomToCue"};
 }  // namespace
 
 TEST(CommandTable, NamesLettersAndKeysAreUnique)

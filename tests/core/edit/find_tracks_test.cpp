@@ -8,6 +8,7 @@
 #include "commands/find_tracks.h"
 #include "fakes.h"
 #include "commands/wav_cues.h"
+#include "riff/riff_file.h"
 #include "tracks_wav.h"
 
 namespace {
@@ -89,23 +90,74 @@ TEST(FindTracksCommand, DialogAddsTheTracksBesideTheListAsOneStep)
     ASSERT_TRUE(shown);
     ASSERT_EQ(t.A.CueCount, 4);
     EXPECT_EQ(t.A.Cues[0].Label, "kept");
-    // Lead-in 0.5 s; each range ends where its sound does.
-    EXPECT_EQ(t.A.Cues[1], MakeCue(int32_t(2.5 * Rate), 25 * Rate + Rate / 2, "Side A 01", "", "indx"));
-    EXPECT_EQ(t.A.Cues[2], MakeCue(int32_t(30.5 * Rate), 25 * Rate + Rate / 2, "Side A 02", "", "indx"));
-    EXPECT_EQ(t.A.Cues[3], MakeCue(int32_t(58.5 * Rate), 25 * Rate + Rate / 2, "Side A 03", "", "indx"));
+    // Lead-in 0.5 s; each range keeps 0.5 s after its sound (a fade-out under the threshold).
+    EXPECT_EQ(t.A.Cues[1], MakeCue(int32_t(2.5 * Rate), 26 * Rate, "Side A 01", "", "indx"));
+    EXPECT_EQ(t.A.Cues[2], MakeCue(int32_t(30.5 * Rate), 26 * Rate, "Side A 02", "", "indx"));
+    EXPECT_EQ(t.A.Cues[3], MakeCue(int32_t(58.5 * Rate), 26 * Rate, "Side A 03", "", "indx"));
     EXPECT_TRUE(t.A.CueListEdited);
     EXPECT_EQ(t.Ui.LastStatus(), "3 tracks have been found, 3 Cues added");
     EXPECT_TRUE(t.A.Config.FindTracks.Ranges);  // stored for the settings file
     EXPECT_EQ(t.A.Config.FindTracks.CueLabels, "Side A %02d");
 
-    // Found again: nothing twice.
+    // Found again, with other labels and after a rename: nothing twice.
+    t.A.Cues[1].Label = "Renamed";
+    t.Ui.OnFindTracksDialog = [](FindTracksDialogData& d) {
+        d.Fields.CueLabels = "Again %d";
+        return true;
+    };
     FindTracksInWav(t.A);
     EXPECT_EQ(t.A.CueCount, 4);
+    EXPECT_EQ(t.Ui.LastStatus(), "3 tracks have been found, 0 Cues added");
 
     UndoCueEdit(t.A);
     ASSERT_EQ(t.A.CueCount, 1);
     EXPECT_EQ(t.A.Cues[0].Label, "kept");
     EXPECT_FALSE(t.A.CueListEdited);
+}
+
+TEST(FindTracksCommand, RangesKeepTheFadeOutUpToTheNextTrackAndTheFirstMayStartAtZero)
+{
+    Recording t;
+    t.Ui.OnFindTracksDialog = [](FindTracksDialogData& d) {
+        d.Fields.Ranges = true;
+        d.Fields.KeepAfter = "10";  // longer than the pauses
+        d.Fields.FirstAtStart = true;
+        return true;
+    };
+    FindTracksInWav(t.A);
+    ASSERT_EQ(t.A.CueCount, 3);
+    EXPECT_EQ(t.A.Cues[0].SampleOffset, 0);
+    EXPECT_EQ(t.A.Cues[0].NumberOfSamples, int32_t(30.5 * Rate));  // to the next track's cue
+    EXPECT_EQ(t.A.Cues[1].SampleOffset + t.A.Cues[1].NumberOfSamples, int32_t(58.5 * Rate));
+    EXPECT_EQ(t.A.Cues[2].SampleOffset + t.A.Cues[2].NumberOfSamples, 87 * Rate);  // the file's end
+    EXPECT_EQ(t.A.Config.FindTracks.KeepAfter, "10");
+
+    // What the dialog counts from the summary alone: every track is found again, none new.
+    auto file = t.A.Files.OpenRead(t.Wav);
+    ASSERT_TRUE(file);
+    const ScanResult scan = ScanPeaks(*file);
+    const TrackFindResult quick = FindTracks(scan.Summary, TrackFindSettings{});
+    ASSERT_EQ(quick.Tracks.size(), size_t(3));
+    EXPECT_GT(quick.Tolerance, 0);
+    EXPECT_EQ(CountNewTracks(t.A, quick, t.A.Config.FindTracks), 0);
+    t.A.CueCount = 1;
+    EXPECT_EQ(CountNewTracks(t.A, quick, t.A.Config.FindTracks), 2);
+}
+
+TEST(FindTracksCues, AtPlacesOfTheListWithinTheTolerance)
+{
+    const std::vector<CUEARRAY> list = {MakeCue(1000, 0, "a"), MakeCue(5000, 300, "b"), MakeCue(9000, 0, "c")};
+    struct Case {
+        int32_t Begin, Tolerance;
+        bool New;
+    } cases[] = {{1000, 0, false}, {1001, 0, true}, {1010, 10, false}, {4989, 10, true},
+                 {5000, 0, false}, {9000, 5, false}, {20000, 100, true}, {0, 0, true}};
+    for (const Case& c : cases) {
+        std::vector<CUEARRAY> found = {MakeCue(c.Begin, 0, "t")};
+        EXPECT_EQ(DropCuesAtPlaces(found, list, 3, c.Tolerance), c.New ? 1 : 0) << c.Begin << " +- " << c.Tolerance;
+    }
+    std::vector<CUEARRAY> found = {MakeCue(9000, 0, "t")};
+    EXPECT_EQ(DropCuesAtPlaces(found, list, 2), 1);  // only the first two count
 }
 
 TEST(FindTracksCommand, CancelBadNumbersAndNoFile)
@@ -167,10 +219,11 @@ TEST(FindTracksSwitch, BadValueEndsTheCommandLine)
     EXPECT_FALSE(t.A.CloseRequested);
     EXPECT_EQ(t.A.CueCount, 0);
 
-    // Without a file it does nothing, as -r does; a file that is no WAV is an error.
+    // Without a file, and with a file that is no WAV, it is an error.
     TestApp none;
     ProcessCommandLine(none.A, {"--find-tracks"});
-    EXPECT_TRUE(none.Ui.Boxes.empty());
+    EXPECT_EQ(none.Ui.LastBox().Text, "--find-tracks: no WAV file has been selected; name one before the switch.");
+    EXPECT_TRUE(none.A.CommandLineAborted);
     WriteFile(none.Path("x.wav"), "not audio");
     ProcessCommandLine(none.A, {none.Path("x.wav"), "--find-tracks"});
     EXPECT_NE(none.Ui.LastBox().Text.find("holds no PCM or float audio"), std::string::npos);

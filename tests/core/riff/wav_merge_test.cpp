@@ -3,6 +3,7 @@
 // fields of a WAV file cannot describe is refused with the file unchanged.
 #include <cstring>
 
+#include "riff/edited_cues.h"
 #include "riff/wav_cue_layout.h"
 #include "wav_test_util.h"
 
@@ -231,3 +232,78 @@ TEST(WavMerge, AWriteThatChangesNothingLeavesTheFileAlone)
     EXPECT_GT(files.Created, 0);
     EXPECT_NE(files.Get(SongPath).find("uno"), std::string::npos);
 }
+
+namespace {
+// The places of a list against the file's cues: which file cue an edit of the list stands for.
+TEST(EditedCues, AFileCueAtAListCuesPlaceWithOtherTextsIsEdited)
+{
+    const std::vector<CUEARRAY> list = {Cue(100, 0, "Intro"), Cue(200, 50, "Chorus"), Cue(200, 50, "Bridge"),
+                                        Cue(300, 0, "End")};
+    const ListCuePlaces places(list, 4, 44100, 44100);
+    struct Case {
+        CUEARRAY FileCue;
+        int32_t Edited;
+    } cases[] = {
+        {Cue(100, 0, "Intro"), -1},      // held as it is
+        {Cue(100, 0, "Start"), 0},       // renamed
+        {Cue(100, 0, "Intro", "a note"), 0},
+        {Cue(100, 10, "Start"), -1},     // a range where a point is: another place
+        {Cue(200, 50, "Verse"), 1},      // the first list cue at the place
+        {Cue(200, 50, "Bridge"), -1},    // one of the two holds it
+        {Cue(300, 0, "End", "", "trak"), 3},
+        {Cue(301, 0, "End"), -1},
+        {Cue(100, 0, "Intro", "", ""), -1},  // an empty type is written as the basic one
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(places.EditedAt(c.FileCue), c.Edited) << c.FileCue;
+    std::vector<CUEARRAY> file;
+    for (const Case& c : cases)
+        file.push_back(c.FileCue);
+    EXPECT_EQ(CountEditedCues(places, file, int32_t(file.size())), 4);
+    EXPECT_EQ(places.WrittenAs(Cue(100, 0, "Intro", "", "")), 0);
+    EXPECT_EQ(places.WrittenAs(Cue(100, 0, "Intro")), -1);  // equal: the duplicate test's
+    EXPECT_EQ(CountEditedCues(places, file, 2), 1);
+
+    // A list at half the file's rate: places are compared at the file's.
+    const ListCuePlaces half(list, 4, 22050, 44100);
+    EXPECT_EQ(half.EditedAt(Cue(200, 0, "Start")), 0);
+}
+
+TEST(WavMerge, AWriteReplacingEditedCuesLeavesOnePerPlace)
+{
+    WavFixture f(10);
+    f.Put(SimpleWav(CueChunk({{1, 100}, {2, 200}, {3, 200}, {4, 300}}) +
+                    ListChunk("adtl", Labl(1, "Intro") + Labl(2, "Verse") + Labl(3, "Chorus") + Labl(4, "End"))));
+    f.SetList({Cue(100, 0, "Intro"), Cue(200, 0, "Chorus"), Cue(300, 0, "End")});
+    for (bool dropDuplicates : {true, false}) {
+        f.A.Config.DeleteDuplicateCues = dropDuplicates;
+        f.A.ReplaceEditedCues = true;
+        const std::string before = f.File();
+        EXPECT_EQ(f.Write(), dropDuplicates ? 3 : 6) << dropDuplicates;
+        EXPECT_EQ(f.T.Ui.LastStatus(), dropDuplicates
+                                            ? "3 Cues (3 new + 0 existing, 1 replaced) have been written to 'song.wav'"
+                                            : "6 Cues (3 new + 3 existing, 1 replaced) have been written to 'song.wav'");
+        if (dropDuplicates) {
+            EXPECT_EQ(f.Read(), 3);
+            EXPECT_EQ(Fields(f.List()), Fields({Cue(100, 0, "Intro"), Cue(200, 0, "Chorus"), Cue(300, 0, "End")}));
+            f.SetList({Cue(100, 0, "Intro"), Cue(200, 0, "Chorus"), Cue(300, 0, "End")});
+        }
+        f.Put(before);
+    }
+}
+}  // namespace
+
+namespace {
+// A list read from a file whose cues have no type, written back twice: the second write
+// finds its own cues (stored with the basic type) the same, not new ones.
+TEST(WavMerge, ATypelessListWrittenTwiceIsNotDoubled)
+{
+    WavFixture f(10);
+    f.Put(SimpleWav(CueChunk({{1, 100}, {2, 200}}) + ListChunk("adtl", Labl(1, "a") + Labl(2, "b"))));
+    EXPECT_EQ(f.Read(), 2);
+    EXPECT_EQ(f.List()[0].Type, "");
+    EXPECT_EQ(f.Write(), 2);
+    EXPECT_EQ(f.Write(), 2);
+    EXPECT_EQ(f.T.Ui.LastStatus(), "2 Cues (2 new + 0 existing) have been written to 'song.wav'");
+}
+}  // namespace

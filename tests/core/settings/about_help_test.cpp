@@ -44,6 +44,13 @@ TEST(Help, ManualAndWebSiteGoToTheDesktopWithoutMessages)
     EXPECT_EQ(std::string(ProductWebSite).rfind("https://", 0), 0u);
     EXPECT_TRUE(t.Ui.Boxes.empty());
     EXPECT_TRUE(t.ShellFake.Started.empty());
+
+    // No program takes it (no browser): the user is told where the manual is.
+    t.ShellFake.CanOpenDocuments = false;
+    OpenManual(t.A, "/opt/sonomarkrix");
+    ASSERT_EQ(t.Ui.Boxes.size(), size_t(1));
+    EXPECT_NE(t.Ui.LastBox().Text.find("'/opt/sonomarkrix/manual/manual.html' could not be opened"),
+              std::string::npos);
 }
 
 // F1 finds the manual from the program's folder alone: installed under any prefix, or in

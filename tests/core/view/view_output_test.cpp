@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/paths.h"
+
 #include "support/fakes.h"
 #include "view/rtf_writer.h"
 
@@ -147,6 +149,17 @@ TEST_F(OutputTest, PrintToAFileOrCancelledInTheDialog)
     PrintText(t.A);
     EXPECT_EQ(t.Ui.Statuses.size(), statuses);
     EXPECT_TRUE(t.Ui.Boxes.empty());
+}
+
+TEST_F(OutputTest, ThePdfIsProposedBesideTheWavNamedAfterItWhole)
+{
+    t.A.WavFileName = "/music/lp/Artist - Album - Side A.wav";
+    t.A.BaseTitle = "Sonomarkrix 1.8.5";
+    PrintText(t.A);
+    EXPECT_EQ(t.Ui.ProposedPdf, "/music/lp/Artist - Album - Side A.pdf");
+    t.A.WavFileName.clear();
+    PrintText(t.A);
+    EXPECT_EQ(FileNamePart(t.Ui.ProposedPdf), "cue list.pdf");
 }
 
 TEST_F(OutputTest, APdfThatCouldNotBeWrittenIsReportedNotPrinted)

@@ -1,0 +1,235 @@
+// The waveform strip's cues: drawn and hit from the position index, so only what is in
+// view costs anything; labels shortened to the room before the next marker, hidden
+// where none is left, in full as the tool tip.
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+
+#include "app/app.h"
+#include "gui/common/qt_text.h"
+#include "gui/common/stored_qcolor.h"
+#include "gui/wave/waveform_strip.h"
+
+namespace {
+constexpr int RulerHeight = 18;
+constexpr int GrabPixels = 4;  // how near a marker a press takes it
+}  // namespace
+
+void WaveformStrip::ShowCueList()
+{
+    index_.Rebuild(app_.Cues, app_.CueCount);
+    update();
+}
+
+int64_t WaveformStrip::ListSamplesAtX(double x) const
+{
+    return ListSamplesAt(std::clamp(FrameAtX(x), 0.0, std::max(FileFrames(), 0.0)));
+}
+
+// Ranges shaded, markers as lines with their number and label; the current cue last, on top.
+void WaveformStrip::DrawCues(QPainter& p, const StripColors& colors)
+{
+    CueDrawing drawing(QFontMetrics(font()), colors.Ink);
+    drawing.NumberWidth = drawing.Metrics.horizontalAdvance("99");
+    labels_.clear();
+    const int w = width();
+    const int64_t from = ListSamplesAtX(0), to = ListSamplesAtX(w);
+    const int64_t step = std::max<int64_t>((to - from) / std::max(w, 1), 0);
+    const std::vector<int32_t> ranges = index_.RangesIn(from, to, step);
+    // The ranges' shade by column, as deep as how many cover it: one fill per run of
+    // columns however many ranges overlap.
+    std::vector<int> cover(size_t(w) + 1, 0);
+    for (int32_t i : ranges) {
+        if (i == current_)
+            continue;
+        const CUEARRAY& cue = app_.Cues[size_t(i)];
+        const int xb = std::clamp(XOfFrame(CueFrame(CueFrames(cue.SampleOffset))), 0, w);
+        const int xe = std::clamp(XOfFrame(CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples))), 0, w);
+        if (xe > xb)
+            ++cover[size_t(xb)], --cover[size_t(xe)];
+    }
+    for (int x = 0, depth = 0; x < w;) {
+        depth += cover[size_t(x)];
+        int end = x + 1;
+        while (end < w && cover[size_t(end)] == 0)
+            ++end;
+        if (depth > 0) {
+            QColor shade = colors.Ink;
+            shade.setAlpha(std::min(35 * depth, 120));
+            p.fillRect(QRect(QPoint(x, RulerHeight), QPoint(end - 1, height() - 5)), shade);
+        }
+        x = end;
+    }
+    drawing.Shaded = true;
+    for (int32_t i : ranges)
+        if (i != current_)
+            DrawCue(p, colors, i, false, drawing);
+    drawing.Shaded = false;
+    // One marker per column is enough: after each, the next point is looked up past it.
+    for (int32_t i = index_.NextPointAt(from, to); i >= 0;) {
+        if (i != current_)
+            DrawCue(p, colors, i, false, drawing);
+        const int64_t begin = index_.BeginOf(i);
+        const int x = XOfFrame(CueFrame(begin));
+        i = index_.NextPointAt(std::max(begin + 1, ListSamplesAtX(x + 1)), to);
+    }
+    // The plain markers at once, under the labels.
+    p.setPen(colors.Ink);
+    p.drawLines(drawing.InkLines);
+    for (const CueDrawing::Label& l : drawing.Labels) {
+        p.fillRect(l.Box, l.Back);
+        p.setPen(l.Ink);
+        p.drawText(l.Box.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, l.Text);
+    }
+    drawing.Labels.clear();
+    drawing.Immediate = true;
+    if (current_ >= 0 && current_ < app_.CueCount)
+        DrawCue(p, colors, current_, true, drawing);
+}
+
+void WaveformStrip::LineOf(QPainter& p, CueDrawing& drawing, const QColor& colour, bool isCurrent, int x) const
+{
+    if (!drawing.Immediate && !isCurrent && colour == drawing.Ink) {
+        drawing.InkLines.push_back(QLine(x, RulerHeight, x, height() - 5));
+        return;
+    }
+    p.setPen(QPen(colour, isCurrent ? 2 : 1));
+    p.drawLine(x, RulerHeight, x, height() - 5);
+}
+
+QColor WaveformStrip::CueColour(const CUEARRAY& cue, const StripColors& colors, bool isCurrent) const
+{
+    if (isCurrent)
+        return colors.Highlight;
+    const int32_t stored = app_.Config.CueTypeColor(cue.Type);
+    return stored == Settings::NoCueColor ? colors.Ink : StoredToQColor(stored, palette());
+}
+
+void WaveformStrip::DrawCue(QPainter& p, const StripColors& colors, int i, bool isCurrent, CueDrawing& drawing)
+{
+    const int w = width(), h = height();
+    const CUEARRAY& cue = app_.Cues[size_t(i)];
+    double begin = CueFrame(CueFrames(cue.SampleOffset));
+    double end = CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples));
+    const bool isPoint = cue.NumberOfSamples == 0;
+    if (dragging_ && drag_.Cue == i) {
+        if (drag_.Boundary == CueBoundary::End)
+            end = std::max(dragFrame_, begin);
+        else if (isPoint)
+            begin = end = dragFrame_;
+        else
+            begin = std::min(dragFrame_, end);
+    }
+    const int xb = XOfFrame(begin), xe = XOfFrame(end);
+    if (xe < 0 || xb >= w)
+        return;
+    const QColor line = CueColour(cue, colors, isCurrent);
+    if (!isPoint && xe > xb) {
+        QColor shade = line;
+        shade.setAlpha(isCurrent ? 90 : 35);
+        if (!drawing.Shaded)
+            p.fillRect(QRect(QPoint(std::max(xb, 0), RulerHeight), QPoint(std::min(xe, w - 1), h - 5)), shade);
+        if (xe < w)
+            LineOf(p, drawing, line, isCurrent, xe);
+    }
+    if (xb < 0)
+        return;
+    LineOf(p, drawing, line, isCurrent, xb);
+    // The label never covers another: it ends before the next marker, shortened, and
+    // is left out where not even its number fits.
+    if (xb <= drawing.LabelsEnd && !isCurrent)
+        return;
+    const int32_t next = index_.NextBeginAfter(cue.SampleOffset);
+    const int room = (next >= 0 ? std::min(XOfFrame(CueFrame(index_.BeginOf(next))), w) : w) - xb - 8;
+    if (!isCurrent && room < drawing.NumberWidth)
+        return;
+    const QFontMetrics& fm = drawing.Metrics;
+    QString text = QString::number(i + 1);
+    const QString label = StoredToQString(cue.Label);
+    const QString full = label.isEmpty() ? text : text + " " + label;
+    if (!isCurrent && room < fm.horizontalAdvance(text))
+        return;
+    text = fm.elidedText(full, Qt::ElideRight, std::max(room, fm.horizontalAdvance(text)));
+    const QRect box(xb + 2, RulerHeight + 1, fm.horizontalAdvance(text) + 4, fm.height());
+    QColor boxColor = colors.Background;
+    boxColor.setAlpha(200);
+    drawing.Labels.push_back({box, text, boxColor, line});
+    if (drawing.Immediate) {
+        p.fillRect(box, boxColor);
+        p.setPen(line);
+        p.drawText(box.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    drawing.LabelsEnd = std::max(drawing.LabelsEnd, box.right());
+    labels_.push_back({box, i});
+}
+
+int WaveformStrip::LabelAt(const QPoint& pos) const
+{
+    // The last drawn is on top.
+    for (auto it = labels_.rbegin(); it != labels_.rend(); ++it)
+        if (it->Box.contains(pos))
+            return it->Cue;
+    return -1;
+}
+
+bool WaveformStrip::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        int cue = LabelAt(help->pos());
+        if (cue < 0 && help->pos().y() >= RulerHeight) {
+            const Hit hit = HitAt(help->pos());
+            cue = hit.Edge ? hit.Cue : -1;
+        }
+        if (cue >= 0 && cue < app_.CueCount) {
+            QToolTip::showText(help->globalPos(),
+                               QString::number(cue + 1) + " " + StoredToQString(app_.Cues[size_t(cue)].Label), this);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+WaveformStrip::Hit WaveformStrip::HitAt(const QPointF& pos) const
+{
+    Hit best;
+    double bestDistance = GrabPixels + 1;
+    const double x = pos.x();
+    const auto consider = [&](int32_t i) {
+        const CUEARRAY& cue = app_.Cues[size_t(i)];
+        const double xb = (CueFrame(CueFrames(cue.SampleOffset)) - first_) / fpp_;
+        const double xe = (CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples)) - first_) / fpp_;
+        // The current cue wins a tie: it is the one being worked on.
+        const double bias = i == current_ ? 0.5 : 0;
+        if (std::abs(x - xb) - bias < bestDistance) {
+            bestDistance = std::abs(x - xb) - bias;
+            best = {i, CueBoundary::Begin, true};
+        }
+        if (cue.NumberOfSamples != 0 && std::abs(x - xe) - bias < bestDistance) {
+            bestDistance = std::abs(x - xe) - bias;
+            best = {i, CueBoundary::End, true};
+        }
+    };
+    const int64_t from = ListSamplesAtX(x - GrabPixels - 1), to = ListSamplesAtX(x + GrabPixels + 1);
+    for (int32_t i = index_.NextPointAt(from, to); i >= 0; i = index_.NextPointAt(index_.BeginOf(i) + 1, to))
+        consider(i);
+    for (int32_t i : index_.RangesIn(from, to))
+        consider(i);
+    if (current_ >= 0 && current_ < app_.CueCount)
+        consider(current_);
+    if (best.Edge)
+        return best;
+    // Inside a range: the shortest one there.
+    int64_t shortest = INT64_MAX;
+    const int64_t at = ListSamplesAtX(x);
+    for (int32_t i : index_.RangesIn(at, at)) {
+        const CUEARRAY& cue = app_.Cues[size_t(i)];
+        if (CueFrames(cue.NumberOfSamples) < shortest) {
+            shortest = CueFrames(cue.NumberOfSamples);
+            best = {i, CueBoundary::Begin, false};
+        }
+    }
+    return best;
+}
