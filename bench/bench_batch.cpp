@@ -20,6 +20,7 @@
 
 #include "app/app.h"
 #include "bench_labels.h"
+#include "bench_quiet_app.h"
 #include "commands/dispatch.h"
 #include "commands/wav_cues.h"
 #include "formats/cue_list_file.h"
@@ -300,12 +301,8 @@ void BM_Sort(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     std::vector<CUEARRAY> cues = MakeCues(n);
     if (state.range(1) == 1) std::shuffle(cues.begin(), cues.end(), std::mt19937(15));
-    QuietUi ui;
-    NoShell shell;
-    NoLoop loop;
-    NullWaveOut noAudio;
-    App app({ui, shell, loop, LocalFiles(), noAudio});
-    app.MaxCues = n;
+    QuietApp quiet(n);
+    App& app = quiet.app;
     app.EnsureCueSlots(n);
     for (auto _ : state) {
         state.PauseTiming();

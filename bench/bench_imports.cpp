@@ -18,11 +18,11 @@
 
 #include "app/app.h"
 #include "bench_labels.h"
+#include "bench_quiet_app.h"
 #include "riff/riff_file.h"
 #include "commands/import_export.h"
 #include "formats/cue_list_file.h"
 #include "formats/cue_sheet_import.h"
-#include "null_ports.h"
 
 namespace {
 
@@ -146,12 +146,8 @@ void BM_ImportCueListFile(benchmark::State& state)
         std::ofstream out(path, std::ios::binary);
         out << CueListText(n);
     }
-    QuietUi ui;
-    NoShell shell;
-    NoLoop loop;
-    NullWaveOut noAudio;
-    App app({ui, shell, loop, LocalFiles(), noAudio});
-    app.MaxCues = n;
+    QuietApp quiet(n);
+    App& app = quiet.app;
     app.Config.DeleteDuplicateCues = true;
     for (auto _ : state) {
         app.CueListEdited = false;

@@ -10,8 +10,8 @@
 
 #include "app/app.h"
 #include "bench_labels.h"
+#include "bench_quiet_app.h"
 #include "commands/dispatch.h"
-#include "null_ports.h"
 #include "riff/riff_file.h"
 #include "formats/chapter_list.h"
 #include "formats/cue_list_file.h"
@@ -134,12 +134,8 @@ void BM_ImportCommand(benchmark::State& state, const char* ext)
                                           : DumpRegionCsv(cues, n, Rate);
     const auto path = std::filesystem::temp_directory_path() / ("smx_bench_markers" + e);
     std::ofstream(path, std::ios::binary) << text;
-    QuietUi ui;
-    NoShell shell;
-    NoLoop loop;
-    NullWaveOut noAudio;
-    App app({ui, shell, loop, LocalFiles(), noAudio});
-    app.MaxCues = n;
+    QuietApp quiet(n);
+    App& app = quiet.app;
     for (auto _ : state) {
         app.CueListEdited = false;
         OpenFileByExtension(app, path.string(), false);

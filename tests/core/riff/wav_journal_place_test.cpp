@@ -6,6 +6,7 @@
 #include "base/fnv.h"
 #include "base/paths.h"
 #include "commands/dispatch.h"
+#include "crashed_write.h"
 #include "faulty_files.h"
 #include "riff/wav_journal.h"
 #include "wav_test_util.h"
@@ -21,19 +22,6 @@ std::string PrivateJournalOf(MemoryFileSystem& fs)
     fs.IdentityOf(SongPath, id);
     std::string why;
     return PrivateJournalPath(fs.JournalFolder(why, false), id);
-}
-
-// A write stopped dead after its tail was written, before it was synced.
-void Crash(WavFixture& f)
-{
-    FaultyFiles files(f.Fs);
-    files.FailStep = Step::Sync;
-    files.FailAt = 2;
-    files.Crash = true;
-    f.SetList({Cue(10, 0, "a"), Cue(20, 30, "b", "note")});
-    EXPECT_THROW(WriteCueListToWav(f.A, files, SongPath), FaultyFiles::Crashed);
-    f.T.Ui.Boxes.clear();
-    f.A.CueListEdited = false;
 }
 
 TEST(WavJournalPlace, AFolderThatTakesNoJournalUsesTheUsersOwn)
@@ -53,7 +41,7 @@ TEST(WavJournalPlace, AFolderThatTakesNoJournalUsesTheUsersOwn)
             f.Fs.SetFacts(Beside, {true, 2000, 0644, 1});
         }
         f.Fs.SetFolderReadOnly(c.ReadOnly);
-        Crash(f);
+        CrashAfterTheTail(f);
         ASSERT_NE(f.File(), Original);
         EXPECT_TRUE(f.Fs.Exists(PrivateJournalOf(f.Fs)));
         // The next open finds it there and undoes the write.
@@ -89,7 +77,7 @@ TEST(WavJournalPlace, AHarmlessLeftoverIsReplacedByTheNextWrite)
     // A rollback whose journal could not be deleted (a folder that became read-only).
     WavFixture f;
     f.Put(Original);
-    Crash(f);
+    CrashAfterTheTail(f);
     f.Fs.SetFolderReadOnly(true);
     EXPECT_EQ(f.Read(), 1);
     EXPECT_NE(f.LastText().find("could not be deleted; it does no harm"), std::string::npos);
@@ -129,7 +117,7 @@ TEST(WavJournalPlace, AJournalCutShortBesideAWrittenFileIsKeptAside)
 {
     WavFixture f;
     f.Put(Original);
-    Crash(f);
+    CrashAfterTheTail(f);
     const std::string crashed = f.File();
     std::string journal = f.Fs.Get(Beside);
     journal.resize(journal.size() - 5);  // the end of the trailer lost

@@ -12,6 +12,7 @@
 
 #include "base/atomic_file.h"
 #include "base/paths.h"
+#include "crashed_write.h"
 #include "faulty_files.h"
 #include "riff/riff_chunks.h"
 #include "riff/wav_journal.h"
@@ -29,14 +30,7 @@ std::string Victim() { return Riff(FmtChunk() + CueChunk({{1, 900}}) + DataChunk
 void CrashedWrite(WavFixture& f, const std::string& original = Victim())
 {
     f.Put(original);
-    FaultyFiles files(f.Fs);
-    files.FailStep = Step::Sync;
-    files.FailAt = 2;
-    files.Crash = true;
-    f.SetList({Cue(10, 0, "a"), Cue(20, 30, "b", "note")});
-    EXPECT_THROW(WriteCueListToWav(f.A, files, SongPath), FaultyFiles::Crashed);
-    f.T.Ui.Boxes.clear();
-    f.A.CueListEdited = false;
+    CrashAfterTheTail(f);
     ASSERT_TRUE(f.Fs.Exists(JournalPath));
     ASSERT_NE(f.File(), original);
 }

@@ -7,7 +7,6 @@
 #include "riff/wav_cue_reader.h"
 #include "riff/wav_cue_writer.h"
 #include "commands/wav_cues.h"
-#include "commands/wav_cues.h"
 #include "wav_builder.h"
 
 inline const std::string SongPath = "/music/song.wav";
