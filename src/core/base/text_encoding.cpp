@@ -11,7 +11,7 @@ const char32_t HighControls[32] = {
 
 // Length of the valid UTF-8 sequence at bytes[i], or 0 when there is none
 // (overlong forms, surrogates and values above U+10FFFF are not valid).
-size_t ValidSequence(const std::string& bytes, size_t i, char32_t& cp)
+size_t ValidSequence(std::string_view bytes, size_t i, char32_t& cp)
 {
     const auto b = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
     const unsigned char lead = b(i);
@@ -86,7 +86,7 @@ std::string EncodeUtf8(const std::u32string& text)
     return out;
 }
 
-bool IsValidUtf8(const std::string& bytes)
+bool IsValidUtf8(std::string_view bytes)
 {
     for (size_t i = 0; i < bytes.size();) {
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {

@@ -11,7 +11,7 @@ std::string EncodeUtf8(const std::u32string& text);
 char32_t Windows1252ToCodePoint(unsigned char byte);
 
 // Whether every byte belongs to a valid UTF-8 sequence.
-bool IsValidUtf8(const std::string& bytes);
+bool IsValidUtf8(std::string_view bytes);
 // Each byte read as Windows-1252, written as UTF-8 (the five undefined bytes as their C1
 // code points, so the mapping is one to one).
 std::string Windows1252ToUtf8(const std::string& bytes);

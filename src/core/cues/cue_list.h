@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "cues/cue_text.h"
+
 // What a WAV file's adtl lists hold for a cue beyond its begin, length, texts and type,
 // kept so that a write puts it back with the cue.
 struct CueKeptData {
@@ -19,7 +21,7 @@ struct CueKeptData {
 struct CUEARRAY {
     CUEARRAY() = default;
     // The fields in order, as an aggregate would take them (what a file kept stays empty).
-    CUEARRAY(int32_t begin, int32_t length, int32_t id = 0, std::string label = {}, std::string note = {},
+    CUEARRAY(int32_t begin, int32_t length, int32_t id = 0, CueText label = {}, CueText note = {},
              std::string type = {})
         : SampleOffset(begin), NumberOfSamples(length), CueId(id), Label(std::move(label)),
           Description(std::move(note)), Type(std::move(type))
@@ -29,8 +31,8 @@ struct CUEARRAY {
     int32_t SampleOffset = 0;     // begin, samples at SampleRate
     int32_t NumberOfSamples = 0;  // 0 = cue point
     int32_t CueId = 0;            // only meaningful while a WAV file is read
-    std::string Label;
-    std::string Description;      // the note
+    CueText Label;
+    CueText Description;          // the note
     std::string Type;             // "rgn", "beat", "trak", "indx" or anything read from a file
     CueKeptData Kept;
 

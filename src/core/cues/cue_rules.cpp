@@ -13,7 +13,7 @@ uint64_t Mix(uint64_t h, uint64_t v)
 
 // Eight bytes at a time; the caller mixes the length in, so that texts cannot slide
 // into each other.
-uint64_t HashText(uint64_t h, const std::string& s)
+uint64_t HashText(uint64_t h, std::string_view s)
 {
     const char* p = s.data();
     const size_t size = s.size();
@@ -61,10 +61,11 @@ void AddOwnerPrefix(std::vector<CUEARRAY>& cues, int32_t first, int32_t count, c
     if (prefix.empty())
         return;
     const std::string head = "<" + prefix + "> ";
+    CueTextPool pool;
     for (int32_t i = first; i < first + count; ++i) {
-        std::string& label = cues[size_t(i)].Label;
+        CueText& label = cues[size_t(i)].Label;
         if (label.empty() || label[0] != '<')
-            label.insert(0, head);
+            label = pool.Add(head, label);
     }
 }
 

@@ -6,6 +6,8 @@
 
 namespace {
 size_t TextBytes(const std::string& s) { return s.capacity() > 15 ? s.capacity() + 1 : 0; }
+// Shared texts are counted whole, as if each had its own copy.
+size_t TextBytes(const CueText& s) { return s.size() > 15 ? s.size() + 1 : 0; }
 size_t CueBytes(const CUEARRAY& c)
 {
     return sizeof(CUEARRAY) + TextBytes(c.Label) + TextBytes(c.Description) + TextBytes(c.Type);

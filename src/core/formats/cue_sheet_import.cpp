@@ -174,10 +174,16 @@ SheetReader::Step SheetReader::Line(std::string_view line, int number)
         R.TrackSeen = true;
     } else if (startsWith("PERFORMER")) {
         std::string v = WithoutQuotes(line.substr(9));
-        (R.TrackSeen ? Slot(I).Description : R.AlbumPerformer) = v;
+        if (R.TrackSeen)
+            Slot(I).Description = v;
+        else
+            R.AlbumPerformer = v;
     } else if (startsWith("TITLE")) {
         std::string v = WithoutQuotes(line.substr(5));
-        (R.TrackSeen ? Slot(I).Label : R.AlbumTitle) = v;
+        if (R.TrackSeen)
+            Slot(I).Label = v;
+        else
+            R.AlbumTitle = v;
     } else if (startsWith("FILE")) {
         size_t q1 = line.find('"');
         size_t q2 = q1 == std::string::npos ? std::string::npos : line.find('"', q1 + 1);

@@ -34,10 +34,10 @@ void AppendString(std::string& out, const std::string& utf8)
 
 // The texts of one owner (the album, a cue) share one encoding: all UTF-8 or all read
 // as Windows-1252.
-bool AllUtf8(std::initializer_list<const std::string*> texts)
+bool AllUtf8(std::initializer_list<std::string_view> texts)
 {
-    for (const std::string* t : texts)
-        if (!IsValidUtf8(*t))
+    for (const std::string_view t : texts)
+        if (!IsValidUtf8(t))
             return false;
     return true;
 }
@@ -48,7 +48,7 @@ std::string AsWritten(const std::string& bytes, bool utf8) { return utf8 ? bytes
 std::string DumpJsonCues(const std::vector<CUEARRAY>& cues, int32_t count, const JsonCueList& list)
 {
     std::string out = "{\n  \"format\": \"" + std::string(FormatName) + "\",\n  \"version\": 1,\n";
-    const bool albumUtf8 = AllUtf8({&list.AlbumTitle, &list.AlbumPerformer});
+    const bool albumUtf8 = AllUtf8({list.AlbumTitle, list.AlbumPerformer});
     out += "  \"album\": {\"encoding\": \"" + std::string(albumUtf8 ? "utf-8" : "windows-1252") + "\", \"title\": ";
     AppendString(out, AsWritten(list.AlbumTitle, albumUtf8));
     out += ", \"performer\": ";
@@ -56,7 +56,7 @@ std::string DumpJsonCues(const std::vector<CUEARRAY>& cues, int32_t count, const
     out += "},\n  \"sampleRate\": " + std::to_string(list.Rate) + ",\n  \"cues\": [";
     for (int32_t i = 0; i < count && static_cast<size_t>(i) < cues.size(); ++i) {
         const CUEARRAY& c = cues[size_t(i)];
-        const bool utf8 = AllUtf8({&c.Label, &c.Description, &c.Type});
+        const bool utf8 = AllUtf8({c.Label, c.Description, c.Type});
         out += i == 0 ? "\n    " : ",\n    ";
         out += "{\"begin\": " + std::to_string(c.SampleOffset) + ", \"length\": " + std::to_string(c.NumberOfSamples);
         out += ", \"type\": ";
@@ -148,8 +148,11 @@ std::string ReadCue(std::array<Value, 6>& v, CUEARRAY& cue)
     std::string error = ReadPosition(v[Begin], "begin", cue.SampleOffset);
     if (error.empty())
         error = ReadPosition(v[Length], "length", cue.NumberOfSamples);
+    std::string label, note;
     if (error.empty())
-        error = ReadTexts(v[CueEncoding], {{&v[Label], &cue.Label}, {&v[Note], &cue.Description}, {&v[Type], &cue.Type}});
+        error = ReadTexts(v[CueEncoding], {{&v[Label], &label}, {&v[Note], &note}, {&v[Type], &cue.Type}});
+    cue.Label = label;
+    cue.Description = note;
     if (error.empty() && int64_t(cue.SampleOffset) + cue.NumberOfSamples > std::numeric_limits<int32_t>::max())
         error = "the cue ends past the last sample position";
     return error;

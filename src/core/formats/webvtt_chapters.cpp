@@ -4,7 +4,7 @@
 
 namespace {
 // Cue text escapes; "-->" cannot appear once '>' is escaped.
-std::string CueText(const std::string& title)
+std::string PayloadText(const std::string& title)
 {
     std::string out;
     for (char c : title) {
@@ -34,7 +34,7 @@ ChapterText DumpWebVttChapters(const ChapterSource& source)
         r.Text += "\n" + std::to_string(++number) + "\n";
         r.Text += FullClock(c.Begin, source.Rate) + " --> " + FullClock(c.End, source.Rate) + "\n";
         // An empty payload would read as the end of the cue.
-        r.Text += (c.Title.empty() ? "Chapter " + std::to_string(number) : CueText(c.Title)) + "\n";
+        r.Text += (c.Title.empty() ? "Chapter " + std::to_string(number) : PayloadText(c.Title)) + "\n";
     }
     return r;
 }

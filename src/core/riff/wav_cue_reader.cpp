@@ -84,6 +84,7 @@ struct AdtlState {
     int32_t Start = 0;
     std::vector<uint8_t> Seen;  // per record from Start: the kinds of sub-chunk it has been given
     std::string Unkept;         // the first thing a write would lose (empty: nothing)
+    CueTextPool Texts;          // the labels and notes read
     void Lose(const std::string& what)
     {
         if (Unkept.empty())
@@ -114,7 +115,7 @@ void KeepReplaced(CUEARRAY& cue, unsigned kind)
             to.push_back('\0');
         return;
     }
-    const std::string& text = kind == Labl ? cue.Label : cue.Description;
+    const CueText& text = kind == Labl ? cue.Label : cue.Description;
     to += kind == Labl ? "labl" : "note";
     const size_t t = (text.size() + 2) & ~size_t(1);
     AppendU32(to, uint32_t(t + 4));
@@ -125,7 +126,7 @@ void KeepReplaced(CUEARRAY& cue, unsigned kind)
 
 // Length and type from an "ltxt", with what follows the purpose kept; label or note
 // from a "labl" or "note". Only what the chunk holds; a short record reads as zeros.
-void Interpret(CUEARRAY& cue, unsigned kind, const unsigned char* p, int64_t avail, uint8_t& seen)
+void Interpret(CUEARRAY& cue, unsigned kind, const unsigned char* p, int64_t avail, uint8_t& seen, CueTextPool& texts)
 {
     if (seen & kind)
         KeepReplaced(cue, kind);
@@ -154,7 +155,7 @@ void Interpret(CUEARRAY& cue, unsigned kind, const unsigned char* p, int64_t ava
     size_t n = avail > 4 ? size_t(avail - 4) : 0;
     if (const void* zero = std::memchr(text, 0, n))
         n = size_t(static_cast<const char*>(zero) - text);
-    SetText(kind == Labl ? cue.Label : cue.Description, text, n);
+    (kind == Labl ? cue.Label : cue.Description) = texts.Add({text, n});
 }
 
 // One pass over the sub-chunks of an adtl list (bytes behind its type) that gives each
@@ -186,7 +187,7 @@ void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const AdtlTarget& target, 
         const int32_t r = target.Find(id);
         const bool whole = ck.DataEnd() <= size && avail >= 4;
         if ((kind & active) && r >= 0) {
-            Interpret(cues[size_t(r)], kind, p, avail, state.Seen[size_t(r - state.Start)]);
+            Interpret(cues[size_t(r)], kind, p, avail, state.Seen[size_t(r - state.Start)], state.Texts);
         } else if (r >= 0 && whole) {
             std::string& to = cues[size_t(r)].Kept.Chunks;
             to.append(reinterpret_cast<const char*>(p) - 8, size_t(8 + avail));

@@ -203,7 +203,7 @@ SplitPlan PlanSplit(const SplitSource& source, const SplitOptions& options, cons
         t.Number = int(plan.Tracks.size()) + 1;
         if (s.Defining >= 0) {
             const CUEARRAY& c = *cues[size_t(s.Defining)].Cue;
-            t.Title = c.Label.empty() ? "Track " + TwoDigits(t.Number) : c.Label;
+            t.Title = c.Label.empty() ? "Track " + TwoDigits(t.Number) : c.Label.str();
             t.Note = c.Description;
         } else {
             t.Title = "Gap";

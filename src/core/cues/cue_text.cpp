@@ -1,0 +1,83 @@
+#include "cues/cue_text.h"
+
+#include <algorithm>
+#include <new>
+
+CueText::Block* CueText::NewBlock(size_t capacity)
+{
+    void* raw = ::operator new(sizeof(Block) + capacity);
+    Block* b = new (raw) Block{{1}, capacity, 0};
+    return b;
+}
+
+void CueText::FreeBlock(Block* b) noexcept
+{
+    b->~Block();
+    ::operator delete(static_cast<void*>(b));
+}
+
+std::string CueText::Join(std::string_view a, std::string_view b)
+{
+    std::string out;
+    out.reserve(a.size() + b.size());
+    out.append(a);
+    out.append(b);
+    return out;
+}
+
+void CueText::Own(std::string_view text)
+{
+    if (text.empty()) return;
+    Block* b = NewBlock(text.size());
+    std::memcpy(b->Bytes(), text.data(), text.size());
+    b->Used = text.size();
+    block_ = b;
+    data_ = b->Bytes();
+    size_ = text.size();
+}
+
+CueText& CueText::Assign(std::string_view text)
+{
+    // The text may be a part of this one's own bytes: copied before they are let go.
+    CueText made(text);
+    return *this = std::move(made);
+}
+
+CueText& CueText::operator+=(std::string_view more)
+{
+    if (more.empty()) return *this;
+    Block* b = NewBlock(size_ + more.size());
+    std::memcpy(b->Bytes(), data_, size_);
+    std::memcpy(b->Bytes() + size_, more.data(), more.size());
+    b->Used = size_ + more.size();
+    Release();
+    block_ = b;
+    data_ = b->Bytes();
+    size_ = b->Used;
+    return *this;
+}
+
+CueTextPool::CueTextPool(size_t bytes)
+{
+    if (bytes > 0) block_ = CueText::NewBlock(bytes);
+}
+
+CueText CueTextPool::Add(std::string_view first, std::string_view second)
+{
+    const size_t n = first.size() + second.size();
+    if (n == 0) return {};
+    if (!block_ || block_->Capacity - block_->Used < n) Grow(n);
+    char* at = block_->Bytes() + block_->Used;
+    std::memcpy(at, first.data(), first.size());
+    std::memcpy(at + first.size(), second.data(), second.size());
+    block_->Used += n;
+    return CueText(block_, at, n);
+}
+
+void CueTextPool::Grow(size_t need)
+{
+    constexpr size_t Largest = 256 * 1024;
+    CueText::Release(block_);
+    block_ = CueText::NewBlock(std::max(need, next_));
+    next_ = std::min(next_ * 2, Largest);
+}
