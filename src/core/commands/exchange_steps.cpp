@@ -45,6 +45,7 @@ bool TakeWithOwnerPrefix(App& app, ParsedCues& parsed)
         return false;
     const bool prefixLabels = app.Config.UsePrefix && !filePrefix.empty();
     std::vector<CUEARRAY> kept;
+    kept.reserve(parsed.Cues.size());
     bool stopped = false;
     CueDuplicateIndex duplicates(kept);
     for (CUEARRAY& cue : parsed.Cues) {

@@ -5,6 +5,7 @@
 #include "formats/text_lines.h"
 #include "settings/ini_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -48,17 +49,21 @@ public:
         c.Valid = c.Rate > 0;
         if (!c.Valid)
             return c;
-        c.Records.reserve(records_.size());
-        for (size_t s : records_) {
-            CUEARRAY cue;
+        // The labels and notes in one block of exactly their size.
+        size_t textBytes = 0;
+        for (size_t s : records_)
+            textBytes += sections_[s].values[Label].size() + sections_[s].values[Description].size();
+        CueTextPool texts(textBytes);
+        c.Records.resize(records_.size());
+        for (size_t r = 0; r < records_.size(); ++r) {
+            const Section& s = sections_[records_[r]];
+            CUEARRAY& cue = c.Records[r];
             cue.SampleOffset = Int(s, Offset);
             cue.NumberOfSamples = Int(s, Length);
-            cue.Label = Value(s, Label);
-            cue.Description = Value(s, Description);
-            cue.Type = Value(s, Type);
-            if (cue.Type.empty())
-                cue.Type = "rgn";
-            c.Records.push_back(std::move(cue));
+            cue.Label = texts.Add(s.values[Label]);
+            cue.Description = texts.Add(s.values[Description]);
+            const std::string_view type = s.values[Type];
+            cue.Type.assign(type.empty() ? std::string_view("rgn") : type);
         }
         return c;
     }
@@ -77,7 +82,8 @@ private:
     {
         sections_.reserve(text.size() / 96 + 1);
         records_.reserve(text.size() / 96 + 1);
-        firstOf_.reserve(text.size() / 96 + 1);
+        firstOf_.reserve(16);
+        denseLimit_ = uint32_t(std::min<size_t>(text.size() / 8 + 16, 100000000));
         bool inSection = false;
         size_t current = NoSection;  // the section whose keys are taken, if any
         bool header = false;
@@ -90,15 +96,14 @@ private:
                 header = !cue && EqualIgnoringCase(l.name, "Sonomarkrix");
                 if (!cue && !header)
                     return;
-                const auto [it, added] = firstOf_.try_emplace(l.name, sections_.size());
+                const auto [section, added] = SectionOf(l.name);
                 if (added) {
-                    sections_.emplace_back();
-                    current = it->second;
+                    current = section;
                     if (header)
                         header_ = current;
                 }
                 if (l.name.compare(0, 4, "Cue ") == 0)
-                    records_.push_back(it->second);
+                    records_.push_back(section);
             } else if (l.kind == IniLine::Entry && inSection && current != NoSection) {
                 const int key = header ? HeaderKey(l.key) : CueKey(l.key);
                 Section& s = sections_[current];
@@ -108,6 +113,42 @@ private:
                 }
             }
         });
+    }
+
+    // The section of that name (without regard to case), and whether it is new. Names
+    // "Cue <number>" as the writer writes them are found by their number, others by
+    // name; no name of one kind equals one of the other.
+    std::pair<size_t, bool> SectionOf(std::string_view name)
+    {
+        const uint32_t number = CueNumber(name);
+        if (number > 0) {
+            if (number >= byNumber_.size())
+                byNumber_.resize(std::max<size_t>(number + 1, 2 * byNumber_.size()), NoSection);
+            size_t& slot = byNumber_[number];
+            if (slot != NoSection)
+                return {slot, false};
+            slot = sections_.size();
+            sections_.emplace_back();
+            return {slot, true};
+        }
+        const auto [it, added] = firstOf_.try_emplace(name, sections_.size());
+        if (added)
+            sections_.emplace_back();
+        return {it->second, added};
+    }
+    // n for "cue n" (any case) with n from 1 in plain digits, else 0; a number too large
+    // for the text to number its sections densely is left to the names.
+    uint32_t CueNumber(std::string_view name) const
+    {
+        if (name.size() < 5 || name.size() > 12 || !StartsWithIgnoringCase(name, "cue ") || name[4] == '0')
+            return 0;
+        uint32_t n = 0;
+        for (const char c : name.substr(4)) {
+            if (c < '0' || c > '9')
+                return 0;
+            n = n * 10 + uint32_t(c - '0');
+        }
+        return n <= denseLimit_ ? n : 0;
     }
 
     static int CueKey(std::string_view key)
@@ -134,14 +175,17 @@ private:
     {
         return section == NoSection ? std::string() : std::string(sections_[section].values[key]);
     }
-    int32_t Int(size_t section, Key key) const
+    int32_t Int(size_t section, Key key) const { return section == NoSection ? 0 : Int(sections_[section], key); }
+    static int32_t Int(const Section& s, Key key)
     {
         int32_t v = 0;
-        return section != NoSection && ParseInt32(sections_[section].values[key], v) ? v : 0;
+        return ParseInt32(s.values[key], v) ? v : 0;
     }
 
     std::vector<Section> sections_;
     std::vector<size_t> records_;  // per "Cue " section in file order, the section it reads
+    std::vector<size_t> byNumber_;  // the section of "Cue n" at n
+    uint32_t denseLimit_ = 0;
     std::unordered_map<std::string_view, size_t, CaseFoldHash, CaseFoldEqual> firstOf_;
     size_t header_ = NoSection;
 };

@@ -44,15 +44,23 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b)
 IniLine ClassifyIniLine(std::string_view line)
 {
     IniLine l;
-    const std::string_view trimmed = TrimBlanks(line);
-    const size_t close = trimmed.find(']');
-    if (!trimmed.empty() && trimmed[0] == '[' && close != std::string_view::npos) {
-        l.kind = IniLine::Header;
-        l.name = TrimBlanks(trimmed.substr(1, close - 1));
+    // Only the first character after the blanks decides the kind; a section's name ends
+    // at its first ']'.
+    size_t first = 0;
+    while (first < line.size() && IsBlank(line[first]))
+        ++first;
+    if (first == line.size())
         return l;
+    if (line[first] == '[') {
+        const size_t close = line.find(']', first);
+        if (close != std::string_view::npos) {
+            l.kind = IniLine::Header;
+            l.name = TrimBlanks(line.substr(first + 1, close - first - 1));
+            return l;
+        }
     }
     const size_t eq = line.find('=');
-    if (eq != std::string_view::npos && trimmed[0] != ';') {
+    if (eq != std::string_view::npos && line[first] != ';') {
         l.kind = IniLine::Entry;
         l.key = TrimBlanks(line.substr(0, eq));
         l.valueStart = eq + 1;

@@ -99,6 +99,12 @@ TEST(CueListFile, ReadsWhatTheProfileRulesRead)
              "[Cue 1]\nSampleOffset=99999999999\nNumberOfSamples=-7\nLabel=\"unpaired\n[Cue 2",
              "[Cue 1]\nLabel=\"a\"=b\n=5\n[Cue 2]x\nSampleOffset= +12 \n",
              "[Sonomarkrix]\nSamplesPerSecond=1\n[Cue 1]\nSampleOffset=1\n",  // the header's first keys count
+             // Numbered names: other digits are other names, any case the same name.
+             "[Cue 01]\nLabel=a\n[Cue 1]\nLabel=b\n[CUE 3]\nLabel=c\n[Cue 3]\nLabel=d\n[Cue 0]\nLabel=e\n",
+             "[Cue 99999999]\nLabel=far\n[cUE 99999999]\nLabel=x\n[Cue 99999999]\n[Cue 2x]\nLabel=y\n",
+             "[Cue  4]\nLabel=two blanks\n[\tCue 4 ]\nLabel=trimmed\n[Cue 4]\nLabel=third\n",
+             // A '[' without ']' is an entry's key, a ';' after blanks a comment.
+             "[Cue 1]\n[Label=z\n \t;Label=c\n\t Label = v \n[Cue 2] tail ] \nLabel=w\n",
          }) {
         const std::string text = head + body;
         const CueListFileContent c = ParseCueListFile(text);
