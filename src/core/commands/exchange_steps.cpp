@@ -48,6 +48,10 @@ bool TakeWithOwnerPrefix(App& app, ParsedCues& parsed)
     kept.reserve(parsed.Cues.size());
     bool stopped = false;
     CueDuplicateIndex duplicates(kept);
+    // Records in order of their places cannot equal one another (the prefix adds the same
+    // text to each label).
+    const bool testDuplicates = app.Config.DeleteDuplicateCues &&
+                                !PlacesStrictlyIncrease(parsed.Cues, 0, int32_t(parsed.Cues.size()));
     for (CUEARRAY& cue : parsed.Cues) {
         const int32_t i = int32_t(kept.size());
         // One box when the list is full, then the import takes what it has.
@@ -58,7 +62,7 @@ bool TakeWithOwnerPrefix(App& app, ParsedCues& parsed)
         if (prefixLabels)
             cue.Label = ApplyOwnerPrefix(cue.Label, filePrefix);
         kept.push_back(std::move(cue));
-        if (app.Config.DeleteDuplicateCues && duplicates.IsDuplicateElseKeep(i))
+        if (testDuplicates && duplicates.IsDuplicateElseKeep(i))
             kept.pop_back();
     }
     // A record cut short after the last one still meets the capacity check first.

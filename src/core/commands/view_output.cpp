@@ -87,12 +87,15 @@ bool SaveText(App& app, const std::string& givenPath)
         return false;
     const std::string& path = *chosen;
     const bool plain = AsciiLower(ExtensionOf(path)) == ".txt";
-    const RenderedView& view = app.CurrentView();
     // Reports a failure with an error box and ends the command line.
-    if (plain) {
-        PlainTextBlocks blocks(view.Lines);
+    if (plain && app.Deferral.Stale) {
+        // Nothing shows the view (or not yet): its text is made as it is written.
+        ViewTextBlocks blocks(RenderInputFor(app));
         if (!WriteFileOrReport(app, path, std::ref(blocks), "text file")) return false;
-    } else if (!WriteFileOrReport(app, path, ViewRichText(view, app.Config), "text file")) {
+    } else if (plain) {
+        PlainTextBlocks blocks(app.CurrentView().Lines);
+        if (!WriteFileOrReport(app, path, std::ref(blocks), "text file")) return false;
+    } else if (!WriteFileOrReport(app, path, ViewRichText(app.CurrentView(), app.Config), "text file")) {
         return false;
     }
     app.SetStatusMessage("Text window has been saved to '" + FileNamePart(path) + "'");

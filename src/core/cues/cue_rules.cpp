@@ -174,10 +174,25 @@ void CueDuplicateIndex::Changed(int32_t index)
     Keep(index);
 }
 
+bool PlacesStrictlyIncrease(const std::vector<CUEARRAY>& cues, int32_t first, int32_t count)
+{
+    for (int32_t i = first + 1; i < first + count; ++i) {
+        const CUEARRAY& a = cues[size_t(i - 1)];
+        const CUEARRAY& b = cues[size_t(i)];
+        if (a.SampleOffset > b.SampleOffset ||
+            (a.SampleOffset == b.SampleOffset && a.NumberOfSamples >= b.NumberOfSamples))
+            return false;
+    }
+    return true;
+}
+
 int32_t DropDuplicateCues(std::vector<CUEARRAY>& cues, int32_t start, int32_t count)
 {
     if (count == 0)
         return 0;
+    // A list in order of its places, as files mostly hold it, has no two equal records.
+    if (PlacesStrictlyIncrease(cues, 0, start + count))
+        return count;
     CueDuplicateIndex index(cues);
     index.Reserve(start + count);
     for (int32_t i = 0; i < start; ++i)

@@ -59,6 +59,10 @@ private:
     size_t used_ = 0;               // kept and removed slots
 };
 
+// Whether each of the records first .. first+count-1 begins after the one before it, or
+// together with it and lasts longer: then no two of them are equal.
+bool PlacesStrictlyIncrease(const std::vector<CUEARRAY>& cues, int32_t first, int32_t count);
+
 // Drops every record of start .. start+count-1 that equals a record before it (those
 // below start included), keeping the order; returns how many are left. The dropped
 // ones end up behind the kept ones.

@@ -42,6 +42,31 @@ void AppendLines(std::vector<std::string>& lines, std::string text)
     for (auto& line : SplitViewLines(text)) lines.push_back(std::move(line));
 }
 
+// Where a cue's lines go: the view's list of lines...
+struct LineList {
+    std::vector<std::string>& Lines;
+    void Add(const char* first, const char* last) { Lines.emplace_back(first, last); }
+    void AddBreaking(std::string text) { AppendLines(Lines, std::move(text)); }
+};
+
+// ...or plain text, each line ending in CR LF.
+struct CrLfText {
+    std::string& Out;
+    void Add(const char* first, const char* last)
+    {
+        Out.append(first, last);
+        Out += "\r\n";
+    }
+    void AddBreaking(const std::string& text)
+    {
+        if (text.find('\n') == std::string::npos && text.find('\r') == std::string::npos) {
+            Add(text.data(), text.data() + text.size());
+            return;
+        }
+        for (const auto& line : SplitViewLines(text)) Add(line.data(), line.data() + line.size());
+    }
+};
+
 // What a text brings into a line: a '%' (a name could follow from it) or a line break.
 enum : unsigned { HasPercent = 1, HasBreak = 2 };
 struct SpecialTable {
@@ -55,10 +80,33 @@ struct SpecialTable {
 };
 constexpr SpecialTable Specials;
 
+// Not zero where a byte of the word is a '%' or a control from 8 to 15 (among them the
+// line breaks); any such byte makes it not zero.
+inline uint64_t MayHoldSpecials(uint64_t w)
+{
+    constexpr uint64_t Ones = 0x0101010101010101ull, Tops = 0x8080808080808080ull;
+    const uint64_t percent = w ^ (Ones * '%');
+    const uint64_t control = (w & (Ones * 0xF8)) ^ (Ones * 0x08);
+    return (((percent - Ones) & ~percent) | ((control - Ones) & ~control)) & Tops;
+}
+
 unsigned SpecialsOf(std::string_view text)
 {
+    // Labels and notes are scanned for every cue of the view: eight bytes at a time (the
+    // last eight overlapping the word before), byte by byte only where one may hold one.
+    const char* const p = text.data();
+    const size_t n = text.size();
+    if (n >= 8) {
+        uint64_t w, any = 0;
+        for (size_t i = 0; i + 8 < n; i += 8) {
+            std::memcpy(&w, p + i, 8);
+            any |= MayHoldSpecials(w);
+        }
+        std::memcpy(&w, p + n - 8, 8);
+        if ((any | MayHoldSpecials(w)) == 0) return 0;
+    }
     unsigned found = 0;
-    for (const char c : text) found |= Specials.Of[static_cast<unsigned char>(c)];
+    for (size_t i = 0; i < n; ++i) found |= Specials.Of[static_cast<unsigned char>(p[i])];
     return found;
 }
 
@@ -91,7 +139,8 @@ struct CuePass {
 
     // Appends the cue's view lines to lines and fills its grid row (the cells empty
     // before); without a row, the texts the line needs are made in a scratch row.
-    void Render(int32_t i, std::vector<std::string>& lines, GridRow* row) const
+    template <class Lines>
+    void Render(int32_t i, Lines& lines, GridRow* row) const
     {
         const DISPLAYFORMAT& format = *In.Format;
         const CUEARRAY& cue = In.Cues[i];
@@ -156,7 +205,7 @@ struct CuePass {
             if (size == std::string::npos) {
                 std::string text;
                 lineTemplate.AppendExpanded(text, values, true);
-                AppendLines(lines, std::move(text));
+                lines.AddBreaking(std::move(text));
                 return;
             }
             if (Line.size() < size + CompiledTemplate::WriteSlack)
@@ -167,9 +216,9 @@ struct CuePass {
         const size_t size = static_cast<size_t>(last - first);
         if ((!FixedBreaks && (specials & HasBreak) == 0) ||
             (std::memchr(first, '\n', size) == nullptr && std::memchr(first, '\r', size) == nullptr))
-            lines.emplace_back(first, last);
+            lines.Add(first, last);
         else
-            AppendLines(lines, std::string(first, last));
+            lines.AddBreaking(std::string(first, last));
     }
 };
 
@@ -251,9 +300,10 @@ RenderedView RenderView(const RenderInput& in)
     view.CueFirstLine.reserve(static_cast<size_t>(count));
     view.Lines.reserve(header.size() + static_cast<size_t>(count) + footer.size());
     for (auto& line : header) view.Lines.push_back(std::move(line));
+    LineList lines{view.Lines};
     for (int32_t i = 0; i < count; ++i) {
         view.CueFirstLine.push_back(static_cast<int>(view.Lines.size()));
-        pass.Render(i, view.Lines, in.GridRows ? &view.Rows.emplace_back() : nullptr);
+        pass.Render(i, lines, in.GridRows ? &view.Rows.emplace_back() : nullptr);
     }
     view.CueBlocksEnd = static_cast<int>(view.Lines.size());
     for (auto& line : footer) view.Lines.push_back(std::move(line));
@@ -268,8 +318,9 @@ std::optional<ViewPatch> RenderCueChange(RenderedView& view, const RenderInput& 
         return std::nullopt;
     const CuePass pass(in);
     std::vector<std::string> lines;
+    LineList into{lines};
     GridRow row;
-    pass.Render(index, lines, &row);
+    pass.Render(index, into, &row);
     std::vector<std::string> header, footer;
     RenderFrames(in, pass.TimeText, CountCues(in), header, footer);
 
@@ -290,6 +341,42 @@ std::optional<ViewPatch> RenderCueChange(RenderedView& view, const RenderInput& 
     }
     view.Rows[cue] = std::move(row);
     return patch;
+}
+
+struct ViewTextBlocks::State {
+    RenderInput In;
+    CuePass Pass;
+    std::vector<std::string> Header, Footer;
+    int32_t Next = 0;
+    bool HeaderDone = false, Done = false;
+    std::string Block;
+    explicit State(const RenderInput& in) : In(in), Pass(In)
+    {
+        if (In.CueCount > 0) RenderFrames(In, Pass.TimeText, CountCues(In), Header, Footer);
+    }
+};
+
+ViewTextBlocks::ViewTextBlocks(const RenderInput& in) : s_(std::make_unique<State>(in)) {}
+ViewTextBlocks::~ViewTextBlocks() = default;
+
+std::string_view ViewTextBlocks::operator()()
+{
+    State& s = *s_;
+    constexpr size_t Size = 64 * 1024;
+    s.Block.clear();
+    if (s.Done) return {};
+    s.Block.reserve(Size + 1024);
+    CrLfText text{s.Block};
+    if (!s.HeaderDone) {
+        for (const auto& line : s.Header) text.Add(line.data(), line.data() + line.size());
+        s.HeaderDone = true;
+    }
+    while (s.Next < s.In.CueCount && s.Block.size() < Size) s.Pass.Render(s.Next++, text, nullptr);
+    if (s.Next >= s.In.CueCount) {
+        for (const auto& line : s.Footer) text.Add(line.data(), line.data() + line.size());
+        s.Done = true;
+    }
+    return s.Block;
 }
 
 int CueAtViewLine(const RenderedView& view, int line)

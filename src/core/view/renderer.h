@@ -2,9 +2,11 @@
 #include <array>
 #include "view/timecode.h"
 #include <cstdint>
+#include <memory>
 #include <vector>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cues/cue_list.h"
 #include "settings/settings_store.h"
@@ -31,6 +33,20 @@ struct RenderInput {
 std::string CueCountText(int32_t count);
 // Builds the view lines, grid rows and status panel text.
 RenderedView RenderView(const RenderInput& in);
+// The view's text as RenderView's lines give it, every line ending in CR LF, made in
+// blocks of about 64 KiB straight from the cues: for a front end that shows no view, no
+// line is kept. The input's cues must stay as they are until the last block.
+class ViewTextBlocks {
+public:
+    explicit ViewTextBlocks(const RenderInput& in);
+    ~ViewTextBlocks();
+    // The next block; empty after the last.
+    std::string_view operator()();
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
 // The text the view shows before the first rendering.
 RenderedView WelcomeView();
 

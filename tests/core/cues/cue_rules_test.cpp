@@ -37,7 +37,12 @@ TEST(CueRules, HashedDuplicatesDropWhatTheScanDrops)
 {
     std::mt19937 rng(7);
     for (int round = 0; round < 200; ++round) {
-        std::vector<CUEARRAY> cues = RandomCues(rng, 1 + int(rng() % 300));
+        std::vector<CUEARRAY> cues = RandomCues(rng, 1 + int(rng() % (round % 3 == 2 ? 8 : 300)));
+        // In order of their places, as files hold them: equal places still hold duplicates.
+        if (round % 3 != 0)
+            std::stable_sort(cues.begin(), cues.end(), [](const CUEARRAY& a, const CUEARRAY& b) {
+                return std::pair(a.SampleOffset, a.NumberOfSamples) < std::pair(b.SampleOffset, b.NumberOfSamples);
+            });
         const int32_t start = int32_t(rng() % 4 == 0 ? rng() % cues.size() : 0);
         std::vector<CUEARRAY> expected = KeptByScan(cues);
         // With the list's own records in front: the file's records are tested against them too.
@@ -73,6 +78,27 @@ TEST(CueRules, HashedDuplicatesDropWhatTheScanDrops)
         slots.resize(size_t(i));
         ASSERT_EQ(slots, expected) << "round " << round;
     }
+}
+
+TEST(CueRules, PlacesStrictlyIncrease)
+{
+    const struct {
+        std::vector<CUEARRAY> Cues;
+        bool Increase;
+    } cases[] = {
+        {{}, true},
+        {{MakeCue(5, 0, "a")}, true},
+        {{MakeCue(5, 0, "a"), MakeCue(5, 1, "a"), MakeCue(6, 0, "a")}, true},
+        {{MakeCue(5, 0, "a"), MakeCue(5, 0, "b")}, false},  // one place, other texts
+        {{MakeCue(5, 2, "a"), MakeCue(5, 1, "a")}, false},
+        {{MakeCue(6, 0, "a"), MakeCue(5, 9, "a")}, false},
+        {{MakeCue(-5, 0, "a"), MakeCue(0, -1, "a"), MakeCue(0, 0, "a")}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlacesStrictlyIncrease(c.Cues, 0, int32_t(c.Cues.size())), c.Increase) << c.Cues.size();
+    const std::vector<CUEARRAY> three = {MakeCue(9, 0, "a"), MakeCue(1, 0, "a"), MakeCue(2, 0, "a")};
+    EXPECT_TRUE(PlacesStrictlyIncrease(three, 1, 2));
+    EXPECT_FALSE(PlacesStrictlyIncrease(three, 0, 2));
 }
 
 TEST(CueRules, AChangedRecordIsComparedAsItIsNow)

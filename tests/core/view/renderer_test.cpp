@@ -1,4 +1,5 @@
 #include "app/view_texts.h"
+#include "commands/view_output.h"
 #include "view/renderer.h"
 
 #include <gtest/gtest.h>
@@ -180,4 +181,50 @@ TEST_F(RendererTest, LoudnessPlaceholdersAndColumns)
     ASSERT_TRUE(RenderCueChange(patched, again, 0));
     EXPECT_EQ(patched.Lines[2], "1 A2 -23.0 LUFS 4.2 LU -1.5 dBTP");
     EXPECT_EQ(patched.Rows[0].Cells[8], "4.2");
+}
+
+// The text written without keeping lines is the view's own text, byte for byte: lines
+// broken by labels, notes, templates and frames, '%' brought in by values, long lists
+// over several blocks, and no cues at all.
+TEST_F(RendererTest, StreamedTextIsTheViewsText)
+{
+    auto streamed = [](const RenderInput& in) {
+        ViewTextBlocks blocks(in);
+        std::string out;
+        size_t count = 0;
+        for (std::string_view b = blocks(); !b.empty(); b = blocks(), ++count) out += b;
+        EXPECT_TRUE(blocks().empty());
+        return std::make_pair(out, count);
+    };
+    DISPLAYFORMAT& f = t.A.Config.Format;
+    std::vector<CUEARRAY> cues = {Cue(44100, 0, "Intro", "", "rgn"), Cue(2 * 44100, 110250, "50%nl", "x\r\ny", "trak"),
+                                  Cue(3 * 44100, 0, "a\rb", "%type", "zzzz"), Cue(4 * 44100, 5, "", "\n", "beat")};
+    for (int i = 0; i < 900; ++i)
+        cues.push_back(Cue(5 * 44100 + i, i % 2 ? 0 : 7, std::string(150, 'x') + std::to_string(i), "n", "rgn"));
+    ASSERT_LE(cues.size(), t.A.Cues.size());
+    struct Case {
+        const char *Points, *Ranges, *Header, *Summary;
+        bool Frames;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, true},
+        {"%cue%nl%label", "%cue %begin\r\n%end%tab%note", "%cues cues%nl%file", "%time\n", true},
+        {"%label %begin", "%note", nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        if (c.Points) f.FormatPoints = c.Points;
+        if (c.Ranges) f.FormatRanges = c.Ranges;
+        if (c.Header) f.FormatHeader = c.Header;
+        if (c.Summary) f.FormatSummary = c.Summary;
+        f.FormatHeaderEnabled = f.FormatSummaryEnabled = c.Frames;
+        for (const size_t n : {cues.size(), size_t(4), size_t(0)}) {
+            SetCues(t.A, std::vector<CUEARRAY>(cues.begin(), cues.begin() + std::ptrdiff_t(n)));
+            const RenderInput in = RenderInputFor(t.A);
+            const auto [text, blocks] = streamed(in);
+            EXPECT_EQ(text, ViewPlainText(RenderView(in))) << (c.Points ? c.Points : "default") << " " << n;
+            if (n == cues.size()) {
+                EXPECT_GT(blocks, 1u);
+            }
+        }
+    }
 }
