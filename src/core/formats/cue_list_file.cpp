@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -25,6 +26,28 @@ struct CaseFoldHash {
 struct CaseFoldEqual {
     bool operator()(std::string_view a, std::string_view b) const { return EqualIgnoringCase(a, b); }
 };
+
+// Whether s begins with the 4 to 16 bytes of prefix, compared as two words each.
+bool BeginsWith(std::string_view s, std::string_view prefix)
+{
+    const size_t n = prefix.size();
+    if (s.size() < n)
+        return false;
+    if (n >= 8) {
+        uint64_t a, b, c, d;
+        std::memcpy(&a, s.data(), 8);
+        std::memcpy(&b, prefix.data(), 8);
+        std::memcpy(&c, s.data() + n - 8, 8);
+        std::memcpy(&d, prefix.data() + n - 8, 8);
+        return a == b && c == d;
+    }
+    uint32_t a, b, c, d;
+    std::memcpy(&a, s.data(), 4);
+    std::memcpy(&b, prefix.data(), 4);
+    std::memcpy(&c, s.data() + n - 4, 4);
+    std::memcpy(&d, prefix.data() + n - 4, 4);
+    return a == b && c == d;
+}
 
 bool StartsWithIgnoringCase(std::string_view s, std::string_view prefix)
 {
@@ -88,15 +111,25 @@ private:
         size_t current = NoSection;  // the section whose keys are taken, if any
         bool header = false;
         ForEachLine(text, [&](std::string_view line) {
+            // The keys as the writer writes them, first in the line and followed by '=',
+            // are taken without the general rules (which read them the same).
+            if (current != NoSection && !header) {
+                const int key = WrittenCueKey(line);
+                if (key >= 0) {
+                    Take(sections_[current], key, line.substr(KeyLength[key] + 1));
+                    return;
+                }
+            }
             const IniLine l = ClassifyIniLine(line);
             if (l.kind == IniLine::Header) {
                 inSection = true;
                 current = NoSection;
-                const bool cue = StartsWithIgnoringCase(l.name, "cue ");
+                const uint32_t number = CueNumber(l.name);
+                const bool cue = number > 0 || StartsWithIgnoringCase(l.name, "cue ");
                 header = !cue && EqualIgnoringCase(l.name, "Sonomarkrix");
                 if (!cue && !header)
                     return;
-                const auto [section, added] = SectionOf(l.name);
+                const auto [section, added] = SectionOf(l.name, number);
                 if (added) {
                     current = section;
                     if (header)
@@ -106,11 +139,8 @@ private:
                     records_.push_back(section);
             } else if (l.kind == IniLine::Entry && inSection && current != NoSection) {
                 const int key = header ? HeaderKey(l.key) : CueKey(l.key);
-                Section& s = sections_[current];
-                if (key >= 0 && !s.found[key]) {
-                    s.found[key] = true;
-                    s.values[key] = IniValue(line.substr(l.valueStart));
-                }
+                if (key >= 0)
+                    Take(sections_[current], key, line.substr(l.valueStart));
             }
         });
     }
@@ -118,9 +148,8 @@ private:
     // The section of that name (without regard to case), and whether it is new. Names
     // "Cue <number>" as the writer writes them are found by their number, others by
     // name; no name of one kind equals one of the other.
-    std::pair<size_t, bool> SectionOf(std::string_view name)
+    std::pair<size_t, bool> SectionOf(std::string_view name, uint32_t number)
     {
-        const uint32_t number = CueNumber(name);
         if (number > 0) {
             if (number >= byNumber_.size())
                 byNumber_.resize(std::max<size_t>(number + 1, 2 * byNumber_.size()), NoSection);
@@ -140,7 +169,8 @@ private:
     // for the text to number its sections densely is left to the names.
     uint32_t CueNumber(std::string_view name) const
     {
-        if (name.size() < 5 || name.size() > 12 || !StartsWithIgnoringCase(name, "cue ") || name[4] == '0')
+        if (name.size() < 5 || name.size() > 12 || (name[0] | 0x20) != 'c' || (name[1] | 0x20) != 'u' ||
+            (name[2] | 0x20) != 'e' || name[3] != ' ' || name[4] == '0')
             return 0;
         uint32_t n = 0;
         for (const char c : name.substr(4)) {
@@ -149,6 +179,43 @@ private:
             n = n * 10 + uint32_t(c - '0');
         }
         return n <= denseLimit_ ? n : 0;
+    }
+
+    static void Take(Section& s, int key, std::string_view raw)
+    {
+        if (!s.found[key]) {
+            s.found[key] = true;
+            s.values[key] = Unquoted(raw);
+        }
+    }
+    // IniValue, without a call where the value has no blank at either end.
+    static std::string_view Unquoted(std::string_view raw)
+    {
+        if (raw.size() < 2 || raw.front() == ' ' || raw.front() == '\t' || raw.back() == ' ' || raw.back() == '\t')
+            return IniValue(raw);
+        if ((raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front())
+            return raw.substr(1, raw.size() - 2);
+        return raw;
+    }
+    static constexpr size_t KeyLength[KeyCount] = {12, 15, 5, 11, 4};
+    // The key of a line that begins with "SampleOffset=", "NumberOfSamples=", "Label=",
+    // "Description=" or "Type=", else -1.
+    static int WrittenCueKey(std::string_view line)
+    {
+        if (line.empty())
+            return -1;
+        int key = -1;
+        switch (line[0]) {
+        case 'S': key = Offset; break;
+        case 'N': key = Length; break;
+        case 'L': key = Label; break;
+        case 'D': key = Description; break;
+        case 'T': key = Type; break;
+        default: return -1;
+        }
+        static constexpr std::string_view Written[KeyCount] = {"SampleOffset=", "NumberOfSamples=", "Label=",
+                                                               "Description=", "Type="};
+        return BeginsWith(line, Written[key]) ? key : -1;
     }
 
     static int CueKey(std::string_view key)

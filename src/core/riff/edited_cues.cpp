@@ -13,7 +13,9 @@ ListCuePlaces::ListCuePlaces(const std::vector<CUEARRAY>& list, int32_t count, i
         places_.emplace_back(ToFileRate(c.SampleOffset, listRate, fileRate),
                              ToFileRate(c.NumberOfSamples, listRate, fileRate), i);
     }
-    std::sort(places_.begin(), places_.end());
+    // The list is mostly in order already.
+    if (!std::is_sorted(places_.begin(), places_.end()))
+        std::sort(places_.begin(), places_.end());
 }
 
 namespace {
