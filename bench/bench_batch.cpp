@@ -75,7 +75,7 @@ struct Folder {
         fs::create_directories(Dir);
         Wav = Dir + "/song.wav";
         Ini = Dir + "/smx.ini";
-        std::ofstream(Ini) << "[SETTINGS]\nMaxCues=200000\nSaveOnExit=0\n";
+        std::ofstream(Ini) << "[SETTINGS]\nMaxCues=2000000\nSaveOnExit=0\n";
         {
             std::ofstream out(Wav, std::ios::binary | std::ios::trunc);
             out << "RIFF" << Le32(36 + DataBytes) << "WAVEfmt " << std::string("\x10\0\0\0\x01\0\x02\0", 8)
@@ -120,12 +120,16 @@ void BM_Batch(benchmark::State& state)
     for (auto _ : state)
         if (RunBatch(folder) != n) state.SkipWithError("wrong count");
     state.SetComplexityN(n);
+    // Linear growth shows as the same time a cue at every size.
+    state.counters["per_cue"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Batch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_Batch)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_Batch)->Name("Callgrind_Batch_10000_1")->Arg(10000)->Iterations(1);
 BENCHMARK(BM_Batch)->Name("Callgrind_Batch_10000_6")->Arg(10000)->Iterations(6);
 BENCHMARK(BM_Batch)->Name("Callgrind_Batch_1000_1")->Arg(1000)->Iterations(1);
 BENCHMARK(BM_Batch)->Name("Callgrind_Batch_100000_1")->Arg(100000)->Iterations(1);
+BENCHMARK(BM_Batch)->Name("Callgrind_Batch_100000_3")->Arg(100000)->Iterations(3);
 
 uint32_t U32(const char* p)
 {
@@ -219,6 +223,7 @@ BENCHMARK(BM_TailReference)->Name("Callgrind_Reference_10000_1")->Arg(10000)->It
 BENCHMARK(BM_TailReference)->Name("Callgrind_Reference_10000_6")->Arg(10000)->Iterations(6);
 BENCHMARK(BM_TailReference)->Name("Callgrind_Reference_1000_1")->Arg(1000)->Iterations(1);
 BENCHMARK(BM_TailReference)->Name("Callgrind_Reference_100000_1")->Arg(100000)->Iterations(1);
+BENCHMARK(BM_TailReference)->Name("Callgrind_Reference_100000_3")->Arg(100000)->Iterations(3);
 
 // `song.wav F.smx -w`: the .smx holds the file's own list, so the write finds every cue a
 // duplicate and leaves the file as it is. Instructions:
