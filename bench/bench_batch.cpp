@@ -130,6 +130,7 @@ BENCHMARK(BM_Batch)->Name("Callgrind_Batch_10000_6")->Arg(10000)->Iterations(6);
 BENCHMARK(BM_Batch)->Name("Callgrind_Batch_1000_1")->Arg(1000)->Iterations(1);
 BENCHMARK(BM_Batch)->Name("Callgrind_Batch_100000_1")->Arg(100000)->Iterations(1);
 BENCHMARK(BM_Batch)->Name("Callgrind_Batch_100000_3")->Arg(100000)->Iterations(3);
+BENCHMARK(BM_Batch)->Name("Callgrind_Batch_1000000_1")->Arg(1000000)->Iterations(1);
 
 uint32_t U32(const char* p)
 {

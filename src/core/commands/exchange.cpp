@@ -39,11 +39,17 @@ void ApplyAlbumFields(App& app, const std::string& file, const ParsedCues& parse
 int TakeImportedCues(App& app, const std::string& file, std::vector<CUEARRAY>& cues)
 {
     int32_t count = 0;
-    app.EnsureCueSlots(int32_t(std::min<size_t>(cues.size(), size_t(INT32_MAX))));
-    for (CUEARRAY& cue : cues) {
-        if (static_cast<size_t>(count) >= app.Cues.size())
-            break;
-        app.Cues[static_cast<size_t>(count++)] = std::move(cue);
+    if (cues.size() <= size_t(std::max(app.MaxCues, 0)) && app.Cues.size() <= cues.size()) {
+        // The records become the list's slots as they are (no slot was beyond them).
+        count = int32_t(cues.size());
+        app.Cues.swap(cues);
+    } else {
+        app.EnsureCueSlots(int32_t(std::min<size_t>(cues.size(), size_t(INT32_MAX))));
+        for (CUEARRAY& cue : cues) {
+            if (static_cast<size_t>(count) >= app.Cues.size())
+                break;
+            app.Cues[static_cast<size_t>(count++)] = std::move(cue);
+        }
     }
     app.CueCount = count;
     app.SortCueList();

@@ -1,6 +1,7 @@
 // The steps of their own that rows of the format table name.
 #include "commands/exchange_steps.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -44,14 +45,20 @@ bool TakeWithOwnerPrefix(App& app, ParsedCues& parsed)
     if (!AskOwnerPrefix(app, filePrefix))
         return false;
     const bool prefixLabels = app.Config.UsePrefix && !filePrefix.empty();
-    std::vector<CUEARRAY> kept;
-    kept.reserve(parsed.Cues.size());
-    bool stopped = false;
-    CueDuplicateIndex duplicates(kept);
     // Records in order of their places cannot equal one another (the prefix adds the same
     // text to each label).
     const bool testDuplicates = app.Config.DeleteDuplicateCues &&
                                 !PlacesStrictlyIncrease(parsed.Cues, 0, int32_t(parsed.Cues.size()));
+    if (!prefixLabels && !testDuplicates && parsed.Cues.size() <= size_t(std::max(app.MaxCues, 0))) {
+        // Nothing to change, drop or leave out: the records stay where they are.
+        if (parsed.EndedInsideRecord)
+            app.CheckCueCapacity(int32_t(parsed.Cues.size()));
+        return true;
+    }
+    std::vector<CUEARRAY> kept;
+    kept.reserve(parsed.Cues.size());
+    bool stopped = false;
+    CueDuplicateIndex duplicates(kept);
     for (CUEARRAY& cue : parsed.Cues) {
         const int32_t i = int32_t(kept.size());
         // One box when the list is full, then the import takes what it has.
