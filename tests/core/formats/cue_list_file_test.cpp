@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "commands/import_export.h"
 #include "cue_fixtures.h"
 #include "fakes.h"
@@ -10,6 +12,22 @@
 
 namespace {
 std::vector<CUEARRAY> Loaded(const App& a) { return {a.Cues.begin(), a.Cues.begin() + a.CueCount}; }
+
+// The records the settings file's profile rules read from a text.
+std::vector<CUEARRAY> ByProfile(const std::string& text)
+{
+    IniFile ini;
+    ini.Parse(text);
+    std::vector<CUEARRAY> records;
+    for (const std::string& name : ini.SectionNames())
+        if (name.compare(0, 4, "Cue ") == 0) {
+            std::string type = ini.GetString(name, "Type", "");
+            records.push_back(C(ini.GetInt(name, "SampleOffset", 0), ini.GetInt(name, "NumberOfSamples", 0),
+                                ini.GetString(name, "Label", ""), ini.GetString(name, "Description", ""),
+                                type.empty() ? "rgn" : type));
+        }
+    return records;
+}
 
 const char* const OldHeader = "; Sonomarkrix 1.3 file\r\n";
 }
@@ -76,19 +94,7 @@ TEST(CueListFile, ReadingRules)
 // The reader walks the text once; it must read what the settings file's profile rules read.
 TEST(CueListFile, ReadsWhatTheProfileRulesRead)
 {
-    auto byProfile = [](const std::string& text) {
-        IniFile ini;
-        ini.Parse(text);
-        std::vector<CUEARRAY> records;
-        for (const std::string& name : ini.SectionNames())
-            if (name.compare(0, 4, "Cue ") == 0) {
-                std::string type = ini.GetString(name, "Type", "");
-                records.push_back(C(ini.GetInt(name, "SampleOffset", 0), ini.GetInt(name, "NumberOfSamples", 0),
-                                    ini.GetString(name, "Label", ""), ini.GetString(name, "Description", ""),
-                                    type.empty() ? "rgn" : type));
-            }
-        return records;
-    };
+    const auto byProfile = ByProfile;
     const std::string head = "[Sonomarkrix]\r\nVersion=1\r\nSamplesPerSecond=44100\r\n";
     for (const std::string body : {
              "[Cue 1]\nSampleOffset=1\n[Cue 1]\nSampleOffset=2\n[CUE 1]\nLabel=x\n",  // named twice: the first
@@ -111,6 +117,40 @@ TEST(CueListFile, ReadsWhatTheProfileRulesRead)
         ASSERT_TRUE(c.Valid) << body;
         EXPECT_EQ(c.Rate, 44100) << body;
         EXPECT_EQ(c.Records, byProfile(text)) << body;
+    }
+}
+
+// Texts near the written form, pieced together at random: the reader's short cuts for the
+// written keys and numbered sections must read what the general rules read.
+TEST(CueListFile, ReadsWhatTheProfileRulesReadOfMixedTexts)
+{
+    std::mt19937 rng(11);
+    const char* const headers[] = {"[Cue %]", "[cue %]", "[CUE %]", "[Cue 0%]", "[ Cue % ]", "[Cue %", "[Cue %x]",
+                                   "[Cue 99999999%]", "[Other]", "[Sonomarkrix]", "Cue %]"};
+    const char* const keys[] = {"SampleOffset", "sampleoffset", "NumberOfSamples", "Label", "LABEL", " Label",
+                                "Description", "Type", "type ", ";Label", "Labels", "Label2"};
+    const char* const values[] = {"12", " 7 ", "-3", "\"q\"", "'s'", "\" blank \"", "\"", "x=y", "", "\t\"t\"",
+                                  "2147483648", "+5", "a%b"};
+    const char* const ends[] = {"\r\n", "\n", "\r", "\r\r\n"};
+    auto pick = [&](auto& table) { return table[rng() % std::size(table)]; };
+    for (int round = 0; round < 400; ++round) {
+        std::string text = "[Sonomarkrix]\r\nVersion=1\r\nSamplesPerSecond=44100\r\n";
+        for (int line = 0; line < 40; ++line) {
+            if (rng() % 5 == 0) {
+                std::string h = pick(headers);
+                const size_t at = h.find('%');
+                if (at != std::string::npos) h.replace(at, 1, std::to_string(1 + rng() % 6));
+                text += h;
+            } else if (rng() % 9 == 0) {
+                text += "";  // a blank line
+            } else {
+                text += std::string(pick(keys)) + (rng() % 7 ? "=" : " = ") + pick(values);
+            }
+            text += pick(ends);
+        }
+        const CueListFileContent c = ParseCueListFile(text);
+        ASSERT_TRUE(c.Valid) << text;
+        ASSERT_EQ(c.Records, ByProfile(text)) << text;
     }
 }
 
