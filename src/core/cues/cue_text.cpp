@@ -6,8 +6,7 @@
 CueText::Block* CueText::NewBlock(size_t capacity)
 {
     void* raw = ::operator new(sizeof(Block) + capacity);
-    Block* b = new (raw) Block{{1}, capacity, 0};
-    return b;
+    return new (raw) Block{{1}};
 }
 
 void CueText::FreeBlock(Block* b) noexcept
@@ -30,7 +29,6 @@ void CueText::Own(std::string_view text)
     if (text.empty()) return;
     Block* b = NewBlock(text.size());
     std::memcpy(b->Bytes(), text.data(), text.size());
-    b->Used = text.size();
     block_ = b;
     data_ = b->Bytes();
     size_ = text.size();
@@ -49,28 +47,30 @@ CueText& CueText::operator+=(std::string_view more)
     Block* b = NewBlock(size_ + more.size());
     std::memcpy(b->Bytes(), data_, size_);
     std::memcpy(b->Bytes() + size_, more.data(), more.size());
-    b->Used = size_ + more.size();
     Release();
     block_ = b;
     data_ = b->Bytes();
-    size_ = b->Used;
+    size_ += more.size();
     return *this;
 }
 
 CueTextPool::CueTextPool(size_t bytes)
 {
-    if (bytes > 0) block_ = CueText::NewBlock(bytes);
+    if (bytes > 0) {
+        block_ = CueText::NewBlock(bytes);
+        capacity_ = bytes;
+    }
 }
 
 CueText CueTextPool::Add(std::string_view first, std::string_view second)
 {
     const size_t n = first.size() + second.size();
     if (n == 0) return {};
-    if (!block_ || block_->Capacity - block_->Used < n) Grow(n);
-    char* at = block_->Bytes() + block_->Used;
+    if (capacity_ - used_ < n) Grow(n);
+    char* at = block_->Bytes() + used_;
     std::memcpy(at, first.data(), first.size());
     std::memcpy(at + first.size(), second.data(), second.size());
-    block_->Used += n;
+    used_ += n;
     return CueText(block_, at, n);
 }
 
@@ -78,6 +78,8 @@ void CueTextPool::Grow(size_t need)
 {
     constexpr size_t Largest = 256 * 1024;
     CueText::Release(block_);
-    block_ = CueText::NewBlock(std::max(need, next_));
+    capacity_ = std::max(need, next_);
+    used_ = 0;
+    block_ = CueText::NewBlock(capacity_);
     next_ = std::min(next_ * 2, Largest);
 }

@@ -113,9 +113,10 @@ public:
 
 private:
     friend class CueTextPool;
+    // The count of texts using it, then the bytes (no more: a text set on its own costs
+    // what a string's own buffer would).
     struct Block {
         std::atomic<uint32_t> Refs;
-        size_t Capacity, Used;
         char* Bytes() noexcept { return reinterpret_cast<char*>(this + 1); }
     };
     static Block* NewBlock(size_t capacity);
@@ -162,10 +163,10 @@ public:
     CueText Add(std::string_view text)
     {
         if (text.empty()) return {};
-        if (!block_ || block_->Capacity - block_->Used < text.size()) Grow(text.size());
-        char* at = block_->Bytes() + block_->Used;
+        if (capacity_ - used_ < text.size()) Grow(text.size());
+        char* at = block_->Bytes() + used_;
         std::memcpy(at, text.data(), text.size());
-        block_->Used += text.size();
+        used_ += text.size();
         return CueText(block_, at, text.size());
     }
     // The two texts joined.
@@ -174,5 +175,6 @@ public:
 private:
     void Grow(size_t need);
     CueText::Block* block_ = nullptr;
+    size_t capacity_ = 0, used_ = 0;  // of block_
     size_t next_ = 1024;  // the size of the next block: doubles up to a limit
 };
