@@ -1,6 +1,8 @@
 #include "base/user_locale.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <exception>
 
 #if __has_include(<langinfo.h>)
@@ -18,8 +20,23 @@ std::locale UserLocale()
     }
 }
 
+namespace {
+// The name the numbers' locale is taken from, as the C library looks it up.
+std::string NumbersLocaleName()
+{
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"})
+        if (const char* value = std::getenv(variable); value && *value)
+            return value;
+    return "C";
+}
+}  // namespace
+
 char UserDecimalPoint()
 {
+    // The C locale and its UTF-8 variant write numbers with a point; nothing to load.
+    const std::string name = NumbersLocaleName();
+    if (name == "C" || name == "POSIX" || name == "C.UTF-8" || name == "C.utf8")
+        return '.';
 #ifdef SMX_HAS_NEWLOCALE
     // Only the numbers' part of the locale; a decimal point of one byte is what the C++
     // locale gives too.
