@@ -18,7 +18,7 @@ constexpr int RulerHeight = 18;
 
 int WaveformStrip::LaneHeight() const
 {
-    return (height() - RulerHeight - 4) / std::max(Summary().Lanes(), 1);
+    return (BodyHeight() - RulerHeight - 4) / std::max(Summary().Lanes(), 1);
 }
 
 void WaveformStrip::ZoomToCue(int index)
@@ -127,13 +127,22 @@ void WaveformStrip::UpdateDescription()
             play += " in " + name(under.back());
         parts << play;
     }
-    const double shown = fpp_ * width();
-    parts << (first_ <= 0 && shown >= FileFrames() - fpp_ ? QString("the whole file in view")
-                                                          : time(shown) + " in view from " + time(first_));
+    parts << ViewText();
     const QString text = parts.join("; ");
     if (text == accessibleDescription())
         return;
     setAccessibleDescription(text);
     QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);
+}
+
+QString WaveformStrip::ViewText() const
+{
+    const int32_t rate = app_.WavFileSampleRate;
+    const double shown = fpp_ * width();
+    if (rate <= 0 || (first_ <= 0 && shown >= FileFrames() - fpp_))
+        return "the whole file in view";
+    const TimeTextFormatter format(app_.Config.Format, rate);
+    const auto time = [&](double frame) { return QString::fromStdString(format(frame / rate)); };
+    return time(shown) + " in view from " + time(first_);
 }
