@@ -38,6 +38,8 @@ void ShowCueChange(App& app, int32_t index)
     app.SetCueListEdited(app.CueListEdited);
     app.ViewWindow().ShowCueChange(app.Rendered, *patch);
     app.EditWindow().ShowRow(app.Rendered, patch->Cue);
+    if (app.Waveform)
+        app.Waveform->ShowCueChange(patch->Cue);
     app.RefreshCommandState();
 }
 

@@ -19,8 +19,19 @@ constexpr int GrabPixels = 4;  // how near a marker a press takes it
 
 void WaveformStrip::ShowCueList()
 {
-    index_.Rebuild(app_.Cues, app_.CueCount);
+    // Until the document changes again (every change counts in EditVersion).
+    const bool current = indexCurrent_ && indexCurrentAt_ == app_.EditVersion;
+    indexCurrent_ = current;
+    if (!current)
+        index_.Rebuild(app_.Cues, app_.CueCount);
     update();
+}
+
+void WaveformStrip::ShowCueChange(int32_t index)
+{
+    // Of a million cues, a label edited must not cost a pass over all of them.
+    indexCurrent_ = index >= 0 && index < app_.CueCount && index_.Holds(index, app_.Cues[size_t(index)], app_.CueCount);
+    indexCurrentAt_ = app_.EditVersion;
 }
 
 int64_t WaveformStrip::ListSamplesAtX(double x) const

@@ -34,6 +34,7 @@ public:
     void ShowSummary(bool newFile) override;
     void ShowScanProgress(int permille) override;
     void ShowCueList() override;
+    void ShowCueChange(int32_t index) override;
     void ShowPlayPosition(int64_t frame, int32_t rate, bool playing) override;
     // The grid's or view's current cue (-1 none); zoomed in, the strip scrolls to it.
     void ShowCurrentCue(int index);
@@ -162,6 +163,10 @@ private:
     bool dragging_ = false;
     bool buttonDown_ = false;
     CuePositionIndex index_;
+    // After ShowCueChange of a cue whose place is unchanged: ShowCueList at this edit
+    // version needs no comparing pass over every cue.
+    uint64_t indexCurrentAt_ = 0;
+    bool indexCurrent_ = false;
     struct LabelBox {
         QRect Box;
         int Cue;
