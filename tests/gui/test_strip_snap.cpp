@@ -1,7 +1,7 @@
 // Snapping on the strip in the real window, offscreen: a dragged marker, a range's end
 // and a whole cue dragged by its label land on the zero crossing of a generated file,
 // Shift puts them where the mouse is, a stretch without a crossing leaves them there,
-// and CD frames as the other choice. Then the overview bar under the strip.
+// and CD frames as the other choice. Then the strip's times and the overview bar.
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "commands/dispatch.h"
+#include "commands/playback.h"
 #include "edit_window.h"
 #include "fakes.h"
 #include "gui/app/main_window.h"
@@ -154,6 +155,25 @@ private slots:
         Item(*again, "MenuSnapCdFrames")->trigger();
         QCOMPARE(again->Document().Config.SnapCues, 0);
         QVERIFY(!Item(*again, "MenuSnapCdFrames")->isChecked());
+    }
+
+    // The ruler, the read-out and the description say times as the view does, SMPTE
+    // timecode at the chosen frame rate included.
+    void theStripsTimesAreTheDisplayFormats()
+    {
+        auto form = Window("timecode");
+        App& app = form->Document();
+        WaveformStrip* strip = form->Waveform();
+        app.Config.TimecodeRate = "30";
+        app.Config.Format.FormatTime = "%t";
+        PointPlayerAt(app, 33075, false);  // 0.75 s
+        strip->repaint();
+        QVERIFY2(strip->accessibleDescription().contains("play position 00:00:00:22"),
+                 qPrintable(strip->accessibleDescription()));
+        app.Config.TimecodeRate = "25";
+        strip->repaint();
+        QVERIFY2(strip->accessibleDescription().contains("play position 00:00:00:18"),
+                 qPrintable(strip->accessibleDescription()));
     }
 
     void theOverviewShowsTheViewAndScrollsIt()

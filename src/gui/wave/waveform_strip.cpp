@@ -11,13 +11,13 @@
 #include <exception>
 
 #include "app/app.h"
+#include "app/view_texts.h"
 #include "commands/editing.h"
+#include "commands/playback.h"
+#include "commands/snapping.h"
 #include "gui/common/qt_text.h"
 #include "gui/common/stored_qcolor.h"
 #include "gui/wave/strip_overview.h"
-#include "commands/playback.h"
-#include "commands/snapping.h"
-#include "view/time_text.h"
 
 namespace {
 constexpr int RulerHeight = 18;
@@ -294,7 +294,7 @@ void WaveformStrip::DrawRuler(QPainter& p)
     const int32_t rate = app_.WavFileSampleRate;
     if (rate <= 0)
         return;
-    const TimeTextFormatter format(app_.Config.Format, rate);
+    const TimeTextFormatter format = FormatterFor(app_);
     const QFontMetrics fm(font());
     const int labelWidth = fm.horizontalAdvance(QString::fromStdString(format(FileFrames() / rate))) + 16;
     const double secondsPerPixel = fpp_ / rate;
