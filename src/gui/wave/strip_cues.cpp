@@ -126,12 +126,18 @@ void WaveformStrip::LayOutLabels(CueDrawing& drawing)
     std::stable_sort(drawing.Places.begin(), drawing.Places.end(),
                      [](const CueDrawing::Place& a, const CueDrawing::Place& b) { return a.X < b.X; });
     CueDrawing::Label label;
-    for (const CueDrawing::Place& place : drawing.Places)
+    const std::vector<CueDrawing::Place>& places = drawing.Places;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const CueDrawing::Place& place = places[i];
+        // A marker drawn too near for a number leaves no room: no need to look it up.
+        if (i + 1 < places.size() && places[i + 1].X > place.X && places[i + 1].X - place.X - 8 < drawing.NumberWidth)
+            continue;
         if (place.X > drawing.LabelsEnd && LayOutLabel(place, false, drawing, label)) {
             drawing.LabelsEnd = label.Box.right();
             labels_.push_back({label.Box, place.Cue});
             drawing.Labels.push_back(std::move(label));
         }
+    }
 }
 
 bool WaveformStrip::LayOutLabel(const CueDrawing::Place& place, bool isCurrent, CueDrawing& drawing,

@@ -49,24 +49,44 @@ void StripOverview::ShowView()
     QAccessible::updateAccessibility(&changed);
 }
 
+void StripOverview::ShowSummary()
+{
+    picture_ = QImage();
+    update();
+}
+
+void StripOverview::resizeEvent(QResizeEvent* event)
+{
+    picture_ = QImage();
+    QWidget::resizeEvent(event);
+}
+
 void StripOverview::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
     const QPalette& pal = palette();
-    p.fillRect(rect(), pal.color(QPalette::Mid));
-    // The whole file's peaks, all channels together, from the summary's coarse levels.
-    const PeakSummary& summary = strip_.Summary();
-    if (!summary.Empty()) {
-        std::vector<PeakPair> columns;
-        p.setPen(pal.color(QPalette::Dark));
-        const double mid = height() / 2.0, scale = (height() / 2.0) / 32768.0;
-        for (int32_t lane = 0; lane < summary.Lanes(); ++lane) {
-            ColumnPeaks(summary, lane, 0, FramesPerPixel(), width(), columns);
-            for (int x = 0; x < width(); ++x)
-                if (!columns[size_t(x)].Empty())
-                    p.drawLine(x, int(mid - columns[size_t(x)].Max * scale), x, int(mid - columns[size_t(x)].Min * scale));
+    if (picture_.size() != size()) {
+        // The whole file's peaks, all channels together, from the summary's coarse levels.
+        picture_ = QImage(size(), QImage::Format_RGB32);
+        picture_.fill(pal.color(QPalette::Mid));
+        QPainter p(&picture_);
+        const PeakSummary& summary = strip_.Summary();
+        if (!summary.Empty()) {
+            std::vector<PeakPair> columns;
+            QVector<QLine> lines;
+            p.setPen(pal.color(QPalette::Dark));
+            const double mid = height() / 2.0, scale = (height() / 2.0) / 32768.0;
+            for (int32_t lane = 0; lane < summary.Lanes(); ++lane) {
+                ColumnPeaks(summary, lane, 0, FramesPerPixel(), width(), columns);
+                for (int x = 0; x < width(); ++x)
+                    if (!columns[size_t(x)].Empty())
+                        lines.append(QLine(x, int(mid - columns[size_t(x)].Max * scale), x,
+                                           int(mid - columns[size_t(x)].Min * scale)));
+            }
+            p.drawLines(lines);
         }
     }
+    QPainter p(this);
+    p.drawImage(0, 0, picture_);
     QColor shown = pal.color(QPalette::Highlight);
     shown.setAlpha(110);
     const QRect box = ViewBox();

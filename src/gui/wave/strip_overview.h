@@ -2,6 +2,7 @@
 // The thin bar under the waveform: the whole file, with the part the strip shows
 // marked. A click centres the view there, a drag moves it; with the focus, the arrow,
 // page, Home and End keys scroll.
+#include <QImage>
 #include <QWidget>
 
 class WaveformStrip;
@@ -15,12 +16,15 @@ public:
     QRect ViewBox() const;
     // After the strip's view or file changed: repainted and told to a screen reader.
     void ShowView();
+    // The document's peaks changed: the file's picture is drawn again.
+    void ShowSummary();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     double FramesPerPixel() const;
@@ -29,4 +33,5 @@ private:
     double grab_ = 0;  // frames from the view's first frame to the pressed place
     double shownFirst_ = -1, shownFpp_ = -1;
     QString description_;
+    QImage picture_;  // the whole file's peaks, drawn once for each summary and size
 };

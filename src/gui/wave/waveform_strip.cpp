@@ -65,6 +65,7 @@ void WaveformStrip::ShowAudioFile(const std::string&, bool)
     playFrame_ = -1;
     first_ = 0;
     update();
+    overview_->ShowSummary();
 }
 
 void WaveformStrip::ShowSummary(bool newFile)
@@ -74,7 +75,7 @@ void WaveformStrip::ShowSummary(bool newFile)
     setAccessibleDescription(Unavailable() ? "Waveform unavailable" : "");
     emit summaryChanged();
     update();
-    overview_->update();
+    overview_->ShowSummary();
 }
 
 void WaveformStrip::ShowScanProgress(int)
@@ -279,12 +280,15 @@ void WaveformStrip::DrawPeaks(QPainter& p, const StripColors& colors)
         p.setPen(axis);
         p.drawLine(0, int(mid), w, int(mid));
         p.setPen(wave);
+        // One call for the lane: a call per column costs more than the drawing.
+        peakLines_.clear();
         for (int x = 0; x < w; ++x) {
             const PeakPair& c = columns_[size_t(x)];
-            if (c.Empty())
-                continue;
-            p.drawLine(x, int(std::lround(mid - c.Max * scale)), x, int(std::lround(mid - c.Min * scale)));
+            if (!c.Empty())
+                peakLines_.append(
+                    QLine(x, int(std::lround(mid - c.Max * scale)), x, int(std::lround(mid - c.Min * scale))));
         }
+        p.drawLines(peakLines_);
     }
 }
 

@@ -186,5 +186,6 @@ private:
     double DragFrameAt(double x, bool free) const;
     bool stepping_ = false;
     std::vector<PeakPair> columns_;  // reused by every paint
+    QVector<QLine> peakLines_;
     std::vector<int64_t> preview_;
 };
