@@ -7,9 +7,11 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <climits>
 #include <cmath>
 
 #include "commands/dispatch.h"
+#include "commands/editing.h"
 #include "commands/playback.h"
 #include "edit_window.h"
 #include "fakes.h"
@@ -174,6 +176,30 @@ private slots:
         strip->repaint();
         QVERIFY2(strip->accessibleDescription().contains("play position 00:00:00:18"),
                  qPrintable(strip->accessibleDescription()));
+    }
+
+    // A label edit spares the strip its pass over every cue within that command only: a
+    // list changed afterwards (even by a path that counts no edit) is drawn where it is.
+    void aLabelEditDoesNotHideALaterChangeOfPlaces()
+    {
+        auto form = Window("places");
+        App& app = form->Document();
+        WaveformStrip* strip = form->Waveform();
+        strip->SetView(0, 50);  // frame = 50 x: the point at x 240, the range at 400
+        const auto firstLabel = [strip] {
+            int left = INT_MAX;
+            for (const QRect& box : strip->LabelBoxes())
+                left = std::min(left, box.left());
+            return left;
+        };
+        SetCueField(app, 0, CueField::Label, "Renamed");
+        strip->repaint();
+        QCOMPARE(firstLabel(), 242);
+        app.Cues[0].SampleOffset = 5000;
+        strip->ShowCueList();
+        strip->repaint();
+        QCOMPARE(firstLabel(), 102);
+        app.SetCueListEdited(false);
     }
 
     void theOverviewShowsTheViewAndScrollsIt()

@@ -12,6 +12,7 @@ public:
     // After the list may have changed: its first `count` cues (a list whose places are
     // unchanged costs one comparing pass).
     void Rebuild(const std::vector<CUEARRAY>& cues, int32_t count);
+    size_t Size() const { return begins_.size(); }
     // Whether `cue` of a list of `count` still has the place the index holds for it.
     bool Holds(int32_t cue, const CUEARRAY& c, int32_t count) const
     {

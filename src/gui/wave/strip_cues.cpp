@@ -19,8 +19,10 @@ constexpr int GrabPixels = 4;  // how near a marker a press takes it
 
 void WaveformStrip::ShowCueList()
 {
-    // Until the document changes again (every change counts in EditVersion).
-    const bool current = indexCurrent_ && indexCurrentAt_ == app_.EditVersion;
+    // Within the command that made the change (the next paint ends it), while the edit
+    // version and the count are the same.
+    const bool current =
+        indexCurrent_ && indexCurrentAt_ == app_.EditVersion && index_.Size() == size_t(std::max(app_.CueCount, 0));
     indexCurrent_ = current;
     if (!current)
         index_.Rebuild(app_.Cues, app_.CueCount);

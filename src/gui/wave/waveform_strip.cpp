@@ -213,6 +213,7 @@ void WaveformStrip::resizeEvent(QResizeEvent* event)
 
 void WaveformStrip::paintEvent(QPaintEvent*)
 {
+    indexCurrent_ = false;  // what comes next compares the cues again
     QPainter p(this);
     const QPalette& pal = palette();
     StripColors colors;

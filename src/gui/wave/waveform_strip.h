@@ -163,8 +163,8 @@ private:
     bool dragging_ = false;
     bool buttonDown_ = false;
     CuePositionIndex index_;
-    // After ShowCueChange of a cue whose place is unchanged: ShowCueList at this edit
-    // version needs no comparing pass over every cue.
+    // After ShowCueChange of a cue whose place is unchanged: ShowCueList in the same
+    // command needs no comparing pass over every cue.
     uint64_t indexCurrentAt_ = 0;
     bool indexCurrent_ = false;
     struct LabelBox {
