@@ -90,6 +90,7 @@ template <class V> static void VisitExportAndAppearance(V& v, Settings& s)
     v.Int("BackgroundColor", s.BackgroundColor);
     v.Int("WaveformHeight", s.WaveformHeight);
     v.Str("DropCueLabels", s.DropCueLabels, true);
+    v.Int("SnapCues", s.SnapCues);
     // RecentFile1 .. RecentFile10; an empty one ends the list.
     s.RecentFiles.resize(Settings::MaxRecentFiles);
     for (size_t i = 0; i < Settings::MaxRecentFiles; ++i)

@@ -124,6 +124,8 @@ struct Settings {
     static constexpr int32_t NoCueColor = -1;
     int32_t WaveformHeight = 0;  // pixels; 0: a third of the window
     std::string DropCueLabels = "Cue %d";  // cues dropped while playing ("M")
+    // Where dragged and marked cues land: 0 where put, 1 a zero crossing, 2 a CD frame.
+    int32_t SnapCues = 0;
     // File > Recent files: the WAV and cue list files opened last, newest first.
     static constexpr size_t MaxRecentFiles = 10;
     std::vector<std::string> RecentFiles;
