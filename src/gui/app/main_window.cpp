@@ -306,6 +306,7 @@ void TForm1::ApplyWindowSettings()
         pages_->setCurrentIndex(c.TabIndexCueList);
     editPage_->ApplyColumnWidths(c);
     menuShowWaveform_->setChecked(c.ShowWaveform);
+    ShowSnapChecks();
     SizeWaveform();
     menuShowLoudness_->setChecked(c.ShowLoudnessColumns);
     editPage_->ShowLoudnessColumns(c.ShowLoudnessColumns);
