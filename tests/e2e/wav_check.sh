@@ -21,6 +21,23 @@ expect_eq "clean file: status" "$RC" 0
 expect_contains "clean file: line" "$OUT" "clean.wav: no findings"
 expect_contains "clean file: summary" "$OUT" "Checked 1 file: 0 errors, 0 warnings, 0 notes"
 
+# ---- a file name in another encoding: JSON lines still, the name's bytes recoverable -----
+latin=$'caf\xe9.wav'
+cp clean.wav "$latin"
+printf 'XX' >>"$latin"   # two bytes behind the RIFF chunk: a finding that names the file
+run_batch --check --json "$latin"
+expect_eq "latin-1 name: status" "$RC" 1
+printf '%s\n' "$OUT" >latin.jsonl
+if python3 - latin.jsonl <<'PY'
+import json, os, sys
+lines = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8")]
+names = {l["file"].encode("utf-8", "surrogateescape") for l in lines if "file" in l}
+sys.exit(0 if names == {os.fsencode("caf\udce9.wav")} and len(lines) >= 2 else 1)
+PY
+then ok; else fail "latin-1 name: not valid JSON lines naming the file's bytes: $OUT"; fi
+expect_contains "latin-1 name: escaped" "$OUT" '"file":"caf\udce9.wav"'
+rm -f "$latin"
+
 # ---- a folder: WAV files only, recursively, links not followed -------------------------
 mkdir -p tree/sub elsewhere
 cp clean.wav tree/a.wav

@@ -266,21 +266,59 @@ WavCheckReport CheckWavFile(FileSystemPort& files, const std::string& path)
     return report;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `p` (RFC 3629: no overlong forms, no
+// surrogates, nothing past U+10FFFF), or 0.
+size_t Utf8SequenceAt(const unsigned char* p, size_t left)
+{
+    const unsigned c = p[0];
+    if (c < 0x80)
+        return 1;
+    size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || n > left)
+        return 0;
+    for (size_t i = 1; i < n; ++i)
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F) || (c == 0xF0 && p[1] < 0x90) ||
+        (c == 0xF4 && p[1] > 0x8F))
+        return 0;
+    return n;
+}
+
+}  // namespace
+
 std::string JsonString(const std::string& text)
 {
+    static const char hex[] = "0123456789abcdef";
     std::string out = "\"";
-    for (unsigned char c : text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = p[i];
+        const size_t n = Utf8SequenceAt(p + i, text.size() - i);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);
-        } else if (c < 0x20) {
-            static const char hex[] = "0123456789abcdef";
+        } else if (c < 0x20 || c == 0x7F) {
             out += "\\u00";
             out += hex[c >> 4];
             out += hex[c & 15];
+        } else if (n == 0) {
+            // A byte of no UTF-8 character (a file name in another encoding) becomes the
+            // lone surrogate U+DC80..U+DCFF: the line stays JSON, and a script gets the
+            // name's bytes back (Python: encode with 'surrogateescape').
+            out += "\\udc";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+            ++i;
+            continue;
         } else {
-            out += char(c);
+            out.append(text, i, n);
+            i += n;
+            continue;
         }
+        ++i;
     }
     return out + "\"";
 }

@@ -135,6 +135,25 @@ TEST(WavCheck, FindingsCarryTheirOffsets)
                                               f.Text + "\",\"repairable\":true}");
 }
 
+// Every line a valid JSON text whatever bytes a file name or a file's field holds:
+// bytes of no UTF-8 character as the lone surrogates U+DC80..U+DCFF.
+TEST(WavCheck, JsonStringsAreValidForAnyBytes)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain.wav", "\"plain.wav\""},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5", "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5\""},
+        {"caf\xe9.wav", "\"caf\\udce9.wav\""},                           // Latin-1
+        {"\xc3", "\"\\udcc3\""},                                         // cut short
+        {"\xc0\xaf", "\"\\udcc0\\udcaf\""},                             // overlong
+        {"\xed\xa0\x80", "\"\\udced\\udca0\\udc80\""},                 // a surrogate
+        {"\xf4\x90\x80\x80", "\"\\udcf4\\udc90\\udc80\\udc80\""},     // past U+10FFFF
+        {"\xe2\x82x", "\"\\udce2\\udc82x\""},
+        {std::string("a\0\n\"\\", 5), "\"a\\u0000\\u000a\\\"\\\\\""},
+    };
+    for (const auto& [bytes, json] : cases)
+        EXPECT_EQ(JsonString(bytes), json) << bytes;
+}
+
 // What the reader makes of a file's cues, for comparing before and after a repair.
 std::vector<std::tuple<int32_t, int32_t, std::string, std::string>> FileCues(MemoryFileSystem& fs)
 {
