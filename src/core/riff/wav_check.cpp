@@ -64,16 +64,6 @@ void UnknownBytes(CheckState& s, int64_t at)
     }
 }
 
-// Identifiers of chunks WAV files commonly hold: what tells a missing pad byte from a
-// non-zero one when both readings give a header.
-bool KnownChunkId(uint32_t id)
-{
-    static const char* const known[] = {"fmt ", "data", "cue ", "LIST", "list", "bext", "iXML", "JUNK", "junk",
-                                        "smpl", "inst", "fact", "PAD ", "acid", "cart", "axml", "ID3 ", "id3 ",
-                                        "ds64", "DISP", "umid", "levl", "chna", "PEAK", "regn", "FLLR", "minf"};
-    return std::any_of(std::begin(known), std::end(known), [&](const char* k) { return MakeFourCC(k) == id; });
-}
-
 // The pad byte behind a chunk of odd size; returns where the next chunk begins.
 int64_t CheckPad(CheckState& s, const TopChunk& ck, int64_t end)
 {
@@ -85,23 +75,18 @@ int64_t CheckPad(CheckState& s, const TopChunk& ck, int64_t end)
     const std::string next = ReadBytesAt(s.File, end, 9);
     if (next[0] == 0)
         return end + 1;
-    // A header at `at` whose chunk fits in the file; known: of a common kind.
-    const auto header = [&](size_t at, bool& known) {
-        if (next.size() < at + 8)
-            return false;
-        const auto* p = reinterpret_cast<const unsigned char*>(next.data() + at);
-        known = KnownChunkId(LoadU32(p));
-        return IsChunkId(LoadU32(p)) && end + int64_t(at) + 8 + int64_t(LoadU32(p + 4)) <= s.Length;
-    };
-    bool knownPadded = false, knownUnpadded = false;
-    const bool padded = header(1, knownPadded);
-    const bool unpadded = header(0, knownUnpadded);
-    if (padded && (!unpadded || (knownPadded && !knownUnpadded))) {
+    const auto* p = reinterpret_cast<const unsigned char*>(next.data());
+    if (IsNonZeroPad(p, next.size(), s.Length - end)) {
+        // Behind the audio and inside the RIFF chunk, a write sets it to zero (the walks
+        // of a repair take it for the pad it is).
+        const int64_t riffEnd = s.Header.RiffSizeValid ? std::min(s.RiffEnd, s.Length) : s.Length;
+        const bool fixable = s.DataStart > 0 && ck.Offset >= s.DataStart - 8 && end < riffEnd;
         s.Add("pad-nonzero", CheckSeverity::Warning, end,
               "The pad byte behind the " + Named(ck.Id) + " chunk is not zero; programs that write chunks "
-              "take it for the start of unknown bytes.", false);
+              "take it for the start of unknown bytes.", fixable);
         return end + 1;
     }
+    const bool unpadded = next.size() >= 8 && IsChunkId(LoadU32(p)) && end + 8 + int64_t(LoadU32(p + 4)) <= s.Length;
     if (unpadded) {
         const bool behind = s.DataStart > 0 && ck.Offset >= s.DataStart - 8;
         s.Add("pad-missing", CheckSeverity::Error, end,
@@ -233,6 +218,7 @@ WavCheckReport CheckWavFile(FileHandle& file)
     CheckFormatAndData(s);
     CheckCueMetadata(s);
     CheckBextChunk(s);
+    CheckCueRewrite(s);
     if (!s.Header.Ok())
         s.Facts.WriteBlocked = "it holds no PCM or float audio this program writes cues into";
     // What no write can mend stays; with it, whatever needs a write.

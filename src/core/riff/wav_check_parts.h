@@ -46,3 +46,5 @@ std::string ReadBytesAt(FileHandle& file, int64_t at, size_t n);
 void CheckFormatAndData(CheckState& s);
 void CheckCueMetadata(CheckState& s);
 void CheckBextChunk(CheckState& s);
+// Whether writing the cue chunks again, which mends what ByRewrite names, keeps everything.
+void CheckCueRewrite(CheckState& s);

@@ -53,6 +53,7 @@ WavRepairResult RepairWavFile(FileSystemPort& files, const std::string& path)
     req.KeepCues = !facts.RewriteCues || !facts.CueRewriteBlocked.empty();
     req.Read.MaxCues = INT32_MAX;
     req.Read.DeleteDuplicates = false;
+    req.Read.Mend = true;
     req.OtherChunks = [](FileHandle& file, const WavFileLayout&, ChunkEdits& edits) { return PlanRepair(file, edits); };
     result.Attempted = true;
     result.Write = WriteWavCueChunks(files, path, req);

@@ -29,6 +29,8 @@ TailVerdict PlanTail(FileHandle& file, const WavFileLayout& layout, const WavWri
         return TailVerdict::ReadFailed;
     // Pads only where they belong: behind odd data or an odd chunk.
     ChunkWalk<FileHandle> walk(file, length - walkEnd, nullptr, PadRule::OddOffset, layout.DataStart);
+    if (req.Read.Mend)
+        walk.MendPads(plan.MendedPads, (layout.DataEnd - layout.DataStart) % 2 == 1, layout.RiffEnd);
     ChunkInfo ck;
     for (;;) {
         if (!walk.Next(ck)) {
