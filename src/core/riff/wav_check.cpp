@@ -79,8 +79,7 @@ int64_t CheckPad(CheckState& s, const TopChunk& ck, int64_t end)
     if (IsNonZeroPad(p, next.size(), s.Length - end)) {
         // Behind the audio and inside the RIFF chunk, a write sets it to zero (the walks
         // of a repair take it for the pad it is).
-        const int64_t riffEnd = s.Header.RiffSizeValid ? std::min(s.RiffEnd, s.Length) : s.Length;
-        const bool fixable = s.DataStart > 0 && ck.Offset >= s.DataStart - 8 && end < riffEnd;
+        const bool fixable = s.DataStart > 0 && ck.Offset >= s.DataStart - 8 && end < s.InPlaceEnd();
         s.Add("pad-nonzero", CheckSeverity::Warning, end,
               "The pad byte behind the " + Named(ck.Id) + " chunk is not zero; programs that write chunks "
               "take it for the start of unknown bytes.", fixable);
@@ -88,11 +87,13 @@ int64_t CheckPad(CheckState& s, const TopChunk& ck, int64_t end)
     }
     const bool unpadded = next.size() >= 8 && IsChunkId(LoadU32(p)) && end + 8 + int64_t(LoadU32(p + 4)) <= s.Length;
     if (unpadded) {
-        const bool behind = s.DataStart > 0 && ck.Offset >= s.DataStart - 8;
-        s.Add("pad-missing", CheckSeverity::Error, end,
-              "The odd-sized " + Named(ck.Id) + " chunk has no pad byte; readers that expect it miss the "
-              "next chunk.", behind);
-        s.Facts.RewriteCues |= behind;
+        // Behind the audio, writing the cue chunks again lays out what follows anew.
+        const std::string text = "The odd-sized " + Named(ck.Id) + " chunk has no pad byte; readers that expect it "
+                                 "miss the next chunk.";
+        if (s.DataStart > 0 && ck.Offset >= s.DataStart - 8)
+            s.AddByRewrite("pad-missing", CheckSeverity::Error, end, text);
+        else
+            s.Add("pad-missing", CheckSeverity::Error, end, text, false);
         return end;
     }
     return end + 1;
@@ -132,11 +133,13 @@ void WalkChunks(CheckState& s)
         if (end > s.Length) {
             if (ck.Id != FourCC("data")) {
                 const bool ours = ck.Id == FourCC("cue ") || (IsListId(ck.Id) && ck.Type == FourCC("adtl"));
-                const bool fixable = ours && s.DataEnd > 0 && pos >= s.DataEnd;
-                s.Add("chunk-past-end", CheckSeverity::Error, pos,
-                      "The " + Named(ck.Id) + " chunk claims " + Count(ck.Size, "byte") + " but the file "
-                      "ends after " + Count(uint64_t(s.Length - pos - 8), "byte") + " of it.", fixable);
-                s.Facts.RewriteCues |= fixable;
+                const std::string text = "The " + Named(ck.Id) + " chunk claims " + Count(ck.Size, "byte") +
+                                         " but the file ends after " + Count(uint64_t(s.Length - pos - 8), "byte") +
+                                         " of it.";
+                if (ours && s.DataEnd > 0 && pos >= s.DataEnd)
+                    s.AddByRewrite("chunk-past-end", CheckSeverity::Error, pos, text);
+                else
+                    s.Add("chunk-past-end", CheckSeverity::Error, pos, text, false);
             }
             return;
         }

@@ -204,9 +204,11 @@ void CheckCueMetadata(CheckState& s)
                 s.AddByRewrite("list-lowercase", CheckSeverity::Note, ck.Offset,
                                "The list is spelt 'list'; most readers look for 'LIST'.");
             else {
+                const bool fixable = ck.Offset + 4 <= s.InPlaceEnd();
                 s.Add("list-lowercase", CheckSeverity::Note, ck.Offset,
-                      "The list is spelt 'list'; most readers look for 'LIST'.", true);
-                s.Facts.InPlace.push_back({ck.Offset, "LIST"});
+                      "The list is spelt 'list'; most readers look for 'LIST'.", fixable);
+                if (fixable)
+                    s.Facts.InPlace.push_back({ck.Offset, "LIST"});
             }
         }
         if (ck.Id != FourCC("cue ") && !isAdtl)
@@ -295,13 +297,14 @@ void CheckBextChunk(CheckState& s)
               "The bext chunk holds " + Plural(data.size(), "byte") + " of the 602 its fixed fields take.", false);
         return;
     }
+    const size_t findings = s.Findings.size(), fields = s.Facts.InPlace.size();
     using namespace BextLayout;
-    const std::pair<int64_t, size_t> fields[] = {
+    const std::pair<int64_t, size_t> texts[] = {
         {Description, 256}, {Originator, 32}, {OriginatorReference, 32}, {OriginationDate, 10}, {OriginationTime, 8}};
     static const char* const names[] = {"Description", "Originator", "OriginatorReference", "OriginationDate",
                                         "OriginationTime"};
-    for (size_t i = 0; i < std::size(fields); ++i) {
-        const auto [at, width] = fields[i];
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        const auto [at, width] = texts[i];
         const size_t nul = data.find('\0', size_t(at));
         if (nul >= size_t(at) + width)
             continue;
@@ -315,4 +318,10 @@ void CheckBextChunk(CheckState& s)
     }
     CheckBextStamp(s, data, bext->DataAt(), OriginationDate, 10, true);
     CheckBextStamp(s, data, bext->DataAt(), OriginationTime, 8, false);
+    if (bext->DataAt() + int64_t(data.size()) > s.InPlaceEnd()) {
+        // Behind the RIFF chunk, where no write mends anything in place.
+        s.Facts.InPlace.resize(fields);
+        for (size_t i = findings; i < s.Findings.size(); ++i)
+            s.Findings[i].Fixable = false;
+    }
 }

@@ -49,6 +49,10 @@ std::vector<Case> Cases()
         {"riff-size", S::Warning, false, tail + Chunk("ID3 ", "tag")},
         {"pad-missing", S::Error, true, Riff(FmtChunk() + Data + Chunk("iXML", "<x/>x", false) + Cues)},
         {"pad-missing", S::Error, false, Riff(FmtChunk() + Chunk("iXML", "<x/>x", false) + Data + Cues)},
+        // Mended by writing the cues again, which would lose the note naming no cue.
+        {"pad-missing", S::Error, false,
+         Riff(FmtChunk() + Data + Chunk("iXML", "<x/>x", false) + CueChunk({{1, 10}}) +
+              ListChunk("adtl", Labl(1, "a") + Note(9, "lost")))},
         {"pad-nonzero", S::Warning, true, WithByte(Riff(FmtChunk() + Data + Chunk("iXML", "<x/>x") + Cues), 1057, 'p')},
         {"pad-nonzero", S::Warning, true, WithByte(Riff(FmtChunk(1, 1, 44100, 8) + DataChunk(999) + Cues), 1043, 'p')},
         {"pad-nonzero", S::Warning, false, WithByte(Riff(FmtChunk() + Chunk("iXML", "<x/>x") + Data), 49, 'p')},
@@ -83,6 +87,9 @@ std::vector<Case> Cases()
                                                ListChunk("adtl", Labl(1, "a"), "list"))},
         {"list-lowercase", S::Note, true,
          Riff(FmtChunk() + ListChunk("INFO", Chunk("INAM", std::string("t\0", 2)), "list") + Data)},
+        // Behind the RIFF chunk a write keeps every byte as it is.
+        {"list-lowercase", S::Note, false,
+         Riff(FmtChunk() + Data) + ListChunk("INFO", Chunk("INAM", std::string("t\0", 2)), "list")},
         {"fmt-size", S::Warning, false, Riff(FmtChunk(1, 1, 44100, 16, 20) + Data)},
         {"data-size", S::Error, true, Riff(FmtChunk() + ChunkWithSize("data", 5000, SampleBytes(1000)))},
         {"ds64-sample-count", S::Warning, false, Rf64(FmtChunk(1, 2) + Data64Chunk(1000), 1000)},
