@@ -364,8 +364,14 @@ size_t HomeOf(const std::vector<CueChunk>& chunks, int64_t listAt)
 void ReadAllLabels(FileHandle& file, const WavFileLayout& layout, const std::vector<CueChunk>& chunks,
                    std::vector<CUEARRAY>& cues, int32_t start, int32_t count, bool mend, std::string& unkept)
 {
-    if (count <= 0)
+    // A repair's write must not drop the records of a list that has no cue to go with.
+    if (count <= 0) {
+        for (const auto* group : {&layout.FrontCueChunks, &layout.BehindCueChunks})
+            for (const ChunkInfo& list : *group)
+                if (mend && list.ckid != FourCC("cue ") && list.cksize > 4 && unkept.empty())
+                    unkept = "an adtl list whose records name no Cue";
         return;
+    }
     std::vector<std::unique_ptr<CueIdIndex>> homes(chunks.size());
     std::unique_ptr<CueIdIndex> all;
     if (chunks.size() > 1)
@@ -390,13 +396,12 @@ void ReadAllLabels(FileHandle& file, const WavFileLayout& layout, const std::vec
     const std::vector<OrphanPlace> places = PlaceOrphans(state.Orphans, cues, start, count, state.Seen);
     for (size_t i = 0; i < places.size(); ++i) {
         const OrphanRecord& o = state.Orphans[i];
+        const auto* chunk = reinterpret_cast<const unsigned char*>(o.Bytes.data());
         const int32_t r = places[i].Record;
         if (r < 0)
             state.Lose("a '" + o.Bytes.substr(0, 4) + "' chunk in an adtl list that names no Cue");
         else if (places[i].Attached)
-            Interpret(cues[size_t(r)], o.Kind, reinterpret_cast<const unsigned char*>(o.Bytes.data()) + 8,
-                      int64_t(LoadU32(reinterpret_cast<const unsigned char*>(o.Bytes.data()) + 4)),
-                      state.Seen[size_t(r - start)]);
+            Interpret(cues[size_t(r)], o.Kind, chunk + 8, int64_t(LoadU32(chunk + 4)), state.Seen[size_t(r - start)]);
         else
             cues[size_t(r)].Kept.Chunks += o.Bytes;
     }

@@ -69,6 +69,7 @@ std::vector<Case> Cases()
         // A note with no cue to take it, and none that has a note to keep it beside.
         {"label-no-cue", S::Warning, false,
          Riff(FmtChunk() + Data + CueChunk({{1, 10}}) + ListChunk("adtl", Labl(1, "a") + Note(9, "lost")))},
+        {"label-no-cue", S::Warning, false, Riff(FmtChunk() + Data + ListChunk("adtl", Labl(1, "alone")))},
         {"label-no-cue", S::Warning, true,
          Riff(FmtChunk() + Data + CueChunk({{1, 10}, {2, 20}}) + ListChunk("adtl", Labl(1, "a") + Labl(9, "lost")))},
         {"label-no-cue", S::Warning, true,
