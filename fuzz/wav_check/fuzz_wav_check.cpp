@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const WavRepairResult r = RepairWavFile(fs, "f.wav");
         if (r.Attempted && !r.Ok() && fs.Get("f.wav") != original)
             __builtin_trap();
-        // One repair mends everything it called repairable.
-        if (r.Attempted && r.Ok())
+        // One repair mends everything it called repairable, or names why not.
+        if (r.Attempted && r.Ok() && r.NotRepaired.empty())
             for (const CheckFinding& f : r.After.Findings)
                 if (f.Fixable) {
                     std::fprintf(stderr, "still repairable: %s\n", FindingLine("f.wav", f).c_str());

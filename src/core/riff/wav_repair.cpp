@@ -78,7 +78,13 @@ WavRepairResult RepairWavFile(FileSystemPort& files, const std::string& path)
     };
     for (int pass = 0; pass < MostPasses && AnyFixable(result.After); ++pass) {
         const WavCheckReport prior = result.After;
-        result.Write = RepairOnce(files, path, prior.Repair);
+        WavWriteResult write = RepairOnce(files, path, prior.Repair);
+        if (pass > 0 && !write.Ok()) {
+            // What the first pass mended stays; the rest is named.
+            result.NotRepaired = "a further repair was refused";
+            break;
+        }
+        result.Write = std::move(write);
         result.After = CheckWavFile(files, path);
         if (!result.Write.Ok() || same(prior, result.After))
             break;

@@ -69,6 +69,10 @@ TailVerdict PlanTail(FileHandle& file, const WavFileLayout& layout, const WavWri
     plan.ChunksEnd = walkEnd;
     plan.TrailingStart = walkEnd;
     plan.TrailingBytes = length - walkEnd;
+    // Bytes the edits wrap anew must be the ones this walk could not place: else they
+    // would be kept twice (or chunks this walk found would be wrapped over).
+    if (edits.UnknownFrom >= 0 && edits.UnknownFrom != walkEnd)
+        return TailVerdict::UnknownData;
     if (walkEnd >= layout.RiffEnd || !layout.RiffSizeValid)
         return TailVerdict::Ok;
     if (edits.UnknownFrom == walkEnd) {  // the edits write them anew
