@@ -33,10 +33,6 @@ bool PlanRepair(FileHandle& file, ChunkEdits& edits)
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // One write of what the report calls fixable.
 WavWriteResult RepairOnce(FileSystemPort& files, const std::string& path, const RepairFacts& facts)
 {
