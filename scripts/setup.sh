@@ -6,7 +6,7 @@
 set -euo pipefail
 programs_only=0
 pkgs=(cmake ninja-build g++ ccache pkg-config
-      qt6-base-dev libgl-dev portaudio19-dev libasound2-dev libflac-dev
+      qt6-base-dev libgl-dev portaudio19-dev libasound2-dev libflac-dev libogg-dev
       libtag1-dev nlohmann-json3-dev libebur128-dev libdiscid-dev)
 case "${1:-}" in
   --programs) programs_only=1 ;;
