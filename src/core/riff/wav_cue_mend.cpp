@@ -82,6 +82,8 @@ std::vector<OrphanPlace> PlaceOrphans(const std::vector<OrphanRecord>& orphans, 
                                       int32_t start, int32_t count, const std::vector<uint8_t>& seen)
 {
     std::vector<OrphanPlace> places(orphans.size());
+    if (orphans.empty())
+        return places;  // nearly every read: no cue list is sorted for nothing
     ById byId;
     byId.reserve(size_t(std::max(count, 0)));
     for (int32_t k = 0; k < count; ++k)

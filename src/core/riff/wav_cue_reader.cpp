@@ -129,7 +129,9 @@ void KeepReplaced(CUEARRAY& cue, unsigned kind)
 
 // Length and type from an "ltxt", with what follows the purpose kept; label or note
 // from a "labl" or "note". Only what the chunk holds; a short record reads as zeros.
-void Interpret(CUEARRAY& cue, unsigned kind, const unsigned char* p, int64_t avail, uint8_t& seen, CueTextPool& texts)
+// Inlined into both callers: it runs for every sub-chunk of the lists.
+[[gnu::always_inline]] inline void Interpret(CUEARRAY& cue, unsigned kind, const unsigned char* p, int64_t avail,
+                                             uint8_t& seen, CueTextPool& texts)
 {
     if (seen & kind)
         KeepReplaced(cue, kind);
@@ -409,10 +411,6 @@ void ReadAllLabels(FileHandle& file, const WavFileLayout& layout, const std::vec
     }
     unkept = state.Unkept;
 }
-
-}  // namespace
-
-namespace {
 
 // Tells a read error from the end of the file: a short read that stops before the end,
 // a failed seek or length query. The reader's steps treat both alike ("not found",
