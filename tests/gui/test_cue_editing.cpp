@@ -201,7 +201,8 @@ private slots:
         QTRY_VERIFY(page->EditCueBegin->hasFocus());
         QTest::keyClick(page->EditCueBegin, Qt::Key_Up);
         QCOMPARE(app.Cues[1].SampleOffset, 400);
-        QCOMPARE(page->StringGridCues->model()->index(1, 2).data().toString(), QString("0:00.005"));  // not yet
+        // The grid's row reads the list: it shows the step at once (the view when the field is left).
+        QCOMPARE(page->StringGridCues->model()->index(1, 2).data().toString(), QString("0:00.009"));
         QCOMPARE(page->EditCueBegin->text(), QString("0:00.009"));
         page->StringGridCues->setFocus();
         QTRY_VERIFY(page->StringGridCues->hasFocus());
