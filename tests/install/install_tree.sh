@@ -15,9 +15,9 @@ window=1
 
 # -- the file list --------------------------------------------------------------------
 want=(bin/sonomarkrix-batch share/doc/sonomarkrix/manual.html share/doc/sonomarkrix/manual.css
-      share/man/man1/sonomarkrix-batch.1 share/mime/packages/$ID.xml)
+      share/man/man1/sonomarkrix-batch.1.gz share/mime/packages/$ID.xml)
 if [ $window = 1 ]; then
-  want+=(bin/sonomarkrix share/man/man1/sonomarkrix.1 share/applications/$ID.desktop
+  want+=(bin/sonomarkrix share/man/man1/sonomarkrix.1.gz share/applications/$ID.desktop
          share/metainfo/$ID.metainfo.xml share/icons/hicolor/scalable/apps/$ID.svg)
   for size in 16 22 24 32 48 64 128 256; do
     want+=(share/icons/hicolor/${size}x$size/apps/$ID.png)
@@ -76,15 +76,17 @@ expect_contains "mime magic" "$(tr -c '[:print:]' '\n' <"$WORK/mime/magic" 2>/de
 
 # -- man pages --------------------------------------------------------------------------
 version="$("$SMX_BUILD/sonomarkrix-batch" --version)"
-for page in "$U"/share/man/man1/*.1; do
-  name="$(basename "$page")"
+for page in "$U"/share/man/man1/*.1.gz; do
+  name="$(basename "$page" .gz)"
+  # Compressed without the build's name or time, so the package is reproducible.
+  expect_eq "$name.gz header" "$(od -An -tx1 -j3 -N5 "$page" | tr -d ' ')" "0000000000"
   out="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >"$WORK/$name.txt")"
   expect_eq "man warnings of $name" "$out" ""
   text="$(cat "$WORK/$name.txt")"
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT FILES EXAMPLES; do
     expect_contains "$name has $section" "$text" "$section"$'\n'
   done
-  expect_contains "$name: version" "$(head -1 "$page")" "\"$version\""
+  expect_contains "$name: version" "$(zcat "$page" | head -1)" "\"$version\""
 done
 # Every switch of --help is in the batch program's man page.
 batch_man="$(cat "$WORK/sonomarkrix-batch.1.txt" 2>/dev/null)"
