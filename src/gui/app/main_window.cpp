@@ -285,8 +285,7 @@ void TForm1::EditCell(int row, int column, const QString& text)
         const CueTime time = column == CueGridModel::ColBegin ? CueTime::Begin
                              : column == CueGridModel::ColEnd ? CueTime::End
                                                               : CueTime::Length;
-        if (!SetCueTime(app, row, time, stored))
-            editPage_->EditCellAgain(row, column, text);
+        SetCueTime(app, row, time, stored);  // a refusal leaves the cell as it was
     });
 }
 

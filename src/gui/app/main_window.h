@@ -80,7 +80,7 @@ private:
     void BuildButtons();
     void BuildPlayer();
     void ConnectEditing();
-    // A grid cell edited in place: its command; a refused time opens the cell again.
+    // A grid cell edited in place: its command.
     void EditCell(int row, int column, const QString& text);
     void BuildPanels();
     void ApplyWindowSettings();

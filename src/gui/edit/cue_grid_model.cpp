@@ -1,11 +1,12 @@
 #include "gui/edit/cue_grid_model.h"
 
+#include "cues/cue_list.h"
 #include "gui/common/qt_text.h"
+#include "gui/common/stored_qcolor.h"
 
 namespace {
 const std::string Empty;
 const std::vector<std::string> NoTexts;
-const char* const TypeNames[] = {"Basic", "Beat", "Track", "Index"};
 }  // namespace
 
 CueGridModel::CueGridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -66,10 +67,17 @@ bool CueGridModel::IsEditableColumn(int column)
            column == ColLabel || column == ColNote;
 }
 
-void CueGridModel::SetTypeColors(const std::array<QColor, 4>& colors)
+void CueGridModel::SetTypeColors(const Settings& settings, const QPalette& palette)
 {
-    if (colors == typeColors_) return;
+    const std::array<int32_t, 4> colors{settings.CueColorBasic, settings.CueColorBeat, settings.CueColorTrack,
+                                        settings.CueColorIndex};
+    if (colors == typeColors_ && palette == palette_) return;
     typeColors_ = colors;
+    colors_.CueColorBasic = colors[0];
+    colors_.CueColorBeat = colors[1];
+    colors_.CueColorTrack = colors[2];
+    colors_.CueColorIndex = colors[3];
+    palette_ = palette;
     if (rows_.Count() > 0) emit dataChanged(index(0, ColType), index(rows_.Count() - 1, ColType), {Qt::ForegroundRole});
 }
 
@@ -86,10 +94,14 @@ QVariant CueGridModel::data(const QModelIndex& index, int role) const
     if (!index.isValid()) return {};
     if (role == Qt::ForegroundRole) {
         if (index.column() != ColType || !HasCue(index.row())) return {};
+        // The cell shows the type's name, or "unknown: " and the code read from a file.
         const std::string& type = Cell(index.row(), ColType);
-        for (size_t i = 0; i < typeColors_.size(); ++i)
-            if (type == TypeNames[i] && typeColors_[i].isValid()) return typeColors_[i];
-        return {};
+        const std::string_view unknown = "unknown: ";
+        const std::string code = type.compare(0, unknown.size(), unknown) == 0 ? type.substr(unknown.size())
+                                                                                : CueTypeCode(type);
+        const int32_t stored = colors_.CueTypeColor(code);
+        if (stored == Settings::NoCueColor) return {};
+        return StoredToQColor(stored, palette_);
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::EditRole) return {};
     const std::string& cell = Cell(index.row(), index.column());

@@ -5,6 +5,9 @@
 #include <QColor>
 #include <array>
 
+#include <QPalette>
+
+#include "settings/settings_store.h"
 #include "view/grid_rows.h"
 
 class CueGridModel : public QAbstractTableModel {
@@ -30,8 +33,9 @@ public:
     // Which cells take typing: the text fields and the times, as the panel's are enabled.
     void SetEditable(bool fields, bool times);
     static bool IsEditableColumn(int column);
-    // The type column's text colour per type (Basic, Beat, Track, Index); invalid: the grid's own.
-    void SetTypeColors(const std::array<QColor, 4>& colors);
+    // The type column's text colours, as the settings give them per type code (as on the
+    // waveform strip); none: the grid's own.
+    void SetTypeColors(const Settings& settings, const QPalette& palette);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -50,5 +54,8 @@ private:
     mutable int cachedRow_ = -1;  // the row last made, as paint asks cell by cell
     mutable GridRow cache_;
     bool fieldsEditable_ = false, timesEditable_ = false;
-    std::array<QColor, 4> typeColors_;
+    std::array<int32_t, 4> typeColors_{Settings::NoCueColor, Settings::NoCueColor, Settings::NoCueColor,
+                                       Settings::NoCueColor};
+    Settings colors_;  // the settings' colours, as CueTypeColor reads them
+    QPalette palette_;
 };

@@ -65,18 +65,6 @@ CueGridView::CueGridView(QWidget* parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 }
 
-void CueGridView::EditCell(int row, int column, const QString& text)
-{
-    const QModelIndex index = model()->index(row, column);
-    if (!index.isValid()) return;
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    QTableView::edit(index, AllEditTriggers, nullptr);
-    if (auto* line = qobject_cast<QLineEdit*>(indexWidget(index))) {
-        line->setText(text);
-        line->selectAll();
-    }
-}
-
 bool CueGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (index.isValid() && (trigger == EditKeyPressed || trigger == AnyKeyPressed) &&

@@ -20,8 +20,6 @@ class CueGridView : public QTableView {
     Q_OBJECT
 public:
     explicit CueGridView(QWidget* parent = nullptr);
-    // Opens the cell's editor holding `text` (a refused value, to be corrected).
-    void EditCell(int row, int column, const QString& text);
 
 protected:
     // A start on a cell that takes no typing (the number) edits the row's label.

@@ -21,7 +21,6 @@
 
 #include "gui/edit/cue_grid_model.h"
 #include "gui/edit/cue_grid_view.h"
-#include "gui/common/stored_qcolor.h"
 #include "gui/common/qt_text.h"
 #include "settings/settings_store.h"
 #include "gui/common/up_down_pair.h"
@@ -505,19 +504,7 @@ void EditPage::ShowCueType(const QString& name)
     ComboBoxCueType->setCurrentIndex(ComboBoxCueType->findText(name));
 }
 
-void EditPage::EditCellAgain(int row, int column, const QString& text)
-{
-    static_cast<CueGridView*>(StringGridCues)->EditCell(row, column, text);
-}
-
 void EditPage::ApplyCueColors(const Settings& settings)
 {
-    const QPalette palette = StringGridCues->palette();
-    std::array<QColor, 4> colors;
-    const int32_t stored[] = {settings.CueColorBasic, settings.CueColorBeat, settings.CueColorTrack,
-                              settings.CueColorIndex};
-    for (size_t i = 0; i < colors.size(); ++i)
-        if (stored[i] != Settings::NoCueColor)
-            colors[i] = StoredToQColor(stored[i], palette);
-    Model->SetTypeColors(colors);
+    Model->SetTypeColors(settings, StringGridCues->palette());
 }

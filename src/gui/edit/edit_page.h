@@ -75,8 +75,6 @@ public:
     // One cue's row changed in place (`rows` are the rendering's after the change); the
     // panel follows when it shows that cue.
     void ShowRow(int row, const GridRows& rows);
-    // Opens a grid cell's editor again with a refused text, to be corrected or cancelled.
-    void EditCellAgain(int row, int column, const QString& text);
     // The type column's colours from the settings (no colour: the grid's text colour).
     void ApplyCueColors(const Settings& settings);
     // Fills the edit panel from the current row and sets the enabled states.
