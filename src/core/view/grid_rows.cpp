@@ -5,16 +5,6 @@
 #include "view/renderer.h"
 #include "view/time_text.h"
 
-bool SameDigitShape(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const bool digits = a[i] >= '0' && a[i] <= '9' && b[i] >= '0' && b[i] <= '9';
-        if (!digits && a[i] != b[i]) return false;
-    }
-    return true;
-}
-
 void GridWidest::NoteLonger(std::vector<std::string>& longest, std::string_view text)
 {
     if (!longest.empty() && text.size() > longest.front().size()) longest.clear();

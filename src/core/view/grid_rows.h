@@ -24,7 +24,14 @@ struct GridRow {
 };
 
 // Equal but for which digits stand where digits stand ("1:05" and "9:59").
-bool SameDigitShape(std::string_view a, std::string_view b);
+inline bool SameDigitShape(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && (static_cast<unsigned char>(a[i] - '0') > 9 || static_cast<unsigned char>(b[i] - '0') > 9))
+            return false;
+    return true;
+}
 
 // The longest texts of each column, digits counted alike: up to eight shapes a column,
 // which is what the grid sizes its columns by without reading every row.

@@ -1,5 +1,6 @@
 #pragma once
 // What one rendering of the cue list produces for the view, the grid and the status bar.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@ struct RenderedView {
     // The view text, one entry per line as the view shows it (no line-end characters).
     std::vector<std::string> Lines;
     GridRows Grid;                   // one row per cue, made when asked
+    // The header's and footer's counts, and each cue's length they were counted from.
+    std::vector<int32_t> CueLengths;
+    int RangeCount = 0;
+    int64_t RangeSamples = 0;
     std::vector<int> CueFirstLine;   // per cue: index in Lines of its block's first line
     int CueBlocksEnd = 0;            // index in Lines of the first line after the last cue block
     std::string StatusPanel;         // first status bar panel, e.g. "3 Cues loaded"
