@@ -39,7 +39,7 @@ void BM_WholeUpdate(benchmark::State& state)
     Pages pages;
     for (auto _ : state) {
         doc.app.Rendered = RenderView(doc.app);
-        pages.view.ShowView(doc.app.Rendered, doc.app.Config);
+        pages.view.ShowViewWhenShown(doc.app.Rendered, doc.app.Config);
         pages.edit.ShowRows(doc.app.Rendered, true);
         QApplication::processEvents();
     }
@@ -65,7 +65,7 @@ void BM_MillionCues(benchmark::State& state)
         const auto t0 = Clock::now();
         doc.app.Rendered = RenderView(doc.app);
         const auto t1 = Clock::now();
-        pages.view.ShowView(doc.app.Rendered, doc.app.Config);
+        pages.view.ShowViewWhenShown(doc.app.Rendered, doc.app.Config);
         const auto t2 = Clock::now();
         pages.edit.ShowRows(doc.app.Rendered, false);
         const auto t3 = Clock::now();
@@ -92,7 +92,7 @@ void BM_ViewText(benchmark::State& state)
     const RenderedView view = RenderView(doc.app);
     Pages pages;
     for (auto _ : state) {
-        pages.view.ShowView(view, doc.app.Config);
+        pages.view.ShowViewWhenShown(view, doc.app.Config);
         QApplication::processEvents();
     }
     state.SetComplexityN(state.range(0));

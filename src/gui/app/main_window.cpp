@@ -108,6 +108,9 @@ TForm1::TForm1(std::unique_ptr<WindowServices> services, const QStringList& argu
 
 TForm1::~TForm1()
 {
+    // The pages read the document's lines and list where they are: they let go first.
+    viewPage_->Release();
+    editPage_->Model->SetRows({});
     // The player stops and closes its device while the document still exists.
     delete player_;
     app_->AttachPanels(nullptr, nullptr);
