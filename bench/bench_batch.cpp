@@ -1,7 +1,8 @@
 // The whole batch command `song.wav -r -t list.txt` on a 2 GiB sparse WAV file with
 // 1 000, 10 000 and 100 000 cues (every third a point, labels of 5 to 60 bytes, every third a note),
 // against a minimal parse of the same file's tail (two reads, no list rules, no view);
-// and the sort of an ordered and of a shuffled list.
+// and the sort of an ordered and of a shuffled list; many small files in one command line,
+// and the start of the program itself (BM_StartUp, Brief_StartUpInstructions).
 // Instruction counts (the file is made outside what is counted):
 //   valgrind --tool=callgrind --toggle-collect='*RunBatch*' bench_batch
 //   --benchmark_filter='Callgrind_Batch_10000_1/' (and _6), likewise --toggle-collect='*ParseTail*'
@@ -9,6 +10,12 @@
 //   of 1 000 and 100 000 cues show how the counts grow (a single run is within a few tenths
 //   of a percent of a warm one at 10 000).
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -294,6 +301,90 @@ void BM_ManyFiles(benchmark::State& state)
 }
 BENCHMARK(BM_ManyFiles)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyFiles)->Name("Brief_ManyFiles_50")->Arg(50)->Iterations(1);
+
+// The start of the terminal program, `sonomarkrix-batch -x`, as a child process with a
+// settings file of its own (written by a first run, as every later run finds it): the
+// time a start takes (`cpu_ms` is the child's user and system time), and its instructions
+// counted by callgrind with the dynamic loader included (Brief_StartUpInstructions; this
+// machine's processor counts none itself). Goal: at most 1 M instructions.
+struct StartUpFolder {
+    std::string Dir, Ini;
+    StartUpFolder()
+    {
+        Dir = (fs::temp_directory_path() / ("smx_bench_start_" + std::to_string(std::random_device()()))).string();
+        fs::create_directories(Dir);
+        Ini = Dir + "/smx.ini";
+    }
+    ~StartUpFolder() { fs::remove_all(Dir); }
+};
+
+// Runs the program with `args` (the settings in `ini`), its output to nothing; the exit
+// status, or -1, and the child's CPU time in `cpuMs`.
+int RunChild(std::vector<std::string> args, const std::string& ini, double& cpuMs)
+{
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    setenv("SONOMARKRIX_INI", ini.c_str(), 1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
+        return -1;
+    cpuMs = (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+             double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+    return WEXITSTATUS(status);
+}
+
+void BM_StartUp(benchmark::State& state)
+{
+    StartUpFolder folder;
+    double cpuMs = 0, total = 0;
+    if (RunChild({SMX_BATCH_PROGRAM, "-x"}, folder.Ini, cpuMs) != 0)
+        state.SkipWithError("the batch program failed");
+    for (auto _ : state) {
+        if (RunChild({SMX_BATCH_PROGRAM, "-x"}, folder.Ini, cpuMs) != 0)
+            state.SkipWithError("the batch program failed");
+        total += cpuMs;
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartUp)->Name("Brief_StartUp")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StartUpInstructions(benchmark::State& state)
+{
+    StartUpFolder folder;
+    double cpuMs = 0;
+    if (RunChild({SMX_BATCH_PROGRAM, "-x"}, folder.Ini, cpuMs) != 0)
+        state.SkipWithError("the batch program failed");
+    const std::string out = folder.Dir + "/callgrind.out";
+    double instructions = 0;
+    for (auto _ : state) {
+        const int status = RunChild({"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, SMX_BATCH_PROGRAM,
+                                     "-x"},
+                                    folder.Ini, cpuMs);
+        std::ifstream in(out);
+        std::string line;
+        while (status == 0 && std::getline(in, line))
+            if (line.rfind("summary: ", 0) == 0 || line.rfind("totals: ", 0) == 0)
+                instructions = std::stod(line.substr(line.find(' ') + 1));
+    }
+    if (instructions > 0)
+        state.counters["instructions"] = instructions;
+    else
+        state.SetLabel("valgrind not installed: no count");
+}
+BENCHMARK(BM_StartUpInstructions)->Name("Brief_StartUpInstructions")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Argument 1: shuffled first (the list of the file, in order, otherwise).
 void BM_Sort(benchmark::State& state)

@@ -6,7 +6,7 @@
 set -euo pipefail
 programs_only=0
 pkgs=(cmake ninja-build g++ ccache pkg-config
-      qt6-base-dev libgl-dev portaudio19-dev libasound2-dev libflac-dev
+      qt6-base-dev libgl-dev portaudio19-dev libasound2-dev libflac-dev libogg-dev
       libtag1-dev nlohmann-json3-dev libebur128-dev libdiscid-dev)
 case "${1:-}" in
   --programs) programs_only=1 ;;
@@ -18,7 +18,7 @@ if [ "$programs_only" -eq 0 ]; then
   pkgs+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
          xvfb xauth libsndfile1-dev flac sox cuetools unrtf valgrind strace util-linux
          dpkg-dev desktop-file-utils appstream libxml2-utils shared-mime-info man-db
-         ffmpeg lame)
+         ffmpeg lame fonts-dejavu-core)
   # node and npm may come from elsewhere on the image; Debian's only when missing.
   command -v npm >/dev/null 2>&1 || pkgs+=(nodejs npm)
 fi

@@ -153,4 +153,16 @@ run_batch many.json -e ff.mp3
 expect_eq "256 chapters refused" "$RC" 1
 expect_contains "256 chapters refused with a message" "$ERR" "at most 255"
 expect_eq "refused MP3 untouched" "$(sha256sum <ff.mp3)" "$before"
+# A terminal program that loads TagLib from its module: without the module beside it, an
+# MP3 command fails with the reason, and the file stays as it was.
+if [ -e "$(dirname "$BATCH")/sonomarkrix-mp3-tags.so" ]; then
+  mkdir alone && cp "$BATCH" alone/
+  alone/sonomarkrix-batch song.wav -r -e ff.mp3 >/dev/null 2>alone.err </dev/null; RC=$?
+  expect_eq "no module: the export fails" "$RC" 1
+  expect_contains "no module: the reason" "$(cat alone.err)" "sonomarkrix-mp3-tags.so could not be loaded"
+  expect_eq "no module: MP3 untouched" "$(sha256sum <ff.mp3)" "$before"
+  alone/sonomarkrix-batch song.wav ff.mp3 -e - >/dev/null 2>alone.err </dev/null; RC=$?
+  expect_eq "no module: the import fails" "$RC" 1
+  expect_contains "no module: the import's reason" "$(cat alone.err)" "could not be loaded"
+fi
 finish

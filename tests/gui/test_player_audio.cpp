@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QSlider>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -11,8 +12,10 @@
 #include <random>
 
 #include "audio/portaudio_wave_out.h"
+#include "edit_window.h"
 #include "fakes.h"
 #include "gui/app/main_window.h"
+#include "gui/edit/edit_page.h"
 #include "gui/player/player_controls.h"
 #include "wav_builder.h"
 
@@ -258,6 +261,65 @@ private slots:
         QVERIFY(rc != 0);
         QCOMPARE(QString::fromStdString(out.ErrorText(rc)),
                  QString("The audio output cannot play 16-bit floating point in 16-bit samples."));
+    }
+
+    // M while the null device plays: a cue where the engine says playback is, within one
+    // buffer, and playback goes on; M held over half a second: a range from the press to
+    // the release.
+    void mMarksWhereTheEngineIsWhilePlaying()
+    {
+        // Two hours of 8-bit mono at 8000 Hz: the null device, far faster than real time
+        // (about 13 MB a second here), is still playing after the hold. None of it is kept.
+        qputenv("SMX_CAPTURE", "/dev/null");
+        const QString wav = dir_.filePath("marking.wav");
+        WriteFile(wav.toStdString(), Riff(FmtChunk(1, 1, 8000, 8) +
+                                          Chunk("data", std::string(8000 * 3600 * 2, '\x90')) + CueChunk({{1, 0}})));
+        auto form = WindowOnEditPage({wav, "-r"}, dir_.filePath("marking.ini"));
+        App& app = form->Document();
+        QCOMPARE(app.CueCount, 1);
+        form->Player()->UpDownPlayNext->click();
+        form->Player()->ButtonPlay->click();
+        QTRY_VERIFY(app.Player.Playing && app.Player.PlayPosition > 0);
+        const int64_t buffer = app.Player.FramesPerBuffer();
+        QVERIFY(buffer > 0);
+        const auto engine = [&] { return app.Player.PlayBegin + app.Player.PlayPosition; };
+        QWidget* grid = form->Edit()->StringGridCues;
+        grid->setFocus();
+
+        const int64_t pressed = engine();
+        QTest::keyClick(grid, Qt::Key_M);
+        QCOMPARE(app.CueCount, 2);
+        QVERIFY2(std::abs(app.Cues[1].SampleOffset - pressed) <= buffer,
+                 qPrintable(QString("cue at %1, engine at %2").arg(app.Cues[1].SampleOffset).arg(pressed)));
+        QCOMPARE(app.Cues[1].NumberOfSamples, 0);
+        QVERIFY(app.Player.Playing);
+
+        QTRY_VERIFY(engine() > pressed + buffer);
+        const int64_t from = engine();
+        QTest::keyPress(grid, Qt::Key_M);
+        QTest::qWait(600);
+        QVERIFY2(app.Player.Playing, "the file ended during the hold");
+        const int64_t to = engine();
+        QVERIFY(to > from + buffer);
+        QTest::keyRelease(grid, Qt::Key_M);
+        QCOMPARE(app.CueCount, 3);
+        const CUEARRAY& range = app.Cues[2];
+        QVERIFY2(std::abs(range.SampleOffset - from) <= buffer,
+                 qPrintable(QString("range at %1, engine at %2").arg(range.SampleOffset).arg(from)));
+        QVERIFY2(std::abs(range.SampleOffset + range.NumberOfSamples - to) <= buffer,
+                 qPrintable(QString("range ends at %1, engine at %2")
+                                .arg(range.SampleOffset + range.NumberOfSamples)
+                                .arg(to)));
+        QCOMPARE(range.Label, std::string("Cue 3"));
+        QVERIFY(app.Player.Playing);
+        QCOMPARE(app.Editing.History.UndoCount(), size_t(2));
+
+        form->Player()->ButtonStop->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.Player.Playing && !app.Player.OutputOpen(), 20000);
+        app.SetCueListEdited(false);
+        form->close();
+        QFile::remove(wav);
+        qputenv("SMX_CAPTURE", capture_.toLocal8Bit());
     }
 
     void resetReturnsEveryQueuedBufferInOrder()

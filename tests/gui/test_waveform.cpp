@@ -18,6 +18,7 @@
 #include "commands/wav_cues.h"
 #include "edit_window.h"
 #include "fakes.h"
+#include "image_compare.h"
 #include "gui/app/main_window.h"
 #include "gui/edit/edit_page.h"
 #include "gui/view/view_page.h"
@@ -43,21 +44,6 @@ void SendMove(QWidget* w, QPoint at)
     QApplication::sendEvent(w, &move);
 }
 
-// The share of pixels that differ by more than a little in any channel.
-double DifferentPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 1;
-    int differ = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-            if (std::abs(p.red() - q.red()) > 40 || std::abs(p.green() - q.green()) > 40 ||
-                std::abs(p.blue() - q.blue()) > 40)
-                ++differ;
-        }
-    return double(differ) / (a.width() * a.height());
-}
 }  // namespace
 
 class TestWaveform : public QObject {
@@ -108,16 +94,8 @@ private slots:
         strip->SetView(0, 20);
         strip->ShowCurrentCue(1);
         strip->clearFocus();
-        const QImage shot = strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QString expected = QString(SMX_GUI_EXPECTED) + "/waveform_strip.png";
-        const QImage reference(expected);
-        if (reference.isNull() || DifferentPixels(shot, reference) > 0.01) {
-            if (!shot.save(expected + ".actual", "PNG"))
-                qWarning() << "cannot write" << expected + ".actual";
-            QFAIL(qPrintable(QString("the strip differs from %1 (%2 of its pixels); see .actual beside it")
-                                 .arg(expected)
-                                 .arg(DifferentPixels(shot, reference))));
-        }
+        const QString differs = DiffersFromReference(strip->grab().toImage(), "waveform_strip.png");
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
     }
 
     void clickDragAndKeysMoveTheRightCueAndUndoRestoresIt()

@@ -38,4 +38,13 @@ expect_contains "programs in /usr/bin" "$(cat "$WORK/packaged.list")" "./usr/bin
 run_packaged="$WORK/x/usr/bin/sonomarkrix-batch"
 out="$("$run_packaged" --version)"; rc=$?
 expect_eq "unpacked --version" "$rc:$out" "0:$("$SMX_BUILD/sonomarkrix-batch" --version)"
+# A terminal program that loads TagLib: the module is packaged, TagLib is a dependency,
+# and the unpacked program finds the module (a file that is no MP3 is refused as such).
+if [ -e "$SMX_BUILD/sonomarkrix-mp3-tags.so" ]; then
+  expect_contains "module packaged" "$(cat "$WORK/packaged.list")" "/sonomarkrix/sonomarkrix-mp3-tags.so"
+  expect_contains "Depends" "$depends" "libtag1v5 ("
+  printf 'no audio' >"$WORK/x.mp3"
+  SONOMARKRIX_INI="$WORK/p.ini" "$run_packaged" "$WORK/x.mp3" -x >/dev/null 2>"$WORK/p.err"
+  expect_contains "unpacked program loads its module" "$(cat "$WORK/p.err")" "no MP3 file"
+fi
 finish

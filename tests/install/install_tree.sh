@@ -130,6 +130,14 @@ make_wav "$WORK/song.wav" 100
 run_installed "$M/bin/sonomarkrix-batch" "$WORK/song.wav" -x
 expect_eq "installed batch run: $ERR" "$RC" 0
 if [ -f "$HOME/.config/sonomarkrix/sonomark.ini" ]; then ok; else fail "no settings in ~/.config/sonomarkrix"; fi
+# A terminal program that loads TagLib finds its module in the moved tree: a file that is
+# no MP3 is read by TagLib and refused as such.
+module="$(find "$M" -name sonomarkrix-mp3-tags.so | head -n 1)"
+if [ -n "$module" ]; then
+  printf 'no audio here' >"$WORK/x.mp3"
+  run_installed "$M/bin/sonomarkrix-batch" "$WORK/song.wav" "$WORK/x.mp3" -x
+  expect_contains "installed module loaded" "$ERR" "no MP3 file"
+fi
 if [ $window = 1 ]; then
   rm -rf "$HOME/.config"
   QT_QPA_PLATFORM=offscreen run_installed timeout 60 "$M/bin/sonomarkrix" "$WORK/song.wav" -x

@@ -39,7 +39,7 @@ command_subsystem() {
     import_export|exchange|exchange_steps|burn|cd_disc) echo formats ;;
     measure_loudness) echo audio_scan ;;
     define_display_format|view_output) echo view ;;
-    editing|find_tracks) echo edit ;;
+    editing|find_tracks|snapping) echo edit ;;
     split_files) echo split ;;
     playback) echo player ;;
     help|preferences) echo settings ;;

@@ -23,16 +23,6 @@ std::string ProgramVersionText()
 }
 
 namespace {
-std::locale UserLocale()
-{
-    // A bad LANG makes the user's locale unavailable; then byte order and ".".
-    try {
-        return std::locale("");
-    } catch (const std::exception&) {
-        return std::locale::classic();
-    }
-}
-
 // A capacity the machine cannot hold would end the program at start-up.
 constexpr int32_t LargestCapacity = 10'000'000;
 }
@@ -43,8 +33,7 @@ App::App(const AppPorts& ports)
 {
     VersionText = ProgramVersionText();
     BaseTitle = "Sonomarkrix " + VersionText;
-    Collation = UserLocale();
-    DecimalSeparator = std::use_facet<std::numpunct<char>>(Collation).decimal_point();
+    DecimalSeparator = UserDecimalPoint();
     Rendered = WelcomeView();
     PlayerHost = MakePlayerHost(*this);
     Player.Bind(*PlayerHost);
@@ -68,7 +57,7 @@ void App::Start(const std::string& settingsPath)
 {
     SettingsPath = settingsPath;
     bool unreadable = false;
-    Config = LoadSettings(SettingsPath, Settings{}, unreadable);
+    Config = LoadSettings(SettingsPath, Settings{}, unreadable, SettingsAsRead);
     if (unreadable) {
         // The defaults stand in for this run; saving them would cost the user's settings.
         Config.SaveOnExit = false;
@@ -323,7 +312,7 @@ void App::Close()
 bool App::SaveSettingsNow()
 {
     std::string error;
-    if (SaveSettings(SettingsPath, Config, error))
+    if (SaveSettings(SettingsPath, Config, error, SettingsAsRead))
         return true;
     Ui.MessageBox(error.empty() ? "The settings file '" + SettingsPath + "' could not be written." : error, "Error",
                   MbIcon::Error, MbButtons::Ok);

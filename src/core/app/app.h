@@ -15,6 +15,7 @@
 #include "audio_scan/peak_scan_job.h"
 #include "base/build_info.h"
 #include "base/paths.h"
+#include "base/user_locale.h"
 #include "cues/cue_list.h"
 #include "edit/edit_state.h"
 #include "view/timecode.h"
@@ -109,10 +110,11 @@ public:
     // ---- settings ----------------------------------------------------------------
     Settings Config;             // every key; Config.Format is the current display format
     std::string SettingsPath;
+    SettingsFileAsRead SettingsAsRead;  // the file as Start read it, for the save's quick check
     int32_t WaveBuffersInEffect = 2;
     int32_t WaveBufferSizeInEffect = 65536;
     char DecimalSeparator = '.'; // of the user's locale; "." after an Audacity import
-    std::locale Collation;       // the user's locale, classic when it cannot be had
+    LazyUserLocale Collation;    // the user's locale, classic when it cannot be had
 
     // ---- view ----------------------------------------------------------------------
     RenderedView Rendered;       // the view's text and the grid's rows; the welcome text until the first rendering

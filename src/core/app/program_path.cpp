@@ -2,15 +2,14 @@
 
 #include <filesystem>
 
+#include "base/install_layout.h"
+
 std::string ExecutableDir(const std::string& argv0)
 {
     namespace fs = std::filesystem;
+    if (std::string dir = RunningProgramFolder(); !dir.empty())
+        return dir;
     std::error_code ec;
-#ifdef __linux__
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && !self.empty())
-        return self.parent_path().string();
-#endif
     fs::path p = fs::absolute(fs::path(argv0), ec);
     if (ec)
         return ".";

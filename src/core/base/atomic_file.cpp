@@ -311,13 +311,67 @@ void KeepOwnerAndMode(int fd, const Place& place)
     ::fchmod(fd, old.st_mode & (sameOwner ? 07777 : 0777));
 }
 
+thread_local DeferredFolderSyncs* ActiveSyncs = nullptr;
+// Folders kept open at most by a group; then the ones so far are synced.
+constexpr size_t MaxDeferredFolders = 64;
+
+}  // namespace
+
+bool DeferFolderSync(int folder);
+
+namespace {
 void SyncFolder(int folder)
 {
+    if (DeferFolderSync(folder))
+        return;
     Fd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (readable.Ok())
         ::fsync(readable.Get());
 }
 }  // namespace
+
+// Keeps the folder for the group's sync; false when no group is active (or the folder
+// cannot be kept open), so the caller syncs it now.
+bool DeferFolderSync(int folder)
+{
+    DeferredFolderSyncs* group = ActiveSyncs;
+    while (group && group->outer_)
+        group = group->outer_;
+    if (!group)
+        return false;
+    struct stat st;
+    if (::fstat(folder, &st) != 0)
+        return false;
+    for (const auto& kept : group->folders_)
+        if (kept.Device == uint64_t(st.st_dev) && kept.Inode == uint64_t(st.st_ino))
+            return true;
+    if (group->folders_.size() >= MaxDeferredFolders)
+        group->SyncNow();
+    const int readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable < 0)
+        return false;
+    group->folders_.push_back({uint64_t(st.st_dev), uint64_t(st.st_ino), readable});
+    return true;
+}
+
+DeferredFolderSyncs::DeferredFolderSyncs() : outer_(ActiveSyncs) { ActiveSyncs = this; }
+
+DeferredFolderSyncs::~DeferredFolderSyncs()
+{
+    SyncNow();
+    ActiveSyncs = outer_;
+}
+
+bool DeferredFolderSyncs::SyncNow()
+{
+    bool ok = true;
+    for (const Folder& folder : folders_) {
+        ok = ::fsync(folder.Descriptor) == 0 && ok;
+        ::close(folder.Descriptor);
+    }
+    folders_.clear();
+    return ok;
+}
 
 WriteOutcome WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& reason)
 {

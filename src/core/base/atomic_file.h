@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class WriteOutcome { Written, OpenFailed, WriteFailed, LinkOfOtherUser };
 
@@ -22,6 +23,31 @@ enum class WriteOutcome { Written, OpenFailed, WriteFailed, LinkOfOtherUser };
 // back when the write fails. `reason` holds the
 // system's words for a failure (for LinkOfOtherUser the whole sentence, naming the link).
 WriteOutcome WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& reason);
+
+// One command line that writes many files (the terminal program's `a.wav -r -t a.txt
+// b.wav -r -t b.txt ...`): while one of these lives on a thread, the door still syncs
+// every file before its rename, so that a crash leaves each name with its old file or
+// its new one, whole; but it syncs each folder once, when the group ends (or on
+// SyncNow), instead of after every rename. Only the new names' lasting through a power
+// loss waits for that sync. Groups on one thread nest: the outermost syncs.
+class DeferredFolderSyncs {
+public:
+    DeferredFolderSyncs();
+    ~DeferredFolderSyncs();
+    DeferredFolderSyncs(const DeferredFolderSyncs&) = delete;
+    DeferredFolderSyncs& operator=(const DeferredFolderSyncs&) = delete;
+    // Syncs the folders written into so far; false when a sync failed.
+    bool SyncNow();
+
+private:
+    struct Folder {
+        uint64_t Device, Inode;
+        int Descriptor;
+    };
+    DeferredFolderSyncs* outer_;
+    std::vector<Folder> folders_;
+    friend bool DeferFolderSync(int folder);
+};
 
 // The bytes of a file in pieces, in order: each call gives the next one, an empty one
 // at the end. Long texts are written without a copy of the whole in memory.

@@ -34,3 +34,26 @@ std::string ManualFile(const std::string& executableDir)
         return installed.string();
     return (fs::path(executableDir) / "manual" / "manual.html").string();
 }
+
+std::string RunningProgramFolder()
+{
+#ifdef __linux__
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && !self.empty())
+        return self.parent_path().string();
+#endif
+    return {};
+}
+
+std::string ProgramModuleFile(const std::string& name)
+{
+    const fs::path dir = RunningProgramFolder();
+    if (dir.empty())
+        return {};
+    const fs::path installed = (dir / ModuleFolderFromProgramFolder / name).lexically_normal();
+    std::error_code ec;
+    if (fs::is_regular_file(installed, ec))
+        return installed.string();
+    return (dir / name).string();
+}

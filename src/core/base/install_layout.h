@@ -10,3 +10,10 @@ bool RunsInstalled(const std::string& executableDir);
 // The HTML manual: the installed one when present, else the copy beside a program in its
 // build folder (<executableDir>/manual/manual.html).
 std::string ManualFile(const std::string& executableDir);
+
+// The folder of the running program; empty where the system cannot tell.
+std::string RunningProgramFolder();
+
+// A module of the program's own: in the installed modules' folder when it is there, else
+// beside the program (the build folder).
+std::string ProgramModuleFile(const std::string& name);

@@ -13,6 +13,7 @@
 #include "commands/import_export.h"
 #include "commands/measure_loudness.h"
 #include "commands/preferences.h"
+#include "commands/snapping.h"
 #include "commands/split_files.h"
 #include "commands/view_output.h"
 #include "commands/wav_cues.h"
@@ -229,6 +230,12 @@ std::vector<CommandRow> OtherMenuRows()
                     .Shortcuts = {"0"}});
     rows.push_back({.ObjectName = "MenuZoomToCue", .Caption = "&Zoom to the current cue", .Menu = CommandMenu::View,
                     .Shortcuts = {"Z"}});
+    // One of the two or neither: the window shows the stored choice on both items.
+    rows.push_back({.ObjectName = "MenuSnapZeroCrossings", .Caption = "&Snap to zero crossings",
+                    .Menu = CommandMenu::View, .SeparatorBefore = true, .Kind = CommandKind::Checkable,
+                    .Run = [](App& app) { ToggleCueSnap(app, CueSnap::ZeroCrossings); }});
+    rows.push_back({.ObjectName = "MenuSnapCdFrames", .Caption = "Snap to &CD frames", .Menu = CommandMenu::View,
+                    .Kind = CommandKind::Checkable, .Run = [](App& app) { ToggleCueSnap(app, CueSnap::CdFrames); }});
     rows.push_back({.ObjectName = "MenuSetBegin", .Caption = "Set &begin", .Menu = CommandMenu::Hidden,
                     .Shortcuts = {"F9"}, .Enabled = &CommandStates::SetCueBoundary});
     rows.push_back({.ObjectName = "MenuSetEnd", .Caption = "Set &end", .Menu = CommandMenu::Hidden,

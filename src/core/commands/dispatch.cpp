@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "audio_scan/peak_cache.h"
+#include "base/atomic_file.h"
 #include "base/standard_stream.h"
 #include "commands/command_helpers.h"
 #include "commands/command_table.h"
@@ -189,6 +190,8 @@ void ProcessCommandLine(App& app, const std::vector<std::string>& args)
         App& A;
         ~Forget() { A.JournalsReported = nullptr; }
     } forget{app};
+    // Each folder written into is synced once, at the end.
+    DeferredFolderSyncs folderSyncs;
     // The list the command line leaves is where the history begins.
     WithoutUndoSteps(app, [&] {
         WithViewShownOnce(app, [&] {

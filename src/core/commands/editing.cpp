@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/view_texts.h"
+#include "commands/snapping.h"
 #include "view/renderer.h"
 #include "view/typed_time.h"
 
@@ -39,6 +40,8 @@ void ShowCueChange(App& app, int32_t index)
     app.SetCueListEdited(app.CueListEdited);
     app.ViewWindow().ShowCueChange(app.Rendered, *patch);
     app.EditWindow().ShowRow(app.Rendered, patch->Cue);
+    if (app.Waveform)
+        app.Waveform->ShowCueChange(patch->Cue);
     app.RefreshCommandState();
 }
 
@@ -158,6 +161,21 @@ void SetCueBoundary(App& app, int32_t index, CueBoundary boundary)
     Record(app, std::move(step));
 }
 
+namespace {
+// One step when the cue changed at all.
+void StoreMovedCue(App& app, int32_t index, CUEARRAY moved, const char* what, const std::string& status)
+{
+    if (moved == app.Cues[static_cast<size_t>(index)])
+        return;
+    UndoStep step = CueChange(app, what, index);
+    app.Cues[static_cast<size_t>(index)] = std::move(moved);
+    app.SetCueListEdited(true);
+    app.SetStatusMessage(status);
+    ShowCueChange(app, index);
+    Record(app, std::move(step));
+}
+}  // namespace
+
 void MoveCueBoundary(App& app, int32_t index, CueBoundary boundary, int32_t pos)
 {
     if (!HasCue(app, index))
@@ -169,14 +187,17 @@ void MoveCueBoundary(App& app, int32_t index, CueBoundary boundary, int32_t pos)
         moved.SampleOffset = pos;
     else
         SetBoundary(moved, boundary, pos);
-    if (moved == app.Cues[static_cast<size_t>(index)])
+    StoreMovedCue(app, index, std::move(moved), isBegin ? "Move begin" : "Move end",
+                  std::string("Cue ") + (isBegin ? "begin" : "end") + " has been moved.");
+}
+
+void MoveCue(App& app, int32_t index, int32_t pos)
+{
+    if (!HasCue(app, index))
         return;
-    UndoStep step = CueChange(app, isBegin ? "Move begin" : "Move end", index);
-    app.Cues[static_cast<size_t>(index)] = std::move(moved);
-    app.SetCueListEdited(true);
-    app.SetStatusMessage(std::string("Cue ") + (isBegin ? "begin" : "end") + " has been moved.");
-    ShowCueChange(app, index);
-    Record(app, std::move(step));
+    CUEARRAY moved = app.Cues[static_cast<size_t>(index)];
+    moved.SampleOffset = std::max(pos, 0);
+    StoreMovedCue(app, index, std::move(moved), "Move cue", "Cue has been moved.");
 }
 
 void AddCueAtPosition(App& app)
@@ -196,6 +217,15 @@ void DropCue(App& app, int64_t begin, int64_t end, int32_t rate)
 {
     if (rate <= 0 || !app.CheckCueCapacity(app.CueCount))
         return;
+    // Snapped in the file's frames, as the strip snaps what is dragged.
+    const auto snapped = [&](int64_t at) {
+        const int32_t fileRate = app.WavFileSampleRate;
+        if (at < 0 || fileRate <= 0 || fileRate == rate)
+            return at < 0 ? at : SnappedFrame(app, at);
+        return SnappedFrame(app, at * fileRate / rate) * rate / fileRate;
+    };
+    begin = snapped(begin);
+    end = snapped(end);
     UndoStep step = StepBefore(app, UndoStep::Kind::InsertCue, "Drop cue", 0);
     if (app.SampleRate == 0)
         app.SampleRate = 44100;

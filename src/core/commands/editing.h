@@ -15,10 +15,13 @@ void SetCueBoundary(App& app, int32_t index, CueBoundary boundary);
 // A boundary dragged on the waveform to pos (samples at the list's rate): a point
 // moves as a whole, a range's begin or end alone. One step when anything changed.
 void MoveCueBoundary(App& app, int32_t index, CueBoundary boundary, int32_t pos);
+// A cue dragged by its label: its begin to pos, its length kept. One step when it moved.
+void MoveCue(App& app, int32_t index, int32_t pos);
 void AddCueAtPosition(App& app);
 // "M" while playing: a point at `begin`, or with `end` past it a range from one to the
 // other (player positions at `rate`), labelled from the drop pattern (DropCueLabels,
-// %d = its number in the list). One step; playback goes on.
+// %d = its number in the list), both ends snapped as the snap setting says. One step;
+// playback goes on.
 void DropCue(App& app, int64_t begin, int64_t end, int32_t rate);
 void DuplicateCue(App& app, int32_t index);
 void DeleteCue(App& app, int32_t index);

@@ -12,6 +12,13 @@ public:
     // After the list may have changed: its first `count` cues (a list whose places are
     // unchanged costs one comparing pass).
     void Rebuild(const std::vector<CUEARRAY>& cues, int32_t count);
+    size_t Size() const { return begins_.size(); }
+    // Whether `cue` of a list of `count` still has the place the index holds for it.
+    bool Holds(int32_t cue, const CUEARRAY& c, int32_t count) const
+    {
+        return cue >= 0 && size_t(count) == begins_.size() && size_t(cue) < begins_.size() &&
+               begins_[size_t(cue)] == c.SampleOffset && lengths_[size_t(cue)] == c.NumberOfSamples;
+    }
 
     // The first point (in begin order) that begins in [from, to] (list samples), or -1;
     // called again from just past a drawn column, it skips the points hidden under it.

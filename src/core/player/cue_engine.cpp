@@ -31,7 +31,9 @@ void CueEngine::AllocateBuffers(int32_t buffers, int32_t bufferSize)
 {
     WaveBuffers = std::max(buffers, 1);
     WaveBufferSize = std::max(bufferSize, 0);
-    buffers_.assign(size_t(WaveBuffers) * size_t(WaveBufferSize), 0);
+    // Taken when a cue first plays: a program that never plays (the terminal's) pays nothing.
+    buffers_.clear();
+    buffers_.shrink_to_fit();
     SeekRequest = -WaveBuffers;
 }
 
@@ -63,8 +65,9 @@ void CueEngine::StartCue(int32_t index)
     const CueListView list = host_->CueList();
     if (!host_->WavFileValid() || !IsPlayableFile(host_->WavFileName()) || index < -1 || index >= list.CueCount)
         return;
-    if (WaveBuffers <= 0 || buffers_.empty())
+    if (WaveBuffers <= 0 || WaveBufferSize <= 0)
         AllocateBuffers(2, 65536);
+    buffers_.resize(size_t(WaveBuffers) * size_t(WaveBufferSize));
 
     file_ = files_->OpenRead(host_->WavFileName());
     if (!file_ || !ReadHeader())

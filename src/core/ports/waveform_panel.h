@@ -16,6 +16,9 @@ public:
     virtual void ShowScanProgress(int permille) { (void)permille; }
     // The cues, their rate or the current cue may have changed.
     virtual void ShowCueList() {}
+    // Only the cue `index` changed (its fields or place), just before ShowCueList: what
+    // the strip knows of the others still holds.
+    virtual void ShowCueChange(int32_t index) { (void)index; }
     // The player's position (frames at `rate`, -1 unknown) and whether it plays.
     virtual void ShowPlayPosition(int64_t frame, int32_t rate, bool playing) { (void)frame, (void)rate, (void)playing; }
 };

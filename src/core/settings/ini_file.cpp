@@ -1,5 +1,6 @@
 #include "settings/ini_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -92,12 +93,32 @@ bool ParseInt32(std::string_view text, int32_t& value)
 }
 
 // Line breaks inside a name or value would split the line when written.
-static std::string OneLine(std::string s)
+static std::string OneLine(std::string_view text)
 {
+    std::string s(text);
     for (char& c : s)
         if (c == '\r' || c == '\n')
             c = ' ';
     return s;
+}
+
+// The length and the first and last eight bytes with the case bit set: keys that share
+// all three are rare and are told apart by the comparison.
+size_t IniFile::NoCaseHash::operator()(std::string_view name) const
+{
+    const size_t n = name.size();
+    uint64_t head = 0, tail = 0;
+    std::memcpy(&head, name.data(), std::min<size_t>(n, 8));
+    if (n > 8)
+        std::memcpy(&tail, name.data() + n - std::min<size_t>(n - 8, 8), std::min<size_t>(n - 8, 8));
+    constexpr uint64_t caseBits = 0x2020202020202020ull;
+    const uint64_t h = ((head | caseBits) * 0x9E3779B97F4A7C15ull) ^ ((tail | caseBits) * 0xC2B2AE3D27D4EB4Full) ^ n;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+bool IniFile::NoCaseEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return EqualIgnoringCase(a, b);
 }
 
 IniFile::IniFile()
@@ -110,7 +131,7 @@ IniFile::IniFile()
     Sections.push_back({});
 }
 
-bool IniFile::Load(const std::string& path)
+bool IniFile::Load(const std::string& path, const IniFile* parsedBefore)
 {
     // Folders, devices and pipes are not settings files (and a pipe could block).
     std::error_code ec;
@@ -129,31 +150,36 @@ bool IniFile::Load(const std::string& path)
             std::fclose(f);
         }
     }
-    Parse(ok ? text : std::string());
+    if (ok && parsedBefore && parsedBefore->OwnTexts.empty() && parsedBefore->Source == text)
+        *this = *parsedBefore;
+    else
+        Parse(ok ? text : std::string());
     return ok;
 }
 
 void IniFile::Parse(const std::string& text)
 {
+    Source = text;
+    OwnTexts.clear();
     Sections.assign(1, Section{});
     // Lines end in LF, CR LF or a lone CR; the first one found is kept for writing.
-    size_t firstBreak = text.find_first_of("\r\n");
+    size_t firstBreak = Source.find_first_of("\r\n");
     if (firstBreak != std::string::npos)
-        LineEnding = text[firstBreak] == '\n' ? "\n" : text.compare(firstBreak, 2, "\r\n") == 0 ? "\r\n" : "\r";
+        LineEnding = Source[firstBreak] == '\n' ? "\n" : Source.compare(firstBreak, 2, "\r\n") == 0 ? "\r\n" : "\r";
 
-    ForEachLine(text, [this](std::string_view text) {
+    ForEachLine(Source, [this](std::string_view text) {
         Line line;
-        line.Text = text;
+        line.Begin = size_t(text.data() - Source.data());
+        line.Size = text.size();
         const IniLine l = ClassifyIniLine(text);
         if (l.kind == IniLine::Header) {
-            Sections.push_back({std::string(l.name), {}});
+            Sections.push_back({std::string(l.name), {}, {}});
         } else if (l.kind == IniLine::Entry && Sections.size() > 1) {
             // Lines before the first section and comments are kept but never matched.
             line.IsEntry = true;
-            line.KeyLower = AsciiLower(std::string(l.key));
             line.ValueStart = l.valueStart;
         }
-        Sections.back().Lines.push_back(std::move(line));
+        Sections.back().Lines.push_back(line);
     });
     Reindex();
 }
@@ -161,12 +187,30 @@ void IniFile::Parse(const std::string& text)
 std::string IniFile::Serialize() const
 {
     std::string out;
+    out.reserve(Source.size() + 64);
     for (const Section& s : Sections)
         for (const Line& l : s.Lines) {
-            out += l.Text;
+            out += TextOf(l);
             out += LineEnding;
         }
     return out;
+}
+
+std::string_view IniFile::TextOf(const Line& line) const
+{
+    if (line.Own >= 0)
+        return OwnTexts[size_t(line.Own)];
+    return std::string_view(Source).substr(line.Begin, line.Size);
+}
+
+void IniFile::SetText(Line& line, std::string text)
+{
+    if (line.Own < 0) {
+        line.Own = static_cast<ptrdiff_t>(OwnTexts.size());
+        OwnTexts.push_back(std::move(text));
+    } else {
+        OwnTexts[size_t(line.Own)] = std::move(text);
+    }
 }
 
 bool IniFile::Save(const std::string& path, std::string& errorText) const
@@ -178,39 +222,63 @@ bool IniFile::Save(const std::string& path, std::string& errorText) const
     return true;
 }
 
+// The key of an entry line: the trimmed text before its '='.
+std::string_view IniFile::KeyOf(const Line& line) const
+{
+    return TrimBlanks(TextOf(line).substr(0, line.ValueStart - 1));
+}
+
+void IniFile::IndexLines(Section& section) const
+{
+    section.Keys.clear();
+    for (size_t i = 0; i < section.Lines.size(); ++i)
+        if (const Line& l = section.Lines[i]; l.IsEntry)
+            section.Keys.push_back({NoCaseHash()(KeyOf(l)), i});
+    std::sort(section.Keys.begin(), section.Keys.end());
+}
+
+const IniFile::Line* IniFile::FindKey(const Section& section, std::string_view key, size_t hash) const
+{
+    for (auto it = std::lower_bound(section.Keys.begin(), section.Keys.end(), KeyRef{hash, 0});
+         it != section.Keys.end() && it->Hash == hash; ++it) {
+        const Line& l = section.Lines[it->Line];
+        if (EqualIgnoringCase(KeyOf(l), key))
+            return &l;
+    }
+    return nullptr;
+}
+
 void IniFile::Reindex()
 {
     FirstSectionIndex.clear();
-    for (size_t i = 1; i < Sections.size(); ++i)
-        FirstSectionIndex.emplace(AsciiLower(Sections[i].Name), i);
+    for (size_t i = 1; i < Sections.size(); ++i) {
+        FirstSectionIndex.emplace(Sections[i].Name, i);
+        IndexLines(Sections[i]);
+    }
 }
 
-const IniFile::Section* IniFile::FindSection(const std::string& section) const
+const IniFile::Section* IniFile::FindSection(std::string_view section) const
 {
-    auto it = FirstSectionIndex.find(AsciiLower(section));
+    auto it = FirstSectionIndex.find(section);
     return it == FirstSectionIndex.end() ? nullptr : &Sections[it->second];
 }
 
-IniFile::Section* IniFile::FindSection(const std::string& section)
+IniFile::Section* IniFile::FindSection(std::string_view section)
 {
     return const_cast<Section*>(static_cast<const IniFile*>(this)->FindSection(section));
 }
 
-const IniFile::Line* IniFile::FindLine(const std::string& section, const std::string& key) const
+const IniFile::Line* IniFile::FindLine(std::string_view section, std::string_view key) const
 {
     const Section* s = FindSection(section);
     if (!s)
         return nullptr;
-    std::string keyLower = AsciiLower(key);
-    for (const Line& l : s->Lines)
-        if (l.IsEntry && l.KeyLower == keyLower)
-            return &l;
-    return nullptr;
+    return FindKey(*s, key, NoCaseHash()(key));
 }
 
-bool IniFile::HasSection(const std::string& section) const { return FindSection(section) != nullptr; }
+bool IniFile::HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
 
-bool IniFile::HasKey(const std::string& section, const std::string& key) const
+bool IniFile::HasKey(std::string_view section, std::string_view key) const
 {
     return FindLine(section, key) != nullptr;
 }
@@ -223,79 +291,139 @@ std::vector<std::string> IniFile::SectionNames() const
     return names;
 }
 
-std::string IniFile::GetString(const std::string& section, const std::string& key,
-                               const std::string& defaultValue) const
+std::string IniFile::GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
     const Line* l = FindLine(section, key);
     if (!l)
-        return defaultValue;
-    return std::string(IniValue(std::string_view(l->Text).substr(l->ValueStart)));
+        return std::string(defaultValue);
+    return std::string(IniValue(TextOf(*l).substr(l->ValueStart)));
 }
 
-int32_t IniFile::GetInt(const std::string& section, const std::string& key, int32_t defaultValue) const
+int32_t IniFile::GetInt(std::string_view section, std::string_view key, int32_t defaultValue) const
 {
+    const Line* l = FindLine(section, key);
     int32_t v;
-    return ParseInt32(GetString(section, key, {}), v) ? v : defaultValue;
+    return l && ParseInt32(IniValue(TextOf(*l).substr(l->ValueStart)), v) ? v : defaultValue;
 }
 
-bool IniFile::GetBool(const std::string& section, const std::string& key, bool defaultValue) const
+bool IniFile::GetBool(std::string_view section, std::string_view key, bool defaultValue) const
 {
     return GetInt(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-void IniFile::SetString(const std::string& section, const std::string& key, const std::string& value)
-{
-    const std::string name = OneLine(section), k = OneLine(key);
-    Line entry;
-    entry.Text = k + "=" + OneLine(value);
-    entry.IsEntry = true;
-    entry.KeyLower = AsciiLower(std::string(TrimBlanks(k)));
-    entry.ValueStart = k.size() + 1;
+namespace {
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
-    Section* s = FindSection(name);
-    if (!s) {
-        // A blank line between sections, as people write them.
-        Section& last = Sections.back();
-        if (!last.Lines.empty() && !TrimBlanks(last.Lines.back().Text).empty())
-            last.Lines.push_back({});
-        Line header;
-        header.Text = "[" + name + "]";
-        Sections.push_back({name, {std::move(header)}});
-        Reindex();
-        s = &Sections.back();
-    }
-    for (Line& l : s->Lines)
-        if (l.IsEntry && l.KeyLower == entry.KeyLower) {
-            l = std::move(entry);
+// `stored` is `raw` as written: every line break a blank.
+bool WrittenAs(std::string_view stored, std::string_view raw)
+{
+    if (stored.size() != raw.size())
+        return false;
+    if (stored == raw)
+        return true;
+    for (size_t i = 0; i < raw.size(); ++i)
+        if (stored[i] != (IsLineBreak(raw[i]) ? ' ' : raw[i]))
+            return false;
+    return true;
+}
+
+bool HasLineBreak(std::string_view text) { return std::any_of(text.begin(), text.end(), IsLineBreak); }
+}  // namespace
+
+IniFile::Section& IniFile::SectionToWrite(std::string_view section)
+{
+    const std::string name = OneLine(section);
+    if (Section* s = FindSection(name))
+        return *s;
+    // A blank line between sections, as people write them.
+    Section& last = Sections.back();
+    if (!last.Lines.empty() && !TrimBlanks(TextOf(last.Lines.back())).empty())
+        last.Lines.push_back({});
+    Line header;
+    SetText(header, "[" + name + "]");
+    Sections.push_back({name, {header}, {}});
+    FirstSectionIndex.emplace(name, Sections.size() - 1);
+    return Sections.back();
+}
+
+void IniFile::Assign(std::string_view section, std::string_view key, std::string_view quote, std::string_view value)
+{
+    // No name held has a line break, so a name with one is found only in its written form.
+    Section* s = FindSection(section);
+    if (!s)
+        s = &SectionToWrite(section);
+    const std::string oneLineKey = HasLineBreak(key) ? OneLine(key) : std::string();
+    if (!oneLineKey.empty())
+        key = oneLineKey;
+    const std::string_view trimmedKey = TrimBlanks(key);
+    Line* found = const_cast<Line*>(FindKey(*s, trimmedKey, NoCaseHash()(trimmedKey)));
+    // The same line again (the common case of a save): nothing to build.
+    if (found) {
+        const std::string_view text = TextOf(*found);
+        const size_t valueAt = key.size() + 1;
+        if (text.size() == valueAt + 2 * quote.size() + value.size() && text.substr(0, key.size()) == key &&
+            text[key.size()] == '=' && text.substr(valueAt, quote.size()) == quote &&
+            WrittenAs(text.substr(valueAt + quote.size(), value.size()), value) &&
+            text.substr(valueAt + quote.size() + value.size()) == quote)
             return;
-        }
+    }
+    std::string entry;
+    entry.reserve(key.size() + 1 + 2 * quote.size() + value.size());
+    entry = key;
+    entry += '=';
+    const size_t valueAt = entry.size();
+    entry += quote;
+    entry += value;
+    entry += quote;
+    for (size_t i = valueAt; i < entry.size(); ++i)
+        if (IsLineBreak(entry[i]))
+            entry[i] = ' ';
+    Line line;
+    line.IsEntry = true;
+    line.ValueStart = valueAt;
+    if (found) {
+        line.Own = found->Own;
+        *found = line;
+        SetText(*found, std::move(entry));
+        return;
+    }
+    SetText(line, std::move(entry));
     // New keys go after the last non-blank line, before the blank lines that end the section.
     size_t at = s->Lines.size();
-    while (at > 1 && TrimBlanks(s->Lines[at - 1].Text).empty())
+    while (at > 1 && TrimBlanks(TextOf(s->Lines[at - 1])).empty())
         --at;
-    s->Lines.insert(s->Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+    for (KeyRef& k : s->Keys)
+        if (k.Line >= at)
+            ++k.Line;
+    const KeyRef added{NoCaseHash()(trimmedKey), at};
+    s->Keys.insert(std::upper_bound(s->Keys.begin(), s->Keys.end(), added), added);
+    s->Lines.insert(s->Lines.begin() + static_cast<std::ptrdiff_t>(at), line);
 }
 
-void IniFile::SetQuotedString(const std::string& section, const std::string& key, const std::string& value)
+void IniFile::SetString(std::string_view section, std::string_view key, std::string_view value)
 {
-    SetString(section, key, "\"" + value + "\"");
+    Assign(section, key, {}, value);
 }
 
-void IniFile::SetInt(const std::string& section, const std::string& key, int32_t value)
+void IniFile::SetQuotedString(std::string_view section, std::string_view key, std::string_view value)
+{
+    Assign(section, key, "\"", value);
+}
+
+void IniFile::SetInt(std::string_view section, std::string_view key, int32_t value)
 {
     SetString(section, key, std::to_string(value));
 }
 
-void IniFile::SetBool(const std::string& section, const std::string& key, bool value)
+void IniFile::SetBool(std::string_view section, std::string_view key, bool value)
 {
     SetString(section, key, value ? "1" : "0");
 }
 
-void IniFile::EraseSection(const std::string& section)
+void IniFile::EraseSection(std::string_view section)
 {
-    const std::string lower = AsciiLower(section);
     for (size_t i = Sections.size(); i-- > 1;)
-        if (AsciiLower(Sections[i].Name) == lower)
+        if (EqualIgnoringCase(Sections[i].Name, section))
             Sections.erase(Sections.begin() + static_cast<std::ptrdiff_t>(i));
     Reindex();
 }

@@ -4,6 +4,7 @@
 // blanks around a value are dropped and one pair of enclosing quotes (double or single)
 // is removed, sections can be erased. Lines it does not understand are kept as they
 // are and written back, so a file edited by hand loses nothing.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,8 +15,10 @@ class IniFile {
 public:
     IniFile();
 
-    // Reads a file; false (and an empty document) when it cannot be read.
-    bool Load(const std::string& path);
+    // Reads a file; false (and an empty document) when it cannot be read. When the file
+    // holds the very text `parsedBefore` was parsed from (and that was not changed since),
+    // its document is taken instead of parsing the text again.
+    bool Load(const std::string& path, const IniFile* parsedBefore = nullptr);
     // Replaces the document by the text given.
     void Parse(const std::string& text);
     // The whole document as text, with LineEnding after each line.
@@ -24,53 +27,80 @@ public:
     // The file is replaced in one step, so a failed write leaves the old file intact.
     bool Save(const std::string& path, std::string& errorText) const;
 
-    bool HasSection(const std::string& section) const;
-    bool HasKey(const std::string& section, const std::string& key) const;
+    bool HasSection(std::string_view section) const;
+    bool HasKey(std::string_view section, std::string_view key) const;
     // Section names in file order (as written in the file).
     std::vector<std::string> SectionNames() const;
 
     // The value after trimming blanks and removing one pair of enclosing quotes.
-    std::string GetString(const std::string& section, const std::string& key,
-                          const std::string& defaultValue) const;
+    std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
     // A decimal 32-bit integer; anything else (empty, garbage, out of range) gives the default.
-    int32_t GetInt(const std::string& section, const std::string& key, int32_t defaultValue) const;
+    int32_t GetInt(std::string_view section, std::string_view key, int32_t defaultValue) const;
     // Any non-zero integer is true; a value that is not an integer gives the default.
-    bool GetBool(const std::string& section, const std::string& key, bool defaultValue) const;
+    bool GetBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
     // Writes "key=value" into the section, replacing the key's first line or adding a
     // line at the end of the section; a missing section is added at the end of the file.
     // Line breaks in the value become blanks: they would split the line and inject keys.
-    void SetString(const std::string& section, const std::string& key, const std::string& value);
+    void SetString(std::string_view section, std::string_view key, std::string_view value);
     // The value enclosed in double quotes, so blanks around it survive a read.
-    void SetQuotedString(const std::string& section, const std::string& key, const std::string& value);
-    void SetInt(const std::string& section, const std::string& key, int32_t value);
-    void SetBool(const std::string& section, const std::string& key, bool value);
+    void SetQuotedString(std::string_view section, std::string_view key, std::string_view value);
+    void SetInt(std::string_view section, std::string_view key, int32_t value);
+    void SetBool(std::string_view section, std::string_view key, bool value);
 
     // Removes every section of that name with all its lines.
-    void EraseSection(const std::string& section);
+    void EraseSection(std::string_view section);
 
     // "\n" on POSIX systems, "\r\n" on Windows; a loaded file keeps its own.
     std::string LineEnding;
 
 private:
+    // Names matched without regard to ASCII case, looked up without a lower-case copy.
+    struct NoCaseHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const;
+    };
+    struct NoCaseEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+
+    // A line as read lies in Source; a line written since has a text of its own.
     struct Line {
-        std::string Text;   // the line as read or as last written
+        size_t Begin = 0, Size = 0;  // in Source
+        ptrdiff_t Own = -1;          // index in OwnTexts, or -1
         bool IsEntry = false;
-        std::string KeyLower;
-        size_t ValueStart = 0;  // offset of the value in Text
+        size_t ValueStart = 0;  // offset of the value in the text
+    };
+    // An entry line by the hash of its key; sorted by hash, then line, so the first
+    // line of a key is the first of its run.
+    struct KeyRef {
+        size_t Hash;
+        size_t Line;
+        bool operator<(const KeyRef& o) const { return Hash != o.Hash ? Hash < o.Hash : Line < o.Line; }
     };
     struct Section {
         std::string Name;   // empty for the lines before the first section
         std::vector<Line> Lines;
+        std::vector<KeyRef> Keys;
     };
 
-    const Section* FindSection(const std::string& section) const;
-    Section* FindSection(const std::string& section);
-    const Line* FindLine(const std::string& section, const std::string& key) const;
+    const Section* FindSection(std::string_view section) const;
+    Section* FindSection(std::string_view section);
+    const Line* FindLine(std::string_view section, std::string_view key) const;
     void Reindex();
+    void IndexLines(Section& section) const;
+    const Line* FindKey(const Section& section, std::string_view key, size_t hash) const;
+    std::string_view TextOf(const Line& line) const;
+    std::string_view KeyOf(const Line& line) const;
+    void SetText(Line& line, std::string text);
+    Section& SectionToWrite(std::string_view section);
+    void Assign(std::string_view section, std::string_view key, std::string_view quote, std::string_view value);
 
+    std::string Source;                 // the text parsed
+    std::vector<std::string> OwnTexts;  // the lines written since
     std::vector<Section> Sections;  // Sections[0] holds the lines before any header
-    std::unordered_map<std::string, size_t> FirstSectionIndex;  // lower-case name
+    std::unordered_map<std::string, size_t, NoCaseHash, NoCaseEqual> FirstSectionIndex;
 };
 
 // Blanks as the profile rules trim them: spaces and tabs.

@@ -90,6 +90,7 @@ template <class V> static void VisitExportAndAppearance(V& v, Settings& s)
     v.Int("BackgroundColor", s.BackgroundColor);
     v.Int("WaveformHeight", s.WaveformHeight);
     v.Str("DropCueLabels", s.DropCueLabels, true);
+    v.Int("SnapCues", s.SnapCues);
     // RecentFile1 .. RecentFile10; an empty one ends the list.
     s.RecentFiles.resize(Settings::MaxRecentFiles);
     for (size_t i = 0; i < Settings::MaxRecentFiles; ++i)
@@ -188,10 +189,10 @@ struct Reader {
     const IniFile& Ini;
     std::string Section = MainSection;
 
-    void Int(const std::string& key, int32_t& m) { m = Ini.GetInt(Section, key, m); }
-    void Bool(const std::string& key, bool& m) { m = Ini.GetBool(Section, key, m); }
-    void Str(const std::string& key, std::string& m, bool) { m = Ini.GetString(Section, key, m); }
-    void Template(const std::string& key, std::string& m, const char* builtIn)
+    void Int(std::string_view key, int32_t& m) { m = Ini.GetInt(Section, key, m); }
+    void Bool(std::string_view key, bool& m) { m = Ini.GetBool(Section, key, m); }
+    void Str(std::string_view key, std::string& m, bool) { m = Ini.GetString(Section, key, m); }
+    void Template(std::string_view key, std::string& m, const char* builtIn)
     {
         m = Ini.GetString(Section, key, TemplateInit);
         if (m == TemplateInit)
@@ -204,10 +205,11 @@ struct Reader {
         presets.clear();
         for (int i = 0; i < PresetSections; ++i) {
             Reader r{Ini, PresetSection(i)};
-            DISPLAYFORMAT f;
-            f.FormatName = Ini.GetString(r.Section, "FormatName", {});
-            if (f.FormatName.empty())
+            std::string name = Ini.GetString(r.Section, "FormatName", {});
+            if (name.empty())
                 continue;
+            DISPLAYFORMAT f;
+            f.FormatName = std::move(name);
             VisitDisplayFormat(r, f);
             presets.push_back(std::move(f));
         }
@@ -218,16 +220,16 @@ struct Writer {
     IniFile& Ini;
     std::string Section = MainSection;
 
-    void Int(const std::string& key, int32_t& m) { Ini.SetInt(Section, key, m); }
-    void Bool(const std::string& key, bool& m) { Ini.SetBool(Section, key, m); }
-    void Str(const std::string& key, std::string& m, bool quoted)
+    void Int(std::string_view key, int32_t& m) { Ini.SetInt(Section, key, m); }
+    void Bool(std::string_view key, bool& m) { Ini.SetBool(Section, key, m); }
+    void Str(std::string_view key, std::string& m, bool quoted)
     {
         if (quoted)
             Ini.SetQuotedString(Section, key, m);
         else
             Ini.SetString(Section, key, m);
     }
-    void Template(const std::string& key, std::string& m, const char*) { Ini.SetQuotedString(Section, key, m); }
+    void Template(std::string_view key, std::string& m, const char*) { Ini.SetQuotedString(Section, key, m); }
     // Always written, so turning the option on later finds the last position.
     bool WindowKeys(const Settings&) const { return true; }
     void Presets(std::vector<DISPLAYFORMAT>& presets)
@@ -305,18 +307,41 @@ Settings LoadSettings(const std::string& path, const Settings& defaults)
 
 Settings LoadSettings(const std::string& path, const Settings& defaults, bool& unreadable)
 {
-    IniFile ini;
+    SettingsFileAsRead asRead;
+    return LoadSettings(path, defaults, unreadable, asRead);
+}
+
+Settings LoadSettings(const std::string& path, const Settings& defaults, bool& unreadable, SettingsFileAsRead& asRead)
+{
+    auto ini = std::make_shared<IniFile>();
     std::error_code ec;
-    unreadable = !ini.Load(path) && std::filesystem::exists(path, ec);
-    return SettingsFromIni(ini, defaults);
+    const bool loaded = ini->Load(path);
+    unreadable = !loaded && std::filesystem::exists(path, ec);
+    Settings s = SettingsFromIni(*ini, defaults);
+    asRead = loaded ? std::move(ini) : nullptr;
+    return s;
 }
 
 bool SaveSettings(const std::string& path, const Settings& settings, std::string& errorText)
 {
+    SettingsFileAsRead none;
+    return SaveSettings(path, settings, errorText, none);
+}
+
+bool SaveSettings(const std::string& path, const Settings& settings, std::string& errorText,
+                  SettingsFileAsRead& asRead)
+{
     // Lines and keys the program does not know (newer versions, hand edits) are kept.
     IniFile ini;
-    ini.Load(path);
+    const bool loaded = ini.Load(path, asRead.get());
+    const std::string before = loaded ? ini.Serialize() : std::string();
     SettingsToIni(ini, settings);
+    // Nothing changed: the file stays as it is (and costs no write).
+    if (loaded && ini.Serialize() == before) {
+        errorText.clear();
+        return true;
+    }
+    asRead.reset();
 
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(path).parent_path();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -123,6 +124,8 @@ struct Settings {
     static constexpr int32_t NoCueColor = -1;
     int32_t WaveformHeight = 0;  // pixels; 0: a third of the window
     std::string DropCueLabels = "Cue %d";  // cues dropped while playing ("M")
+    // Where dragged and marked cues land: 0 where put, 1 a zero crossing, 2 a CD frame.
+    int32_t SnapCues = 0;
     // File > Recent files: the WAV and cue list files opened last, newest first.
     static constexpr size_t MaxRecentFiles = 10;
     std::vector<std::string> RecentFiles;
@@ -210,9 +213,17 @@ Settings LoadSettings(const std::string& path);
 Settings LoadSettings(const std::string& path, const Settings& defaults);
 // The same; `unreadable` tells a file that exists but cannot be read (a missing one is no error).
 Settings LoadSettings(const std::string& path, const Settings& defaults, bool& unreadable);
-// Writes every setting and the presets; erases preset sections beyond the count.
-// Returns false with a message in errorText when the file cannot be written.
+// Writes every setting and the presets; erases preset sections beyond the count. A file
+// the save would not change is left as it is. Returns false with a message in errorText
+// when the file cannot be written.
 bool SaveSettings(const std::string& path, const Settings& settings, std::string& errorText);
+
+// The load and the save with the file as read kept between them: a save that finds the
+// file's bytes as they were read does not parse them again.
+using SettingsFileAsRead = std::shared_ptr<const IniFile>;
+Settings LoadSettings(const std::string& path, const Settings& defaults, bool& unreadable, SettingsFileAsRead& asRead);
+bool SaveSettings(const std::string& path, const Settings& settings, std::string& errorText,
+                  SettingsFileAsRead& asRead);
 
 // The same over a document in memory (the .ini rules, the order of the keys).
 // Read without RestWinPos, the window keys keep the values of `defaults`.

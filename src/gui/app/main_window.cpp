@@ -339,6 +339,7 @@ void TForm1::ApplyWindowSettings()
     editPage_->ApplyColumnWidths(c);
     editPage_->ApplyCueColors(c);
     menuShowWaveform_->setChecked(c.ShowWaveform);
+    ShowSnapChecks();
     SizeWaveform();
     menuShowLoudness_->setChecked(c.ShowLoudnessColumns);
     editPage_->ShowLoudnessColumns(c.ShowLoudnessColumns);

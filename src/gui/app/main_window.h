@@ -94,6 +94,7 @@ private:
     // ---- the timeline's commands (main_window_timeline.cpp) -----------------------
     void ConnectTimeline();
     void FillRecentFiles(QMenu* menu);
+    void ShowSnapChecks();
     void BeginDrop();
     void EndDrop();
     bool dropping_ = false;

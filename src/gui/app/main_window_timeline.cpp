@@ -1,6 +1,6 @@
 // The window's timeline commands: cues marked while playing (M and the Mark button: a
 // press is a point, a press held over half a second a range up to the release), the
-// strip's zoom keys and File > Recent files.
+// strip's zoom keys, the snap items and File > Recent files.
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -10,6 +10,7 @@
 
 #include "commands/dispatch.h"
 #include "commands/editing.h"
+#include "commands/snapping.h"
 #include "gui/app/main_window.h"
 #include "gui/common/qt_text.h"
 #include "gui/edit/edit_page.h"
@@ -66,6 +67,11 @@ void TForm1::ConnectTimeline()
     connect(Action("MenuZoomToCue"), &QAction::triggered, this,
             [this] { waveform_->ZoomToCue(waveform_->CurrentCue()); });
 
+    // The rows' commands store the choice; both items then show it.
+    for (const char* name : {"MenuSnapZeroCrossings", "MenuSnapCdFrames"})
+        connect(Action(name), &QAction::triggered, this, [this] { ShowSnapChecks(); });
+    ShowSnapChecks();
+
     QMenu* recent = Action("MenuRecentFiles")->menu();
     connect(recent, &QMenu::aboutToShow, this, [this, recent] { FillRecentFiles(recent); });
     FillRecentFiles(recent);
@@ -89,6 +95,13 @@ void TForm1::EndDrop()
     const int64_t end = dropClock_.elapsed() > HoldForRangeMs ? app_->PlayerReadout.PositionForEdit : -1;
     editPage_->CommitFields();
     Guarded(this, [&] { DropCue(*app_, dropBegin_, end, dropRate_); });
+}
+
+void TForm1::ShowSnapChecks()
+{
+    const CueSnap snap = SnapSetting(*app_);
+    Action("MenuSnapZeroCrossings")->setChecked(snap == CueSnap::ZeroCrossings);
+    Action("MenuSnapCdFrames")->setChecked(snap == CueSnap::CdFrames);
 }
 
 void TForm1::FillRecentFiles(QMenu* menu)

@@ -19,8 +19,21 @@ constexpr int GrabPixels = 4;  // how near a marker a press takes it
 
 void WaveformStrip::ShowCueList()
 {
-    index_.Rebuild(app_.Cues, app_.CueCount);
+    // Within the command that made the change (the next paint ends it), while the edit
+    // version and the count are the same.
+    const bool current =
+        indexCurrent_ && indexCurrentAt_ == app_.EditVersion && index_.Size() == size_t(std::max(app_.CueCount, 0));
+    indexCurrent_ = current;
+    if (!current)
+        index_.Rebuild(app_.Cues, app_.CueCount);
     update();
+}
+
+void WaveformStrip::ShowCueChange(int32_t index)
+{
+    // Of a million cues, a label edited must not cost a pass over all of them.
+    indexCurrent_ = index >= 0 && index < app_.CueCount && index_.Holds(index, app_.Cues[size_t(index)], app_.CueCount);
+    indexCurrentAt_ = app_.EditVersion;
 }
 
 int64_t WaveformStrip::ListSamplesAtX(double x) const
@@ -58,7 +71,7 @@ void WaveformStrip::DrawCues(QPainter& p, const StripColors& colors)
         if (depth > 0) {
             QColor shade = colors.Ink;
             shade.setAlpha(std::min(35 * depth, 120));
-            p.fillRect(QRect(QPoint(x, RulerHeight), QPoint(end - 1, height() - 5)), shade);
+            p.fillRect(QRect(QPoint(x, RulerHeight), QPoint(end - 1, BodyHeight() - 5)), shade);
         }
         x = end;
     }
@@ -75,28 +88,116 @@ void WaveformStrip::DrawCues(QPainter& p, const StripColors& colors)
         const int x = XOfFrame(CueFrame(begin));
         i = index_.NextPointAt(std::max(begin + 1, ListSamplesAtX(x + 1)), to);
     }
+    // The current cue's label is laid out first, so the others keep off it.
+    const bool current = current_ >= 0 && current_ < app_.CueCount;
+    CueDrawing::Label currentLabel;
+    bool currentLabelled = false;
+    if (current) {
+        const int xb = XOfFrame(ShownSpan(current_).first);
+        currentLabelled = xb >= 0 && xb < w &&
+                          LayOutLabel({xb, current_, CueColour(app_.Cues[size_t(current_)], colors, true)}, true,
+                                      drawing, currentLabel);
+        if (currentLabelled)
+            drawing.Reserved = currentLabel.Box;
+    }
+    LayOutLabels(drawing);
     // The plain markers at once, under the labels.
     p.setPen(colors.Ink);
     p.drawLines(drawing.InkLines);
-    for (const CueDrawing::Label& l : drawing.Labels) {
-        p.fillRect(l.Box, l.Back);
+    const auto drawLabel = [&](const CueDrawing::Label& l) {
+        QColor back = colors.Background;
+        back.setAlpha(200);
+        p.fillRect(l.Box, back);
         p.setPen(l.Ink);
         p.drawText(l.Box.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, l.Text);
-    }
-    drawing.Labels.clear();
+    };
+    for (const CueDrawing::Label& l : drawing.Labels)
+        drawLabel(l);
+    if (!current)
+        return;
     drawing.Immediate = true;
-    if (current_ >= 0 && current_ < app_.CueCount)
-        DrawCue(p, colors, current_, true, drawing);
+    DrawCue(p, colors, current_, true, drawing);
+    if (currentLabelled) {
+        drawLabel(currentLabel);
+        labels_.push_back({currentLabel.Box, current_});
+    }
+}
+
+void WaveformStrip::LayOutLabels(CueDrawing& drawing)
+{
+    std::stable_sort(drawing.Places.begin(), drawing.Places.end(),
+                     [](const CueDrawing::Place& a, const CueDrawing::Place& b) { return a.X < b.X; });
+    CueDrawing::Label label;
+    const std::vector<CueDrawing::Place>& places = drawing.Places;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const CueDrawing::Place& place = places[i];
+        // A marker drawn too near for a number leaves no room: no need to look it up.
+        if (i + 1 < places.size() && places[i + 1].X > place.X && places[i + 1].X - place.X - 8 < drawing.NumberWidth)
+            continue;
+        if (place.X > drawing.LabelsEnd && LayOutLabel(place, false, drawing, label)) {
+            drawing.LabelsEnd = label.Box.right();
+            labels_.push_back({label.Box, place.Cue});
+            drawing.Labels.push_back(std::move(label));
+        }
+    }
+}
+
+bool WaveformStrip::LayOutLabel(const CueDrawing::Place& place, bool isCurrent, CueDrawing& drawing,
+                                CueDrawing::Label& out) const
+{
+    const int w = width();
+    const CUEARRAY& cue = app_.Cues[size_t(place.Cue)];
+    // Room up to the next marker of another column: cues sharing this one are under it.
+    const int32_t next =
+        index_.NextBeginAfter(std::max<int64_t>(cue.SampleOffset, ListSamplesAtX(place.X + 1) - 1));
+    const int room = (next >= 0 ? std::min(XOfFrame(CueFrame(index_.BeginOf(next))), w) : w) - place.X - 8;
+    // Only a label with room is made into text at all.
+    if (!isCurrent && room < drawing.NumberWidth)
+        return false;
+    const QFontMetrics& fm = drawing.Metrics;
+    const QString number = QString::number(place.Cue + 1);
+    const int numberWidth = fm.horizontalAdvance(number);
+    if (!isCurrent && room < numberWidth)
+        return false;
+    const QString label = StoredToQString(cue.Label);
+    QString text = fm.elidedText(label.isEmpty() ? number : number + " " + label, Qt::ElideRight, room);
+    if (!text.startsWith(number))
+        text = number;  // never less than the number
+    out.Box = QRect(place.X + 2, RulerHeight + 1, fm.horizontalAdvance(text) + 4, fm.height());
+    if (!isCurrent && out.Box.intersects(drawing.Reserved))
+        return false;
+    out.Text = text;
+    out.Ink = place.Ink;
+    return true;
+}
+
+std::pair<double, double> WaveformStrip::ShownSpan(int i) const
+{
+    const CUEARRAY& cue = app_.Cues[size_t(i)];
+    double begin = CueFrame(CueFrames(cue.SampleOffset));
+    double end = CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples));
+    if (dragging_ && drag_.Cue == i) {
+        if (drag_.Whole) {
+            end += dragFrame_ - begin;
+            begin = dragFrame_;
+        } else if (drag_.Boundary == CueBoundary::End)
+            end = std::max(dragFrame_, begin);
+        else if (cue.NumberOfSamples == 0)
+            begin = end = dragFrame_;
+        else
+            begin = std::min(dragFrame_, end);
+    }
+    return {begin, end};
 }
 
 void WaveformStrip::LineOf(QPainter& p, CueDrawing& drawing, const QColor& colour, bool isCurrent, int x) const
 {
     if (!drawing.Immediate && !isCurrent && colour == drawing.Ink) {
-        drawing.InkLines.push_back(QLine(x, RulerHeight, x, height() - 5));
+        drawing.InkLines.push_back(QLine(x, RulerHeight, x, BodyHeight() - 5));
         return;
     }
     p.setPen(QPen(colour, isCurrent ? 2 : 1));
-    p.drawLine(x, RulerHeight, x, height() - 5);
+    p.drawLine(x, RulerHeight, x, BodyHeight() - 5);
 }
 
 QColor WaveformStrip::CueColour(const CUEARRAY& cue, const StripColors& colors, bool isCurrent) const
@@ -109,19 +210,10 @@ QColor WaveformStrip::CueColour(const CUEARRAY& cue, const StripColors& colors, 
 
 void WaveformStrip::DrawCue(QPainter& p, const StripColors& colors, int i, bool isCurrent, CueDrawing& drawing)
 {
-    const int w = width(), h = height();
+    const int w = width(), h = BodyHeight();
     const CUEARRAY& cue = app_.Cues[size_t(i)];
-    double begin = CueFrame(CueFrames(cue.SampleOffset));
-    double end = CueFrame(CueFrames(cue.SampleOffset) + CueFrames(cue.NumberOfSamples));
+    const auto [begin, end] = ShownSpan(i);
     const bool isPoint = cue.NumberOfSamples == 0;
-    if (dragging_ && drag_.Cue == i) {
-        if (drag_.Boundary == CueBoundary::End)
-            end = std::max(dragFrame_, begin);
-        else if (isPoint)
-            begin = end = dragFrame_;
-        else
-            begin = std::min(dragFrame_, end);
-    }
     const int xb = XOfFrame(begin), xe = XOfFrame(end);
     if (xe < 0 || xb >= w)
         return;
@@ -137,32 +229,8 @@ void WaveformStrip::DrawCue(QPainter& p, const StripColors& colors, int i, bool 
     if (xb < 0)
         return;
     LineOf(p, drawing, line, isCurrent, xb);
-    // The label never covers another: it ends before the next marker, shortened, and
-    // is left out where not even its number fits.
-    if (xb <= drawing.LabelsEnd && !isCurrent)
-        return;
-    const int32_t next = index_.NextBeginAfter(cue.SampleOffset);
-    const int room = (next >= 0 ? std::min(XOfFrame(CueFrame(index_.BeginOf(next))), w) : w) - xb - 8;
-    if (!isCurrent && room < drawing.NumberWidth)
-        return;
-    const QFontMetrics& fm = drawing.Metrics;
-    QString text = QString::number(i + 1);
-    const QString label = StoredToQString(cue.Label);
-    const QString full = label.isEmpty() ? text : text + " " + label;
-    if (!isCurrent && room < fm.horizontalAdvance(text))
-        return;
-    text = fm.elidedText(full, Qt::ElideRight, std::max(room, fm.horizontalAdvance(text)));
-    const QRect box(xb + 2, RulerHeight + 1, fm.horizontalAdvance(text) + 4, fm.height());
-    QColor boxColor = colors.Background;
-    boxColor.setAlpha(200);
-    drawing.Labels.push_back({box, text, boxColor, line});
-    if (drawing.Immediate) {
-        p.fillRect(box, boxColor);
-        p.setPen(line);
-        p.drawText(box.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
-    }
-    drawing.LabelsEnd = std::max(drawing.LabelsEnd, box.right());
-    labels_.push_back({box, i});
+    if (!isCurrent)
+        drawing.Places.push_back({xb, i, line});
 }
 
 int WaveformStrip::LabelAt(const QPoint& pos) const

@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/view_texts.h"
 #include "commands/editing.h"
 #include "gui/common/qt_text.h"
 #include "gui/wave/waveform_strip.h"
-#include "view/time_text.h"
 
 namespace {
 constexpr int RulerHeight = 18;
@@ -18,7 +18,7 @@ constexpr int RulerHeight = 18;
 
 int WaveformStrip::LaneHeight() const
 {
-    return (height() - RulerHeight - 4) / std::max(Summary().Lanes(), 1);
+    return (BodyHeight() - RulerHeight - 4) / std::max(Summary().Lanes(), 1);
 }
 
 void WaveformStrip::ZoomToCue(int index)
@@ -93,7 +93,7 @@ void WaveformStrip::DrawReadout(QPainter& p, const StripColors& colors)
     if (rate <= 0 || (hoverX_ < 0 && !dragging_))
         return;
     const double frame = dragging_ ? dragFrame_ : std::clamp(FrameAtX(hoverX_), 0.0, FileFrames());
-    const TimeTextFormatter format(app_.Config.Format, rate);
+    const TimeTextFormatter format = FormatterFor(app_);
     const QString text =
         QString::fromStdString(format(frame / rate)) + QString("  (sample %1)").arg(qint64(std::llround(frame)));
     const QFontMetrics fm(font());
@@ -111,7 +111,7 @@ void WaveformStrip::UpdateDescription()
     const int32_t rate = app_.WavFileSampleRate;
     if (rate <= 0 || Unavailable())
         return;  // the description says the waveform is unavailable
-    const TimeTextFormatter format(app_.Config.Format, rate);
+    const TimeTextFormatter format = FormatterFor(app_);
     const auto time = [&](double frame) { return QString::fromStdString(format(frame / rate)); };
     const auto name = [&](int cue) {
         return QString("cue %1 '%2'").arg(cue + 1).arg(StoredToQString(app_.Cues[size_t(cue)].Label));
@@ -127,13 +127,22 @@ void WaveformStrip::UpdateDescription()
             play += " in " + name(under.back());
         parts << play;
     }
-    const double shown = fpp_ * width();
-    parts << (first_ <= 0 && shown >= FileFrames() - fpp_ ? QString("the whole file in view")
-                                                          : time(shown) + " in view from " + time(first_));
+    parts << ViewText();
     const QString text = parts.join("; ");
     if (text == accessibleDescription())
         return;
     setAccessibleDescription(text);
     QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);
+}
+
+QString WaveformStrip::ViewText() const
+{
+    const int32_t rate = app_.WavFileSampleRate;
+    const double shown = fpp_ * width();
+    if (rate <= 0 || (first_ <= 0 && shown >= FileFrames() - fpp_))
+        return "the whole file in view";
+    const TimeTextFormatter format = FormatterFor(app_);
+    const auto time = [&](double frame) { return QString::fromStdString(format(frame / rate)); };
+    return time(shown) + " in view from " + time(first_);
 }

@@ -11,11 +11,13 @@
 #include <exception>
 
 #include "app/app.h"
+#include "app/view_texts.h"
 #include "commands/editing.h"
+#include "commands/playback.h"
+#include "commands/snapping.h"
 #include "gui/common/qt_text.h"
 #include "gui/common/stored_qcolor.h"
-#include "commands/playback.h"
-#include "view/time_text.h"
+#include "gui/wave/strip_overview.h"
 
 namespace {
 constexpr int RulerHeight = 18;
@@ -50,8 +52,10 @@ WaveformStrip::WaveformStrip(App& app, QWidget* parent) : QWidget(parent), app_(
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAccessibleName("Waveform");
-    setToolTip("Click: set the play position; double click: play from there; drag a cue marker to move it.\n"
-               "Wheel: zoom, Shift+wheel: scroll; Left/Right: move the cue's begin, Shift: its end.");
+    overview_ = new StripOverview(*this);
+    setToolTip("Click: set the play position; double click: play from there; drag a cue marker to move it,\n"
+               "a label to move its cue (Shift: no snapping). Wheel: zoom, Shift+wheel: scroll;\n"
+               "Left/Right: move the cue's begin, Shift: its end.");
 }
 
 WaveformStrip::~WaveformStrip() = default;
@@ -61,6 +65,7 @@ void WaveformStrip::ShowAudioFile(const std::string&, bool)
     playFrame_ = -1;
     first_ = 0;
     update();
+    overview_->ShowSummary();
 }
 
 void WaveformStrip::ShowSummary(bool newFile)
@@ -70,11 +75,12 @@ void WaveformStrip::ShowSummary(bool newFile)
     setAccessibleDescription(Unavailable() ? "Waveform unavailable" : "");
     emit summaryChanged();
     update();
+    overview_->ShowSummary();
 }
 
 void WaveformStrip::ShowScanProgress(int)
 {
-    update(0, height() - 4, width(), 4);
+    update(0, BodyHeight() - 4, width(), 4);
 }
 
 const PeakSummary& WaveformStrip::Summary() const { return app_.Peaks.Summary(); }
@@ -191,9 +197,12 @@ void WaveformStrip::ScrollBy(double pixels)
     update();
 }
 
+int WaveformStrip::BodyHeight() const { return height() - StripOverview::BarHeight; }
+
 void WaveformStrip::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    overview_->setGeometry(0, BodyHeight(), width(), StripOverview::BarHeight);
     // A strip showing the whole file keeps showing it.
     if (first_ == 0 && event->oldSize().width() > 0 &&
         std::abs(fpp_ * event->oldSize().width() - FileFrames()) < fpp_)
@@ -204,19 +213,20 @@ void WaveformStrip::resizeEvent(QResizeEvent* event)
 
 void WaveformStrip::paintEvent(QPaintEvent*)
 {
+    indexCurrent_ = false;  // what comes next compares the cues again
     QPainter p(this);
     const QPalette& pal = palette();
     StripColors colors;
     colors.Background = StoredToQColor(app_.Config.BackgroundColor, pal);
     colors.Ink = Readable(StoredToQColor(app_.Config.FontColor, pal), colors.Background, pal);
     colors.Highlight = pal.color(QPalette::Highlight);
-    const int w = width(), h = height();
+    const int w = width(), h = BodyHeight();
     p.fillRect(rect(), colors.Background);
     p.setPen(colors.Ink);
     p.drawLine(0, RulerHeight - 1, w, RulerHeight - 1);
     DrawPeaks(p, colors);
     if (Unavailable())
-        p.drawText(QRect(0, RulerHeight, width(), height() - RulerHeight), Qt::AlignCenter, "Waveform unavailable");
+        p.drawText(QRect(0, RulerHeight, width(), h - RulerHeight), Qt::AlignCenter, "Waveform unavailable");
     DrawRuler(p);
     DrawCues(p, colors);
     DrawReadout(p, colors);
@@ -246,8 +256,9 @@ void WaveformStrip::paintEvent(QPaintEvent*)
     }
     if (hasFocus()) {
         p.setPen(QPen(colors.Highlight, 1, Qt::DotLine));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.drawRect(QRect(0, 0, w, h).adjusted(0, 0, -1, -1));
     }
+    overview_->ShowView();
 }
 
 // Peaks, one vertical line per column.
@@ -257,7 +268,7 @@ void WaveformStrip::DrawPeaks(QPainter& p, const StripColors& colors)
     if (summary.Empty())
         return;
     const int w = width();
-    const int laneHeight = (height() - RulerHeight - 4) / std::max(summary.Lanes(), 1);
+    const int laneHeight = LaneHeight();
     QColor wave = colors.Ink;
     wave.setAlpha(summary.Complete ? 255 : 140);
     p.setPen(wave);
@@ -270,12 +281,15 @@ void WaveformStrip::DrawPeaks(QPainter& p, const StripColors& colors)
         p.setPen(axis);
         p.drawLine(0, int(mid), w, int(mid));
         p.setPen(wave);
+        // One call for the lane: a call per column costs more than the drawing.
+        peakLines_.clear();
         for (int x = 0; x < w; ++x) {
             const PeakPair& c = columns_[size_t(x)];
-            if (c.Empty())
-                continue;
-            p.drawLine(x, int(std::lround(mid - c.Max * scale)), x, int(std::lround(mid - c.Min * scale)));
+            if (!c.Empty())
+                peakLines_.append(
+                    QLine(x, int(std::lround(mid - c.Max * scale)), x, int(std::lround(mid - c.Min * scale))));
         }
+        p.drawLines(peakLines_);
     }
 }
 
@@ -285,7 +299,7 @@ void WaveformStrip::DrawRuler(QPainter& p)
     const int32_t rate = app_.WavFileSampleRate;
     if (rate <= 0)
         return;
-    const TimeTextFormatter format(app_.Config.Format, rate);
+    const TimeTextFormatter format = FormatterFor(app_);
     const QFontMetrics fm(font());
     const int labelWidth = fm.horizontalAdvance(QString::fromStdString(format(FileFrames() / rate))) + 16;
     const double secondsPerPixel = fpp_ / rate;
@@ -326,6 +340,11 @@ void WaveformStrip::mousePressEvent(QMouseEvent* event)
     drag_ = event->position().y() >= RulerHeight ? HitAt(event->position()) : Hit{};
     dragging_ = false;
     dragFrame_ = FrameAtX(event->position().x());
+    grabOffset_ = 0;
+    if (const int cue = drag_.Edge ? -1 : LabelAt(event->position().toPoint()); cue >= 0) {
+        drag_ = {cue, CueBoundary::Begin, true, true};
+        grabOffset_ = dragFrame_ - CueFrame(CueFrames(app_.Cues[size_t(cue)].SampleOffset));
+    }
     if (drag_.Cue >= 0)
         emit cueSelected(drag_.Cue);
     if (!drag_.Edge) {
@@ -341,16 +360,27 @@ void WaveformStrip::mouseMoveEvent(QMouseEvent* event)
     update(0, 0, width(), RulerHeight);
     if (!(event->buttons() & Qt::LeftButton) || !drag_.Edge) {
         const Hit hover = pos.y() >= RulerHeight ? HitAt(pos) : Hit{};
-        setCursor(hover.Edge ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        setCursor(hover.Edge                      ? Qt::SizeHorCursor
+                  : LabelAt(pos.toPoint()) >= 0 ? Qt::OpenHandCursor
+                                                 : Qt::ArrowCursor);
         return;
     }
     if (!dragging_ && std::abs(FrameAtX(pos.x()) - dragFrame_) / fpp_ < DragStartPixels)
         return;
     dragging_ = true;
-    // Snapped to a sample of the list's rate, within the file.
-    const double frame = std::clamp(FrameAtX(pos.x()), 0.0, FileFrames());
-    dragFrame_ = CueFrame(ListSamplesAt(frame));
+    dragFrame_ = DragFrameAt(pos.x(), event->modifiers() & Qt::ShiftModifier);
     update();
+}
+
+double WaveformStrip::DragFrameAt(double x, bool free) const
+{
+    double last = FileFrames();
+    if (drag_.Whole && drag_.Cue >= 0 && drag_.Cue < app_.CueCount)
+        last = std::max(last - CueFrame(CueFrames(app_.Cues[size_t(drag_.Cue)].NumberOfSamples)), 0.0);
+    double frame = std::clamp(FrameAtX(x) - grabOffset_, 0.0, last);
+    if (!free)
+        frame = std::clamp(double(SnappedFrame(app_, std::llround(frame))), 0.0, last);
+    return CueFrame(ListSamplesAt(frame));
 }
 
 void WaveformStrip::mouseReleaseEvent(QMouseEvent* event)
@@ -361,11 +391,16 @@ void WaveformStrip::mouseReleaseEvent(QMouseEvent* event)
         drag_ = {};
         return;
     }
+    // Shift pressed or let go since the last move counts.
+    dragFrame_ = DragFrameAt(event->position().x(), event->modifiers() & Qt::ShiftModifier);
     dragging_ = false;
     const Hit moved = drag_;
     drag_ = {};
     const int32_t pos = ListSamplesAt(dragFrame_);
-    Command([&] { MoveCueBoundary(app_, moved.Cue, moved.Boundary, pos); });
+    if (moved.Whole)
+        Command([&] { MoveCue(app_, moved.Cue, pos); });
+    else
+        Command([&] { MoveCueBoundary(app_, moved.Cue, moved.Boundary, pos); });
     update();
 }
 

@@ -18,6 +18,7 @@
 
 class App;
 class QLineEdit;
+class StripOverview;
 class QPainter;
 
 class WaveformStrip : public QWidget, public WaveformPanel {
@@ -33,6 +34,7 @@ public:
     void ShowSummary(bool newFile) override;
     void ShowScanProgress(int permille) override;
     void ShowCueList() override;
+    void ShowCueChange(int32_t index) override;
     void ShowPlayPosition(int64_t frame, int32_t rate, bool playing) override;
     // The grid's or view's current cue (-1 none); zoomed in, the strip scrolls to it.
     void ShowCurrentCue(int index);
@@ -60,6 +62,12 @@ public:
     void EditLabel(int index);
     QLineEdit* LabelEditor() const { return labelEditor_; }
     int LaneHeight() const;
+    double FileFrames() const;
+    // How much of the file is in view, for a screen reader ("the whole file in view").
+    QString ViewText() const;
+    StripOverview* Overview() const { return overview_; }
+    // The strip above the overview bar.
+    int BodyHeight() const;
     void UpdateDescription();
     std::vector<QRect> LabelBoxes() const
     {
@@ -92,12 +100,12 @@ private:
         int Cue = -1;
         CueBoundary Boundary = CueBoundary::Begin;
         bool Edge = false;  // on a marker or range edge (dragging moves it)
+        bool Whole = false; // on its label: dragging moves the whole cue
     };
     void FitWholeFile();
     void Zoom(double factor, double aroundX);
     void ScrollBy(double pixels);
     void ClampView();
-    double FileFrames() const;
     // A cue's begin and end in file frames.
     double CueFrame(int64_t listSamples) const;
     int32_t ListSamplesAt(double frame) const;
@@ -109,7 +117,7 @@ private:
         CueDrawing(const QFontMetrics& metrics, const QColor& ink) : Metrics(metrics), Ink(ink) {}
         QFontMetrics Metrics;
         int NumberWidth = 0;  // a label with less room than two digits is left out
-        int LabelsEnd = -1;   // where the labels drawn so far end
+        int LabelsEnd = -1;   // where the labels laid out so far end
         bool Shaded = false;  // the ranges' shade is drawn already (by column)
         QColor Ink;
         bool Immediate = false;    // the current cue: drawn at once, on top
@@ -117,10 +125,23 @@ private:
         struct Label {
             QRect Box;
             QString Text;
-            QColor Back, Ink;
+            QColor Ink;
         };
         std::vector<Label> Labels;  // drawn over the markers
+        struct Place {
+            int X;
+            int Cue;
+            QColor Ink;
+        };
+        std::vector<Place> Places;  // markers drawn that may get a label, laid out left to right
+        QRect Reserved;             // the current cue's label: no other covers it
     };
+    // A cue's begin and end frames as drawn (a dragged cue where it is being dragged).
+    std::pair<double, double> ShownSpan(int index) const;
+    // The label of the cue at x: within the room up to the next marker, after the labels
+    // laid out so far and off the current's; the current's gets at least its number.
+    bool LayOutLabel(const CueDrawing::Place& place, bool isCurrent, CueDrawing& drawing, CueDrawing::Label& out) const;
+    void LayOutLabels(CueDrawing& drawing);
     void DrawPeaks(QPainter& p, const StripColors& colors);
     void DrawRuler(QPainter& p);
     void DrawCues(QPainter& p, const StripColors& colors);
@@ -142,19 +163,29 @@ private:
     bool dragging_ = false;
     bool buttonDown_ = false;
     CuePositionIndex index_;
+    // After ShowCueChange of a cue whose place is unchanged: ShowCueList in the same
+    // command needs no comparing pass over every cue.
+    uint64_t indexCurrentAt_ = 0;
+    bool indexCurrent_ = false;
     struct LabelBox {
         QRect Box;
         int Cue;
     };
     std::vector<LabelBox> labels_;  // as drawn last
     QLineEdit* labelEditor_ = nullptr;
+    StripOverview* overview_ = nullptr;
     int editedCue_ = -1;
     void FinishLabelEdit(bool store);
     bool eventFilter(QObject* watched, QEvent* event) override;
     int hoverX_ = -1;  // where the mouse is, for the time read-out
     void DrawReadout(QPainter& p, const StripColors& colors);
     double dragFrame_ = 0;
+    double grabOffset_ = 0;  // frames from a dragged label's cue begin to the mouse
+    // Where the dragged begin or end lands with the mouse at x: snapped as the setting
+    // says unless `free` (Shift held), on a sample of the list's rate, within the file.
+    double DragFrameAt(double x, bool free) const;
     bool stepping_ = false;
     std::vector<PeakPair> columns_;  // reused by every paint
+    QVector<QLine> peakLines_;
     std::vector<int64_t> preview_;
 };

@@ -330,3 +330,34 @@ TEST(PrivateFolder, UsedOnlyWhenItIsTheUsersOwnAndClosedToOthers)
 }
 
 }  // namespace
+
+// A group of writes keeps each folder open until its one sync: files are in place at
+// once, a group over more folders than it keeps open syncs the ones so far, and nothing
+// stays open after it (nested groups leave it to the outermost).
+TEST(DeferredFolderSyncs, FilesAreInPlaceAtOnceAndFewFoldersStayOpen)
+{
+    Tree t;
+    const auto openDescriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    const auto before = openDescriptors();
+    std::string reason;
+    {
+        DeferredFolderSyncs group;
+        for (int i = 0; i < 100; ++i) {
+            const fs::path folder = t.Root / ("f" + std::to_string(i));
+            fs::create_directory(folder);
+            DeferredFolderSyncs inner;
+            for (const char* name : {"a.txt", "b.txt"}) {
+                ASSERT_EQ(WriteFileAtomically((folder / name).string(), "x" + std::to_string(i), reason),
+                          WriteOutcome::Written)
+                    << reason;
+                EXPECT_EQ(Slurp(folder / name), "x" + std::to_string(i));
+            }
+            EXPECT_LE(openDescriptors(), before + 64);
+        }
+        EXPECT_TRUE(group.SyncNow());
+        EXPECT_LE(openDescriptors(), before + 1);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
 
 #include "settings/ini_file.h"
 #include "support/fakes.h"
@@ -359,3 +360,56 @@ TEST(SettingsStore, AnUnreadableFileTurnsAutosaveOff)
 }
 
 }  // namespace
+
+// The save at the end of every run: a file it would not change keeps its inode and bytes;
+// one changed since it was read (by hand, by another instance) is read again, and a
+// change of ours is written with the other's lines kept.
+TEST(SettingsStore, ASaveThatChangesNothingLeavesTheFileAndOneChangedMeanwhileIsReadAgain)
+{
+    TempFolder t;
+    const std::string path = t.Path("s.ini");
+    std::string error;
+    ASSERT_TRUE(SaveSettings(path, Settings{}, error)) << error;
+    const std::string written = ReadFile(path);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    bool unreadable = false;
+    SettingsFileAsRead asRead;
+    Settings s = LoadSettings(path, Settings{}, unreadable, asRead);
+    ASSERT_TRUE(asRead);
+    ASSERT_TRUE(SaveSettings(path, s, error, asRead)) << error;
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "an unchanged file was replaced";
+    EXPECT_EQ(ReadFile(path), written);
+
+    // Edited meanwhile: the edit is seen and kept, with or without a change of ours.
+    WriteFile(path, written + "[Mine]\nKey=1\n");
+    ASSERT_TRUE(SaveSettings(path, s, error, asRead)) << error;
+    EXPECT_EQ(ReadFile(path), written + "[Mine]\nKey=1\n");
+    s.UsePrefix = !s.UsePrefix;
+    ASSERT_TRUE(SaveSettings(path, s, error, asRead)) << error;
+    EXPECT_EQ(LoadSettings(path).UsePrefix, s.UsePrefix);
+    EXPECT_NE(ReadFile(path).find("[Mine]\nKey=1\n"), std::string::npos);
+}
+
+// The lookups of a document that was edited: keys added to the front of a section,
+// keys differing only in case, a later duplicate that never wins, line breaks in names.
+TEST(IniIndex, LookupsFollowEveryEdit)
+{
+    IniFile ini;
+    ini.Parse("[A]\nkey=1\nKEY=2\nother=3\n\n[b]\nx=4\n");
+    EXPECT_EQ(ini.GetString("a", "Key", ""), "1");
+    ini.SetString("A", "new", "5");
+    ini.SetString("A", "Key", "6");
+    EXPECT_EQ(ini.GetString("A", "key", ""), "6");
+    EXPECT_EQ(ini.GetString("A", "NEW", ""), "5");
+    EXPECT_EQ(ini.GetString("A", "other", ""), "3");
+    ini.SetString("B\n", "y\r", "7\n8");
+    EXPECT_EQ(ini.GetString("B ", "y", "-"), "7 8");
+    EXPECT_EQ(ini.Serialize(), "[A]\nKey=6\nKEY=2\nother=3\nnew=5\n\n[b]\nx=4\n\n[B ]\ny =7 8\n");
+    ini.EraseSection("a");
+    EXPECT_FALSE(ini.HasKey("A", "other"));
+    EXPECT_EQ(ini.GetString("b", "X", ""), "4");
+}
