@@ -146,6 +146,17 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(app.Editing.History.UndoCount(), size_t(0));
         QCOMPARE(app.CueListEdited, false);
+
+        // The window's single keys (Space, M, L, 0, Z) are text in a cell's editor.
+        QTest::keyClick(grid, Qt::Key_F2);
+        QTRY_VERIFY(Editor<QLineEdit>() != nullptr);
+        Editor<QLineEdit>()->clear();
+        QTest::keyClicks(Editor<QLineEdit>(), "M L 0 Z");
+        QTest::keyClick(Editor<QLineEdit>(), Qt::Key_Return);
+        QApplication::processEvents();
+        QTRY_COMPARE(QString::fromStdString(app.Cues[2].Label), QString("M L 0 Z"));
+        QCOMPARE(app.CueCount, 3);
+        QCOMPARE(app.Editing.History.UndoCount(), size_t(1));  // the unchanged Enter made none
     }
 
     void refusedValueSaysWhyAndChangesNothing()
