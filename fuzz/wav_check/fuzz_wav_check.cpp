@@ -2,6 +2,7 @@
 // The first byte chooses the edit; the rest is the file. A repair or an edit never changes
 // an audio byte, and one that fails leaves the file as it was.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "riff/memory_files.h"
@@ -43,6 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const WavRepairResult r = RepairWavFile(fs, "f.wav");
         if (r.Attempted && !r.Ok() && fs.Get("f.wav") != original)
             __builtin_trap();
+        // One repair mends everything it called repairable, or names why not.
+        if (r.Attempted && r.Ok() && r.NotRepaired.empty())
+            for (const CheckFinding& f : r.After.Findings)
+                if (f.Fixable) {
+                    std::fprintf(stderr, "still repairable: %s\n", FindingLine("f.wav", f).c_str());
+                    __builtin_trap();
+                }
     } else {
         WavMetadataEdit edit;
         edit.Bext.Description = std::string(options % 40, 'd');

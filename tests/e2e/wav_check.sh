@@ -21,6 +21,60 @@ expect_eq "clean file: status" "$RC" 0
 expect_contains "clean file: line" "$OUT" "clean.wav: no findings"
 expect_contains "clean file: summary" "$OUT" "Checked 1 file: 0 errors, 0 warnings, 0 notes"
 
+# ---- a file name in another encoding: JSON lines still, the name's bytes recoverable -----
+latin=$'caf\xe9.wav'
+cp clean.wav "$latin"
+printf 'XX' >>"$latin"   # two bytes behind the RIFF chunk: a finding that names the file
+run_batch --check --json "$latin"
+expect_eq "latin-1 name: status" "$RC" 1
+printf '%s\n' "$OUT" >latin.jsonl
+if python3 - latin.jsonl <<'PY'
+import json, os, sys
+lines = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8")]
+names = {l["file"].encode("utf-8", "surrogateescape") for l in lines if "file" in l}
+sys.exit(0 if names == {os.fsencode("caf\udce9.wav")} and len(lines) >= 2 else 1)
+PY
+then ok; else fail "latin-1 name: not valid JSON lines naming the file's bytes: $OUT"; fi
+expect_contains "latin-1 name: escaped" "$OUT" '"file":"caf\udce9.wav"'
+rm -f "$latin"
+
+# ---- crafted files the repair mends: read by libsndfile, sox and ffprobe afterwards ----
+# 1000 frames of 16-bit stereo noise, then what the case puts behind the audio.
+crafted() {  # FILE TAIL-WRITER
+  local file="$1"; shift
+  "$@" >"$WORK/.tail"
+  { printf 'RIFF'; le32 $((36 + 4000 + $(stat -c %s "$WORK/.tail"))); printf 'WAVEfmt '; le32 16
+    le16 1; le16 2; le32 44100; le32 176400; le16 4; le16 16
+    printf 'data'; le32 4000; head -c 4000 /dev/urandom; cat "$WORK/.tail"; } >"$file"
+}
+point() { le32 "$1"; le32 "$2"; printf 'data'; le32 0; le32 0; le32 "$2"; }  # ID OFFSET
+labl() { printf 'labl'; le32 $((4 + ${#2} + 1)); le32 "$1"; printf '%s\0' "$2"; [ $(((${#2} + 1) % 2)) -eq 1 ] && printf '\0'; }
+adtl() { "$@" >"$WORK/.adtl"; printf 'LIST'; le32 $((4 + $(stat -c %s "$WORK/.adtl"))); printf 'adtl'; cat "$WORK/.adtl"; }
+labels_12() { labl 1 One; labl 2 Two; }
+labels_129() { labl 1 One; labl 2 Two; labl 9 Three; }
+tail_pad() { printf 'iXML'; le32 5; printf '<x/>xp'; printf 'cue '; le32 52; le32 2; point 1 441; point 2 882; adtl labels_12; }
+tail_count() { printf 'cue '; le32 52; le32 1; point 1 441; point 2 882; adtl labels_12; }
+tail_orphan() { printf 'cue '; le32 76; le32 3; point 1 441; point 2 882; point 3 900; adtl labels_129; }
+for kind in pad count orphan; do
+  f="crafted-$kind.wav"
+  crafted "$f" "tail_$kind"
+  before="$(audio_hash "$f" 1000)"
+  run_batch --check "$f"
+  expect_contains "$kind: found, repairable" "$OUT" "(repairable)"
+  run_batch --repair "$f"
+  expect_eq "$kind: repaired" "$RC" 0
+  run_batch --check "$f"
+  expect_eq "$kind: nothing left" "$RC" 0
+  expect_contains "$kind: clean" "$OUT" "$f: no findings"
+  expect_eq "$kind: audio" "$(audio_hash "$f" 1000)" "$before"
+  [ -x "$SNDFILE" ] && expect_eq "$kind: libsndfile's cues" "$("$SNDFILE" get "$f" | head -2 | tr '\n' ' ')" "441 882 "
+  sox --i "$f" >/dev/null 2>&1 && ok || fail "$kind: sox does not read the repaired file"
+  ffprobe -v error "$f" >/dev/null 2>&1 && ok || fail "$kind: ffprobe does not read the repaired file"
+  "$BATCH" "$f" -r -e "$kind.txt" -x >/dev/null 2>&1
+  expect_contains "$kind: labels" "$(tr -d '\r' <"$kind.txt")" "One"
+done
+expect_contains "orphan: re-attached" "$(tr -d '\r' <orphan.txt)" "Three"
+
 # ---- a folder: WAV files only, recursively, links not followed -------------------------
 mkdir -p tree/sub elsewhere
 cp clean.wav tree/a.wav

@@ -535,4 +535,31 @@ WriteOutcome CheckLinksOnTheWay(const std::string& path, std::string& reason)
     return WriteOutcome::Written;
 }
 
+bool ReadFileByTheRule(const std::string& path, std::string& bytes, std::string& reason)
+{
+    bytes.clear();
+    Place place;
+    Refusal why;
+    if (!Walk().Run(path, place, why)) {
+        reason = why.Reason;
+        return false;
+    }
+    Fd fd(::openat(place.Folder.Get(), place.Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat st;
+    if (!fd.Ok() || ::fstat(fd.Get(), &st) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+        return false;
+    }
+    if (!ReadAllFrom(fd.Get(), bytes)) {
+        reason = std::strerror(errno);
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
 unsigned NewFileMode() { return 0666 & ~UserMask; }

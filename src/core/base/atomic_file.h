@@ -100,6 +100,10 @@ bool MakePrivateFolder(const std::string& path, std::string& reason, bool make =
 // The door's link rule for a path that is then opened by name: LinkOfOtherUser, with the
 // sentence naming the link, when another user's link is on the way; else Written.
 WriteOutcome CheckLinksOnTheWay(const std::string& path, std::string& reason);
+// Reads a whole file opened once: links on the way by the same rule, without blocking (a
+// FIFO swapped in never hangs the read), and only when the descriptor is a regular file.
+// False with the reason otherwise.
+bool ReadFileByTheRule(const std::string& path, std::string& bytes, std::string& reason);
 // The mode a new file gets: 0666 less the umask, read once at start-up.
 unsigned NewFileMode();
 

@@ -4,6 +4,8 @@
 #include "settings/ini_file.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 namespace {
 const char* const RecoverySection = "Recovery";
@@ -35,6 +37,80 @@ int HexDigit(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+void AppendHex(std::string& out, const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+}
+
+bool FromHex(std::string_view hex, std::string& out)
+{
+    out.clear();
+    if (hex.size() % 2)
+        return false;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        out += static_cast<char>(high * 16 + low);
+    }
+    return true;
+}
+
+// What a cue read from a WAV file carries beyond the cue list file's fields (its
+// identifier, the ltxt tail and sub-chunks its lists kept), so that a restored list
+// written into the file loses none of it: "<record>:<id>:<tail>:<chunks>" for each cue
+// that has any, blank-separated, bytes in hex. A reader that does not know the key
+// ignores it.
+std::string KeptText(const std::vector<CUEARRAY>& cues)
+{
+    std::string out;
+    for (size_t i = 0; i < cues.size(); ++i) {
+        const CUEARRAY& c = cues[i];
+        if (c.CueId == 0 && c.Kept.Empty())
+            continue;
+        if (!out.empty())
+            out += ' ';
+        out += std::to_string(i + 1) + ':' + std::to_string(uint32_t(c.CueId)) + ':';
+        AppendHex(out, c.Kept.LtxtTail);
+        out += ':';
+        AppendHex(out, c.Kept.Chunks);
+    }
+    return out;
+}
+
+// A whole decimal number of at most 32 bits.
+bool ParseU32(std::string_view text, uint32_t& value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+bool ApplyKeptText(std::string_view text, std::vector<CUEARRAY>& cues)
+{
+    uint32_t last = 0;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find(' '), text.size());
+        const std::string_view entry = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        const size_t a = entry.find(':'), b = entry.find(':', a + 1), c = entry.find(':', b + 1);
+        uint32_t record = 0, id = 0;
+        if (c == std::string_view::npos || entry.find(':', c + 1) != std::string_view::npos ||
+            !ParseU32(entry.substr(0, a), record) || record <= last || record > cues.size() ||
+            !ParseU32(entry.substr(a + 1, b - a - 1), id))
+            return false;
+        CUEARRAY& cue = cues[record - 1];
+        if (!FromHex(entry.substr(b + 1, c - b - 1), cue.Kept.LtxtTail) || !FromHex(entry.substr(c + 1), cue.Kept.Chunks))
+            return false;
+        cue.CueId = int32_t(id);
+        last = record;
+    }
+    return true;
 }
 
 bool Unescaped(const std::string& s, std::string& out)
@@ -73,6 +149,7 @@ std::string EncodeRecoveredList(const std::string& version, const RecoveredList&
     ini.SetQuotedString(RecoverySection, "AlbumPerformer", Escaped(list.AlbumPerformer));
     ini.SetQuotedString(RecoverySection, "AlbumTitle", Escaped(list.AlbumTitle));
     ini.SetInt(RecoverySection, "Cues", int32_t(cues.size()));
+    ini.SetString(RecoverySection, "Kept", KeptText(cues));
     DisplayFormatToIni(ini, FormatSection, list.Format);
     return DumpCueListFile(version, "", list.SampleRate, cues, int32_t(cues.size())) + ini.Serialize();
 }
@@ -96,6 +173,9 @@ std::optional<RecoveredList> DecodeRecoveredList(const std::string& bytes)
     list.Format = DisplayFormatFromIni(ini, FormatSection);
     list.SampleRate = content.Rate;
     list.Cues = std::move(content.Records);
+    // A copy of an older version has no key: its cues come back without what it did not keep.
+    if (!ApplyKeptText(ini.GetString(RecoverySection, "Kept", ""), list.Cues))
+        return std::nullopt;
     for (CUEARRAY& c : list.Cues) {
         std::string label, note, type;
         if (!Unescaped(c.Label, label) || !Unescaped(c.Description, note) || !Unescaped(c.Type, type))

@@ -19,6 +19,32 @@ std::string FourCCToText(uint32_t code)
     return std::string(reinterpret_cast<const char*>(c), FourCCTextLength(c));
 }
 
+bool KnownChunkId(uint32_t id)
+{
+    static const char* const known[] = {"fmt ", "data", "cue ", "LIST", "list", "bext", "iXML", "JUNK", "junk",
+                                        "smpl", "inst", "fact", "PAD ", "acid", "cart", "axml", "ID3 ", "id3 ",
+                                        "ds64", "DISP", "umid", "levl", "chna", "PEAK", "regn", "FLLR", "minf"};
+    for (const char* k : known)
+        if (MakeFourCC(k) == id)
+            return true;
+    return false;
+}
+
+bool IsNonZeroPad(const unsigned char* b, size_t n, int64_t room)
+{
+    // A header at `at` whose chunk fits; known: of a common kind.
+    const auto header = [&](size_t at, bool& known) {
+        if (n < at + 8)
+            return false;
+        known = KnownChunkId(LoadU32(b + at));
+        return IsChunkId(LoadU32(b + at)) && int64_t(at) + 8 + int64_t(LoadU32(b + at + 4)) <= room;
+    };
+    bool knownPadded = false, knownUnpadded = false;
+    const bool padded = header(1, knownPadded);
+    const bool unpadded = header(0, knownUnpadded);
+    return padded && (!unpadded || (knownPadded && !knownUnpadded));
+}
+
 int FindChunk(FileHandle& file, ChunkInfo& ck, const ChunkInfo* parent, const Ds64* sizes)
 {
     const uint32_t target = ck.ckid;

@@ -67,6 +67,14 @@ inline bool IsChunkId(uint32_t id)
     return true;
 }
 
+// Identifiers of chunks WAV files commonly hold.
+bool KnownChunkId(uint32_t id);
+// Behind a chunk of odd size, a byte that is not zero: whether it is that chunk's pad
+// byte. It is when the `n` bytes `b` there read as a pad and a chunk header whose chunk
+// ends within `room` bytes of it, and not as well (or only as a header of an uncommon
+// kind) as a header without the pad.
+bool IsNonZeroPad(const unsigned char* b, size_t n, int64_t room);
+
 // The search record, one per chunk.
 struct ChunkInfo {
     uint32_t ckid = 0;
@@ -136,6 +144,16 @@ public:
     {
     }
 
+    // For a repair: also steps over a pad byte that is not zero, behind a chunk of odd
+    // size where the rule puts pads and in front of `before`, when IsNonZeroPad takes it
+    // for one; its offset goes to `out`. `behindOdd`: the walk starts behind such a chunk.
+    void MendPads(std::vector<int64_t>& out, bool behindOdd, int64_t before)
+    {
+        mended_ = &out;
+        lastOdd_ = behindOdd;
+        mendBefore_ = before;
+    }
+
     // Reads the next header: 8 bytes, or 12 with the form or list type, stepping over a
     // pad byte as the rule says.
     bool Next(ChunkInfo& ck, int headerLength = 8)
@@ -147,7 +165,8 @@ public:
         unsigned char b[12];
         if (start < 0 || src_.Read(b, size_t(h)) != size_t(h))
             return PadAtEnd(start);
-        if (b[0] == 0 && (pad_ == PadRule::AnyZero || (start - aligned_) % 2 == 1)) {
+        const bool padPlace = pad_ == PadRule::AnyZero || (start - aligned_) % 2 == 1;
+        if ((b[0] == 0 && padPlace) || (b[0] != 0 && padPlace && MendsPadAt(start))) {
             ++start;
             ++consumed_;
             if (h + consumed_ > limit_ || !src_.Seek(start) || src_.Read(b, size_t(h)) != size_t(h))
@@ -174,10 +193,23 @@ public:
         if (ck.cksize > uint64_t(limit_) || consumed_ + skip > limit_ || !src_.Seek(ck.DataEnd()))
             return false;
         consumed_ += skip;
+        lastOdd_ = ck.cksize % 2 == 1;
         return true;
     }
 
 private:
+    bool MendsPadAt(int64_t start)
+    {
+        if (!mended_ || !lastOdd_ || start >= mendBefore_)
+            return false;
+        unsigned char b[9];
+        const size_t got = src_.Seek(start) ? src_.Read(b, sizeof b) : 0;
+        if (!IsNonZeroPad(b, got, limit_ - consumed_))
+            return false;
+        mended_->push_back(start);
+        return true;
+    }
+
     // Fewer bytes than a header are left: a pad byte among them still counts as walked.
     bool PadAtEnd(int64_t start)
     {
@@ -195,6 +227,9 @@ private:
     int64_t base_;
     int64_t aligned_;
     int64_t consumed_ = 0;
+    std::vector<int64_t>* mended_ = nullptr;
+    bool lastOdd_ = false;
+    int64_t mendBefore_ = 0;
 };
 
 // Bytes in memory read like a file.

@@ -64,16 +64,6 @@ void UnknownBytes(CheckState& s, int64_t at)
     }
 }
 
-// Identifiers of chunks WAV files commonly hold: what tells a missing pad byte from a
-// non-zero one when both readings give a header.
-bool KnownChunkId(uint32_t id)
-{
-    static const char* const known[] = {"fmt ", "data", "cue ", "LIST", "list", "bext", "iXML", "JUNK", "junk",
-                                        "smpl", "inst", "fact", "PAD ", "acid", "cart", "axml", "ID3 ", "id3 ",
-                                        "ds64", "DISP", "umid", "levl", "chna", "PEAK", "regn", "FLLR", "minf"};
-    return std::any_of(std::begin(known), std::end(known), [&](const char* k) { return MakeFourCC(k) == id; });
-}
-
 // The pad byte behind a chunk of odd size; returns where the next chunk begins.
 int64_t CheckPad(CheckState& s, const TopChunk& ck, int64_t end)
 {
@@ -85,29 +75,25 @@ int64_t CheckPad(CheckState& s, const TopChunk& ck, int64_t end)
     const std::string next = ReadBytesAt(s.File, end, 9);
     if (next[0] == 0)
         return end + 1;
-    // A header at `at` whose chunk fits in the file; known: of a common kind.
-    const auto header = [&](size_t at, bool& known) {
-        if (next.size() < at + 8)
-            return false;
-        const auto* p = reinterpret_cast<const unsigned char*>(next.data() + at);
-        known = KnownChunkId(LoadU32(p));
-        return IsChunkId(LoadU32(p)) && end + int64_t(at) + 8 + int64_t(LoadU32(p + 4)) <= s.Length;
-    };
-    bool knownPadded = false, knownUnpadded = false;
-    const bool padded = header(1, knownPadded);
-    const bool unpadded = header(0, knownUnpadded);
-    if (padded && (!unpadded || (knownPadded && !knownUnpadded))) {
+    const auto* p = reinterpret_cast<const unsigned char*>(next.data());
+    if (IsNonZeroPad(p, next.size(), s.Length - end)) {
+        // Behind the audio and inside the RIFF chunk, a write sets it to zero (the walks
+        // of a repair take it for the pad it is).
+        const bool fixable = s.DataStart > 0 && ck.Offset >= s.DataStart - 8 && end < s.InPlaceEnd();
         s.Add("pad-nonzero", CheckSeverity::Warning, end,
               "The pad byte behind the " + Named(ck.Id) + " chunk is not zero; programs that write chunks "
-              "take it for the start of unknown bytes.", false);
+              "take it for the start of unknown bytes.", fixable);
         return end + 1;
     }
+    const bool unpadded = next.size() >= 8 && IsChunkId(LoadU32(p)) && end + 8 + int64_t(LoadU32(p + 4)) <= s.Length;
     if (unpadded) {
-        const bool behind = s.DataStart > 0 && ck.Offset >= s.DataStart - 8;
-        s.Add("pad-missing", CheckSeverity::Error, end,
-              "The odd-sized " + Named(ck.Id) + " chunk has no pad byte; readers that expect it miss the "
-              "next chunk.", behind);
-        s.Facts.RewriteCues |= behind;
+        // Behind the audio, writing the cue chunks again lays out what follows anew.
+        const std::string text = "The odd-sized " + Named(ck.Id) + " chunk has no pad byte; readers that expect it "
+                                 "miss the next chunk.";
+        if (s.DataStart > 0 && ck.Offset >= s.DataStart - 8)
+            s.AddByRewrite("pad-missing", CheckSeverity::Error, end, text);
+        else
+            s.Add("pad-missing", CheckSeverity::Error, end, text, false);
         return end;
     }
     return end + 1;
@@ -147,11 +133,13 @@ void WalkChunks(CheckState& s)
         if (end > s.Length) {
             if (ck.Id != FourCC("data")) {
                 const bool ours = ck.Id == FourCC("cue ") || (IsListId(ck.Id) && ck.Type == FourCC("adtl"));
-                const bool fixable = ours && s.DataEnd > 0 && pos >= s.DataEnd;
-                s.Add("chunk-past-end", CheckSeverity::Error, pos,
-                      "The " + Named(ck.Id) + " chunk claims " + Count(ck.Size, "byte") + " but the file "
-                      "ends after " + Count(uint64_t(s.Length - pos - 8), "byte") + " of it.", fixable);
-                s.Facts.RewriteCues |= fixable;
+                const std::string text = "The " + Named(ck.Id) + " chunk claims " + Count(ck.Size, "byte") +
+                                         " but the file ends after " + Count(uint64_t(s.Length - pos - 8), "byte") +
+                                         " of it.";
+                if (ours && s.DataEnd > 0 && pos >= s.DataEnd)
+                    s.AddByRewrite("chunk-past-end", CheckSeverity::Error, pos, text);
+                else
+                    s.Add("chunk-past-end", CheckSeverity::Error, pos, text, false);
             }
             return;
         }
@@ -233,6 +221,7 @@ WavCheckReport CheckWavFile(FileHandle& file)
     CheckFormatAndData(s);
     CheckCueMetadata(s);
     CheckBextChunk(s);
+    CheckCueRewrite(s);
     if (!s.Header.Ok())
         s.Facts.WriteBlocked = "it holds no PCM or float audio this program writes cues into";
     // What no write can mend stays; with it, whatever needs a write.
@@ -266,21 +255,59 @@ WavCheckReport CheckWavFile(FileSystemPort& files, const std::string& path)
     return report;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `p` (RFC 3629: no overlong forms, no
+// surrogates, nothing past U+10FFFF), or 0.
+size_t Utf8SequenceAt(const unsigned char* p, size_t left)
+{
+    const unsigned c = p[0];
+    if (c < 0x80)
+        return 1;
+    size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || n > left)
+        return 0;
+    for (size_t i = 1; i < n; ++i)
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F) || (c == 0xF0 && p[1] < 0x90) ||
+        (c == 0xF4 && p[1] > 0x8F))
+        return 0;
+    return n;
+}
+
+}  // namespace
+
 std::string JsonString(const std::string& text)
 {
+    static const char hex[] = "0123456789abcdef";
     std::string out = "\"";
-    for (unsigned char c : text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = p[i];
+        const size_t n = Utf8SequenceAt(p + i, text.size() - i);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);
-        } else if (c < 0x20) {
-            static const char hex[] = "0123456789abcdef";
+        } else if (c < 0x20 || c == 0x7F) {
             out += "\\u00";
             out += hex[c >> 4];
             out += hex[c & 15];
+        } else if (n == 0) {
+            // A byte of no UTF-8 character (a file name in another encoding) becomes the
+            // lone surrogate U+DC80..U+DCFF: the line stays JSON, and a script gets the
+            // name's bytes back (Python: encode with 'surrogateescape').
+            out += "\\udc";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+            ++i;
+            continue;
         } else {
-            out += char(c);
+            out.append(text, i, n);
+            i += n;
+            continue;
         }
+        ++i;
     }
     return out + "\"";
 }

@@ -6,6 +6,7 @@
 #include "riff/riff_chunks.h"
 #include "riff/riff_file.h"
 #include "riff/wav_check_parts.h"
+#include "riff/wav_cue_mend.h"
 
 namespace {
 
@@ -119,14 +120,23 @@ void CheckCueChunk(CheckState& s, const TopChunk& ck, int64_t samples, CuePoints
         s.Facts.WriteBlocked = "its cue chunk cannot be read";
         return;
     }
-    const uint64_t count = LoadU32(U(data));
+    uint64_t count = LoadU32(U(data));
     const uint64_t room = (ck.Size - 4) / 24;
     if (count * 24 + 4 != ck.Size) {
+        const int64_t mended = MendedCueCount(uint32_t(count), ck.Size, U(data, 4), data.size() - 4);
+        // Mended by writing the cue chunks again where the repair's reading can tell the
+        // points the chunk really holds (MendedCueCount); else no write can be made.
         const bool more = count > room;
-        s.Add("cue-count", more ? CheckSeverity::Error : CheckSeverity::Warning, ck.DataAt(),
-              "The 'cue ' chunk counts " + Plural(count, "point") + " but its size holds " + std::to_string(room) + ".",
-              false);
-        s.Facts.WriteBlocked = "its cue chunk's count and size disagree";
+        const std::string text =
+            "The 'cue ' chunk counts " + Plural(count, "point") + " but its size holds " + std::to_string(room) + ".";
+        const CheckSeverity severity = more ? CheckSeverity::Error : CheckSeverity::Warning;
+        if (mended >= 0) {
+            s.AddByRewrite("cue-count", severity, ck.DataAt(), text);
+            count = uint64_t(mended);  // the points the repair keeps
+        } else {
+            s.Add("cue-count", severity, ck.DataAt(), text, false);
+            s.Facts.WriteBlocked = "its cue chunk's count and size disagree";
+        }
     }
     uint64_t twice = 0, past = 0;
     int64_t firstTwice = 0, firstPast = 0;
@@ -160,7 +170,8 @@ void CheckAdtlList(CheckState& s, const TopChunk& ck, int64_t samples, const Cue
         const uint32_t size = LoadU32(U(data, at + 4));
         const uint32_t cue = LoadU32(U(data, at + 8));
         const bool record = id == FourCC("labl") || id == FourCC("note") || id == FourCC("ltxt");
-        const auto named = points.Position.find(cue);
+        // Identifier 0 names no cue for a reader either.
+        const auto named = cue == 0 ? points.Position.end() : points.Position.find(cue);
         if (record && named == points.Position.end() && orphans++ == 0)
             firstOrphan = ck.DataAt() + int64_t(at);
         if (samples >= 0 && id == FourCC("ltxt") && size >= 8 && at + 16 <= data.size() && named != points.Position.end() &&
@@ -168,11 +179,11 @@ void CheckAdtlList(CheckState& s, const TopChunk& ck, int64_t samples, const Cue
             firstPast = ck.DataAt() + int64_t(at);
         at += 8 + size_t(size) + (size & 1);
     }
-    if (orphans > 0) {
-        s.Add("label-no-cue", CheckSeverity::Warning, firstOrphan,
-              Agreeing(orphans, "label, note or length record", "name") + " no cue point of the file.", false);
-        s.Facts.CueRewriteBlocked = "writing its cue chunks again would lose labels that name no cue point";
-    }
+    // Re-attached or kept with a cue by writing the cue chunks again (PlaceOrphans);
+    // CheckCueRewrite tells whether every one finds a place.
+    if (orphans > 0)
+        s.AddByRewrite("label-no-cue", CheckSeverity::Warning, firstOrphan,
+                       Agreeing(orphans, "label, note or length record", "name") + " no cue point of the file.");
     if (past > 0)
         s.Add("ltxt-past-audio", CheckSeverity::Warning, firstPast,
               Agreeing(past, "region", "run") + " past the end of the audio.", false);
@@ -193,9 +204,11 @@ void CheckCueMetadata(CheckState& s)
                 s.AddByRewrite("list-lowercase", CheckSeverity::Note, ck.Offset,
                                "The list is spelt 'list'; most readers look for 'LIST'.");
             else {
+                const bool fixable = ck.Offset + 4 <= s.InPlaceEnd();
                 s.Add("list-lowercase", CheckSeverity::Note, ck.Offset,
-                      "The list is spelt 'list'; most readers look for 'LIST'.", true);
-                s.Facts.InPlace.push_back({ck.Offset, "LIST"});
+                      "The list is spelt 'list'; most readers look for 'LIST'.", fixable);
+                if (fixable)
+                    s.Facts.InPlace.push_back({ck.Offset, "LIST"});
             }
         }
         if (ck.Id != FourCC("cue ") && !isAdtl)
@@ -220,6 +233,25 @@ void CheckCueMetadata(CheckState& s)
     }
     for (const TopChunk* list : adtl)
         CheckAdtlList(s, *list, samples, points);
+}
+
+void CheckCueRewrite(CheckState& s)
+{
+    if (!s.Facts.RewriteCues || !s.Facts.WriteBlocked.empty() || !s.Header.Ok())
+        return;
+    // The write reads the cues as this does; what it could not keep stops the rewrite.
+    std::vector<CUEARRAY> cues;
+    WavReadOptions options;
+    options.MaxCues = INT32_MAX;
+    options.DeleteDuplicates = false;
+    options.Mend = true;
+    const WavReadResult read = ReadWavCueChunks(s.File, cues, 0, false, options);
+    if (read.Status == WavReadStatus::CueSizeMismatch)
+        s.Facts.WriteBlocked = "its cue chunk's count and size disagree";
+    else if (!read.Ok())
+        s.Facts.CueRewriteBlocked = "its cue chunks cannot be read whole";
+    else if (!read.Unkept.empty())
+        s.Facts.CueRewriteBlocked = "writing its cue chunks again would lose " + read.Unkept;
 }
 
 namespace {
@@ -265,13 +297,14 @@ void CheckBextChunk(CheckState& s)
               "The bext chunk holds " + Plural(data.size(), "byte") + " of the 602 its fixed fields take.", false);
         return;
     }
+    const size_t findings = s.Findings.size(), fields = s.Facts.InPlace.size();
     using namespace BextLayout;
-    const std::pair<int64_t, size_t> fields[] = {
+    const std::pair<int64_t, size_t> texts[] = {
         {Description, 256}, {Originator, 32}, {OriginatorReference, 32}, {OriginationDate, 10}, {OriginationTime, 8}};
     static const char* const names[] = {"Description", "Originator", "OriginatorReference", "OriginationDate",
                                         "OriginationTime"};
-    for (size_t i = 0; i < std::size(fields); ++i) {
-        const auto [at, width] = fields[i];
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        const auto [at, width] = texts[i];
         const size_t nul = data.find('\0', size_t(at));
         if (nul >= size_t(at) + width)
             continue;
@@ -285,4 +318,10 @@ void CheckBextChunk(CheckState& s)
     }
     CheckBextStamp(s, data, bext->DataAt(), OriginationDate, 10, true);
     CheckBextStamp(s, data, bext->DataAt(), OriginationTime, 8, false);
+    if (bext->DataAt() + int64_t(data.size()) > s.InPlaceEnd()) {
+        // Behind the RIFF chunk, where no write mends anything in place.
+        s.Facts.InPlace.resize(fields);
+        for (size_t i = findings; i < s.Findings.size(); ++i)
+            s.Findings[i].Fixable = false;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The check's shared state and its parts (format and data, cue metadata, bext), for
 // wav_check.cpp and wav_check_parts.cpp only.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ struct CheckState {
     RepairFacts Facts;
     std::vector<size_t> ByRewrite;  // findings a cue write mends
     void Add(const char* code, CheckSeverity severity, int64_t offset, std::string text, bool fixable);
+    // Where the RIFF chunk ends as a write sees it: bytes behind it are kept as they are,
+    // so nothing there is mended in place.
+    int64_t InPlaceEnd() const { return Header.RiffSizeValid ? std::min(RiffEnd, Length) : Length; }
     // A finding that writing the cue chunks again mends.
     void AddByRewrite(const char* code, CheckSeverity severity, int64_t offset, std::string text)
     {
@@ -46,3 +50,5 @@ std::string ReadBytesAt(FileHandle& file, int64_t at, size_t n);
 void CheckFormatAndData(CheckState& s);
 void CheckCueMetadata(CheckState& s);
 void CheckBextChunk(CheckState& s);
+// Whether writing the cue chunks again, which mends what ByRewrite names, keeps everything.
+void CheckCueRewrite(CheckState& s);

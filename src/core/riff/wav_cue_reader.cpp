@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cues/cue_rules.h"
+#include "riff/wav_cue_mend.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ struct AdtlState {
     int32_t Start = 0;
     std::vector<uint8_t> Seen;  // per record from Start: the kinds of sub-chunk it has been given
     std::string Unkept;         // the first thing a write would lose (empty: nothing)
+    bool Mend = false;          // orphans are collected to be placed (WavReadOptions::Mend)
+    std::vector<OrphanRecord> Orphans;
     void Lose(const std::string& what)
     {
         if (Unkept.empty())
@@ -91,7 +94,7 @@ struct AdtlState {
     }
 };
 
-enum : unsigned { Ltxt = 1, Labl = 2, Note = 4 };
+using AdtlKind::Labl, AdtlKind::Ltxt, AdtlKind::Note;
 
 void AppendU32(std::string& out, uint32_t v) { AppendLe(out, v, 4); }
 
@@ -192,7 +195,11 @@ void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const AdtlTarget& target, 
             to.append(reinterpret_cast<const char*>(p) - 8, size_t(8 + avail));
             if (avail % 2)
                 to.push_back('\0');
-        } else if (!kind || (r >= 0 && !(kind & active))) {
+        } else if (state.Mend && (kind & active) && whole) {
+            state.Orphans.push_back({kind, id, std::string(reinterpret_cast<const char*>(p) - 8, size_t(8 + avail))});
+            if (avail % 2)
+                state.Orphans.back().Bytes.push_back('\0');
+        } else if (!kind || r >= 0 || state.Mend) {
             state.Lose("a '" + FourCCToText(ck.ckid) + "' chunk in an adtl list that belongs to no Cue");
         }
         if (ck.cksize == 0)
@@ -255,12 +262,16 @@ std::vector<ChunkInfo> ScanFrontChunks(FileHandle& file, const ChunkInfo& riff, 
 // (one that the RIFF size does not cover, appended by a careless tool, included). Zero
 // fill ends the walk, and so does any other chunk behind the RIFF chunk's end: what lies
 // there (a tag) is kept by a write as it is, and no cue is taken from inside it.
-std::vector<ChunkInfo> ScanBehindChunks(FileHandle& file, int64_t dataEnd, int64_t fileLength, int64_t riffEnd)
+std::vector<ChunkInfo> ScanBehindChunks(FileHandle& file, const WavFileLayout& layout, bool mend)
 {
+    const int64_t dataEnd = layout.DataEnd, riffEnd = layout.RiffEnd;
     std::vector<ChunkInfo> found;
     if (!file.Seek(dataEnd))
         return found;
-    ChunkWalk<FileHandle> walk(file, std::max<int64_t>(fileLength - dataEnd, 0));
+    ChunkWalk<FileHandle> walk(file, std::max<int64_t>(layout.FileLength - dataEnd, 0));
+    std::vector<int64_t> pads;
+    if (mend)
+        walk.MendPads(pads, (dataEnd - layout.DataStart) % 2 == 1, riffEnd);
     ChunkInfo ck;
     while (walk.Next(ck)) {
         if (ck.cksize == 0 && !IsChunkId(ck.ckid))
@@ -351,15 +362,22 @@ size_t HomeOf(const std::vector<CueChunk>& chunks, int64_t listAt)
 // Labels, notes and lengths for the records of every cue chunk, from every adtl list of
 // the file (in file order). A list serves its own chunk first (see AdtlTarget).
 void ReadAllLabels(FileHandle& file, const WavFileLayout& layout, const std::vector<CueChunk>& chunks,
-                   std::vector<CUEARRAY>& cues, int32_t start, int32_t count, std::string& unkept)
+                   std::vector<CUEARRAY>& cues, int32_t start, int32_t count, bool mend, std::string& unkept)
 {
-    if (count <= 0)
+    // A repair's write must not drop the records of a list that has no cue to go with.
+    if (count <= 0) {
+        for (const auto* group : {&layout.FrontCueChunks, &layout.BehindCueChunks})
+            for (const ChunkInfo& list : *group)
+                if (mend && list.ckid != FourCC("cue ") && list.cksize > 4 && unkept.empty())
+                    unkept = "an adtl list whose records name no Cue";
         return;
+    }
     std::vector<std::unique_ptr<CueIdIndex>> homes(chunks.size());
     std::unique_ptr<CueIdIndex> all;
     if (chunks.size() > 1)
         all = std::make_unique<CueIdIndex>(cues, start, count);
     AdtlState state;
+    state.Mend = mend;
     state.Start = start;
     state.Seen.assign(size_t(count), 0);
     for (const auto* group : {&layout.FrontCueChunks, &layout.BehindCueChunks})
@@ -375,6 +393,18 @@ void ReadAllLabels(FileHandle& file, const WavFileLayout& layout, const std::vec
             AdtlTarget target{homes[home].get(), all.get()};
             ApplyAssociatedData(cues, target, bytes, int64_t(list.cksize) - 4, state);
         }
+    const std::vector<OrphanPlace> places = PlaceOrphans(state.Orphans, cues, start, count, state.Seen);
+    for (size_t i = 0; i < places.size(); ++i) {
+        const OrphanRecord& o = state.Orphans[i];
+        const auto* chunk = reinterpret_cast<const unsigned char*>(o.Bytes.data());
+        const int32_t r = places[i].Record;
+        if (r < 0)
+            state.Lose("a '" + o.Bytes.substr(0, 4) + "' chunk in an adtl list that names no Cue");
+        else if (places[i].Attached)
+            Interpret(cues[size_t(r)], o.Kind, chunk + 8, int64_t(LoadU32(chunk + 4)), state.Seen[size_t(r - start)]);
+        else
+            cues[size_t(r)].Kept.Chunks += o.Bytes;
+    }
     unkept = state.Unkept;
 }
 
@@ -496,7 +526,7 @@ WavReadResult ReadWavCueChunks(FileHandle& fileRef, std::vector<CUEARRAY>& cues,
 
     FillLayout(header, result, fileLength);
     layout.FrontCueChunks = ScanFrontChunks(*file, riff, data, header.SizeTable(), layout.FrontSmplChunks);
-    layout.BehindCueChunks = ScanBehindChunks(*file, result.DataEnd, fileLength, layout.RiffEnd);
+    layout.BehindCueChunks = ScanBehindChunks(*file, layout, options.Mend);
 
     std::vector<CueChunk> chunks = CueChunksOf(*file, layout);
     for (const CueChunk& c : chunks)
@@ -517,9 +547,14 @@ WavReadResult ReadWavCueChunks(FileHandle& fileRef, std::vector<CUEARRAY>& cues,
         return result;
     }
 
-    for (const CueChunk& c : chunks)
-        if (c.Count > 0 && int64_t(c.Count) * 24 + 4 != int64_t(c.Info.cksize))
-            return fail(WavReadStatus::CueSizeMismatch);
+    for (CueChunk& c : chunks)
+        if ((c.Count > 0 || options.Mend) && int64_t(c.Count) * 24 + 4 != int64_t(c.Info.cksize)) {
+            const int64_t mended = options.Mend ? MendedCueCount(*file, c.Info, c.Count) : -1;
+            if (mended < 0)
+                return fail(WavReadStatus::CueSizeMismatch);
+            result.Total += mended - int64_t(c.Count);
+            c.Count = uint32_t(mended);
+        }
     if (start > 0 && start + result.Total > options.MaxCues)
         return fail(WavReadStatus::CapacityExceeded);
 
@@ -536,7 +571,7 @@ WavReadResult ReadWavCueChunks(FileHandle& fileRef, std::vector<CUEARRAY>& cues,
     for (const CueChunk& c : chunks)
         if (c.Read > 0)
             ReadCuePoints(*file, c.Info, cues, c.First, c.Read);
-    ReadAllLabels(*file, layout, chunks, cues, start, count, result.Unkept);
+    ReadAllLabels(*file, layout, chunks, cues, start, count, options.Mend, result.Unkept);
     if (readFailed())
         return result;
     AddOwnerPrefix(cues, start, count, options.Prefix);

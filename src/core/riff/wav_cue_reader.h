@@ -39,6 +39,11 @@ struct WavReadOptions {
     int32_t MaxCues = 1000;   // records the list may hold, the list's own ones included
     std::string Prefix;       // owner prefix put in front of labels; empty = none
     bool DeleteDuplicates = true;
+    // A repair's reading (MendAdtlOrphans, MendedCueCount): labels, notes and lengths
+    // that name no cue re-attached or kept with one, a cue chunk whose count and size
+    // disagree read as the points it holds, pad bytes behind the audio that are not zero
+    // stepped over.
+    bool Mend = false;
 };
 
 enum class WavReadStatus {

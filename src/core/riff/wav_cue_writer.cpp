@@ -329,6 +329,8 @@ WavWritePlan PlanWavCueWrite(FileHandle& file, const WavWriteRequest& req, std::
     const WavWriteStatus tailStatus = PlanCheckedTail(file, layout, req, edits, tail, result);
     if (tailStatus != WavWriteStatus::Ok)
         return fail(tailStatus);
+    for (int64_t pad : tail.MendedPads)
+        edits.InPlace.push_back({pad, std::string(1, '\0')});
     const size_t first = FirstRewrittenOf(tail, req.KeepCues);
     plan.WriteStart = first < tail.Chunks.size() ? tail.Chunks[first].Begin
                       : first == 0              ? layout.DataEnd

@@ -33,6 +33,24 @@ bool PlanRepair(FileHandle& file, ChunkEdits& edits)
     return true;
 }
 
+// One write of what the report calls fixable.
+WavWriteResult RepairOnce(FileSystemPort& files, const std::string& path, const RepairFacts& facts)
+{
+    static const std::vector<CUEARRAY> none;
+    WavWriteRequest req;
+    req.Cues = &none;
+    req.KeepCues = !facts.RewriteCues || !facts.CueRewriteBlocked.empty();
+    req.Read.MaxCues = INT32_MAX;
+    req.Read.DeleteDuplicates = false;
+    req.Read.Mend = true;
+    req.OtherChunks = [](FileHandle& file, const WavFileLayout&, ChunkEdits& edits) { return PlanRepair(file, edits); };
+    return WriteWavCueChunks(files, path, req);
+}
+
+// A mend can bring to light what another finding hid: a few more passes while each
+// still changes what the check finds.
+constexpr int MostPasses = 3;
+
 }  // namespace
 
 WavRepairResult RepairWavFile(FileSystemPort& files, const std::string& path)
@@ -47,15 +65,25 @@ WavRepairResult RepairWavFile(FileSystemPort& files, const std::string& path)
         result.NotRepaired = facts.WriteBlocked;
     if (!AnyFixable(result.Before))
         return result;
-    static const std::vector<CUEARRAY> none;
-    WavWriteRequest req;
-    req.Cues = &none;
-    req.KeepCues = !facts.RewriteCues || !facts.CueRewriteBlocked.empty();
-    req.Read.MaxCues = INT32_MAX;
-    req.Read.DeleteDuplicates = false;
-    req.OtherChunks = [](FileHandle& file, const WavFileLayout&, ChunkEdits& edits) { return PlanRepair(file, edits); };
     result.Attempted = true;
-    result.Write = WriteWavCueChunks(files, path, req);
-    result.After = CheckWavFile(files, path);
+    const auto same = [](const WavCheckReport& a, const WavCheckReport& b) {
+        return std::equal(a.Findings.begin(), a.Findings.end(), b.Findings.begin(), b.Findings.end(),
+                          [](const CheckFinding& f, const CheckFinding& g) {
+                              return f.Code == g.Code && f.Offset == g.Offset && f.Text == g.Text;
+                          });
+    };
+    for (int pass = 0; pass < MostPasses && AnyFixable(result.After); ++pass) {
+        const WavCheckReport prior = result.After;
+        WavWriteResult write = RepairOnce(files, path, prior.Repair);
+        if (pass > 0 && !write.Ok()) {
+            // What the first pass mended stays; the rest is named.
+            result.NotRepaired = "a further repair was refused";
+            break;
+        }
+        result.Write = std::move(write);
+        result.After = CheckWavFile(files, path);
+        if (!result.Write.Ok() || same(prior, result.After))
+            break;
+    }
     return result;
 }

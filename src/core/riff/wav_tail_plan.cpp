@@ -29,6 +29,8 @@ TailVerdict PlanTail(FileHandle& file, const WavFileLayout& layout, const WavWri
         return TailVerdict::ReadFailed;
     // Pads only where they belong: behind odd data or an odd chunk.
     ChunkWalk<FileHandle> walk(file, length - walkEnd, nullptr, PadRule::OddOffset, layout.DataStart);
+    if (req.Read.Mend)
+        walk.MendPads(plan.MendedPads, (layout.DataEnd - layout.DataStart) % 2 == 1, layout.RiffEnd);
     ChunkInfo ck;
     for (;;) {
         if (!walk.Next(ck)) {
@@ -67,6 +69,10 @@ TailVerdict PlanTail(FileHandle& file, const WavFileLayout& layout, const WavWri
     plan.ChunksEnd = walkEnd;
     plan.TrailingStart = walkEnd;
     plan.TrailingBytes = length - walkEnd;
+    // Bytes the edits wrap anew must be the ones this walk could not place: else they
+    // would be kept twice (or chunks this walk found would be wrapped over).
+    if (edits.UnknownFrom >= 0 && edits.UnknownFrom != walkEnd)
+        return TailVerdict::UnknownData;
     if (walkEnd >= layout.RiffEnd || !layout.RiffSizeValid)
         return TailVerdict::Ok;
     if (edits.UnknownFrom == walkEnd) {  // the edits write them anew

@@ -27,6 +27,7 @@ struct TailPlan {
     int64_t ChunksEnd = 0;                          // behind the last chunk (a cut-off one of ours included)
     int64_t TrailingStart = 0;                      // bytes behind the RIFF chunk, kept as they are
     int64_t TrailingBytes = 0;
+    std::vector<int64_t> MendedPads;                // pad bytes that are not zero, set to zero (a repair)
 };
 
 

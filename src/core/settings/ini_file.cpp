@@ -133,23 +133,12 @@ IniFile::IniFile()
 
 bool IniFile::Load(const std::string& path, const IniFile* parsedBefore)
 {
-    // Folders, devices and pipes are not settings files (and a pipe could block).
-    std::error_code ec;
-    std::string text;
-    bool ok = fs::is_regular_file(path, ec);
-    if (ok) {
-        // A read error must not pass for an empty file: the caller would save defaults over it.
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        ok = f != nullptr;
-        if (ok) {
-            char buf[65536];
-            size_t got;
-            while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
-                text.append(buf, got);
-            ok = std::ferror(f) == 0;
-            std::fclose(f);
-        }
-    }
+    // Opened once and checked by its descriptor: a folder, device or pipe put at the name
+    // is no settings file (and a pipe would block), nor is a file behind another user's
+    // link. A read error must not pass for an empty file: the caller would save defaults
+    // over it.
+    std::string text, reason;
+    const bool ok = ReadFileByTheRule(path, text, reason);
     if (ok && parsedBefore && parsedBefore->OwnTexts.empty() && parsedBefore->Source == text)
         *this = *parsedBefore;
     else

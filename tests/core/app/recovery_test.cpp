@@ -10,7 +10,10 @@
 #include "app/recovery.h"
 #include "commands/dispatch.h"
 #include "fakes.h"
+#include "commands/wav_cues.h"
+#include "riff/memory_files.h"
 #include "riff/riff_file.h"
+#include "wav_builder.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +31,12 @@ RecoveredList NastyList()
     l.SampleRate = 48000;
     l.Cues = {MakeCue(0, 0, "Intro", "", "rgn"), MakeCue(48000, 960000, "Two\nlines %0A", "a \"note\"", "trak"),
               MakeCue(100, 5, std::string("nul\0byte", 8), "  blanks  ", "indx"), MakeCue(7, 0, "", "", "beat")};
+    // What a read from a WAV file keeps beside the fields: identifiers, an ltxt's codes
+    // and text, sub-chunks of other kinds.
+    l.Cues[1].CueId = 7;
+    l.Cues[1].Kept.LtxtTail = std::string("\x31\0\x09\0\x01\0\x01\0\xE4\x04 text: %0A\r\n", 18);
+    l.Cues[3].CueId = int32_t(0xFFFFFFF0u);
+    l.Cues[3].Kept.Chunks = std::string("file\x06\0\0\0\x04\0\0\0ab", 14);
     return l;
 }
 
@@ -68,6 +77,58 @@ TEST(RecoveryFile, AnythingButAWholeCopyIsNone)
     std::string badEscape = bytes;
     badEscape.replace(badEscape.find("Intro"), 5, "In%zz");
     EXPECT_FALSE(DecodeRecoveredList(badEscape));
+    // What the cues kept, damaged: a record out of range or twice, digits that are no hex.
+    const size_t kept = bytes.find("Kept=") + 5, end = bytes.find("\r\n", kept);
+    for (const char* bad : {"9:1::", "2:7:: 2:7::", "2:7:0G:", "2:7:0:", "2:x::", "2:4294967296::", "2:7:"}) {
+        std::string damaged = bytes;
+        damaged.replace(kept, end - kept, bad);
+        EXPECT_FALSE(DecodeRecoveredList(damaged)) << bad;
+    }
+}
+
+// A copy written before the cues' identifiers and kept bytes were kept restores as it did.
+TEST(RecoveryFile, ACopyWithoutKeptBytesStillRestores)
+{
+    RecoveredList l = NastyList();
+    std::string bytes = EncodeRecoveredList("1.8.5", l, int32_t(l.Cues.size()));
+    const size_t kept = bytes.find("Kept=");
+    bytes.erase(kept, bytes.find("\r\n", kept) + 2 - kept);
+    const auto back = DecodeRecoveredList(bytes);
+    ASSERT_TRUE(back);
+    for (CUEARRAY& c : l.Cues) {
+        c.CueId = 0;
+        c.Kept = {};
+    }
+    EXPECT_EQ(*back, l);
+}
+
+// Read from a WAV file, kept through a crash, restored, moved and written into a file
+// without those cues: the ltxt's codes and text and a sub-chunk of another kind go with it.
+TEST(RecoveryFile, ARestoredListWrittenKeepsWhatTheFileHeld)
+{
+    const std::string ltxt = Chunk("ltxt", U32(1) + U32(40) + "rgn " + U16(49) + U16(9) + U16(1) + U16(1252) + "text");
+    const std::string file = Chunk("file", U32(1) + "TEXTpayload");
+    MemoryFileSystem files;
+    files.Put("/song.wav", SimpleWav(CueChunk({{1, 100}}) + ListChunk("adtl", ltxt + Labl(1, "one") + file)));
+    TestApp t;
+    ASSERT_EQ(ReadWavCues(t.A, files, "/song.wav", 0, false), 1);
+    t.A.CueCount = 1;
+    t.A.SampleRate = 44100;
+    RecoveredList l = RecoveredListOf(t.A);
+    const auto back = DecodeRecoveredList(EncodeRecoveredList("1.8.5", l, 1));
+    ASSERT_TRUE(back);
+    TestApp restored;
+    restored.A.Cues.assign(back->Cues.begin(), back->Cues.end());
+    restored.A.CueCount = 1;
+    restored.A.SampleRate = 44100;
+    restored.A.Cues[0].Label = "edited";
+    restored.A.Cues[0].SampleOffset = 200;
+    files.Put("/other.wav", SimpleWav());
+    ASSERT_EQ(WriteWavCues(restored.A, files, "/other.wav", false), 1);
+    const std::string after = files.Get("/other.wav");
+    EXPECT_NE(after.find(ltxt), std::string::npos);
+    EXPECT_NE(after.find(file), std::string::npos);
+    EXPECT_NE(after.find(Labl(1, "edited")), std::string::npos);
 }
 
 struct StateFolder {

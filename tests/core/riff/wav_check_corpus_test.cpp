@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "riff/wav_check.h"
-#include "riff/wav_header.h"
 #include "riff/wav_repair.h"
 #include "wav_test_util.h"
 
@@ -42,18 +41,6 @@ std::string Slurp(const fs::path& p)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// The audio as the header places it, or "" when there is none.
-std::string AudioOf(MemoryFileSystem& files)
-{
-    auto file = files.OpenRead(SongPath);
-    const WavHeader h = LocateWavHeader(*file, file->Length());
-    if (!h.Ok())
-        return "";
-    const std::string all = files.Get(SongPath);
-    const int64_t end = std::min<int64_t>(h.Data.DataEnd(), int64_t(all.size()));
-    return all.substr(size_t(h.Data.dwDataOffset), size_t(end - h.Data.dwDataOffset));
 }
 
 TEST(WavCheckCorpus, EveryFilesFindingsAreAsCommitted)

@@ -6,6 +6,7 @@
 #include "riff/memory_files.h"
 #include "riff/wav_cue_reader.h"
 #include "riff/wav_cue_writer.h"
+#include "riff/wav_header.h"
 #include "commands/wav_cues.h"
 #include "wav_builder.h"
 
@@ -35,6 +36,18 @@ struct WavFixture {
     }
     std::string LastText() const { return T.Ui.LastBox().Text; }
 };
+
+// The audio of the file at SongPath as its header places it, or "" when there is none.
+inline std::string AudioOf(MemoryFileSystem& files)
+{
+    auto file = files.OpenRead(SongPath);
+    const WavHeader h = LocateWavHeader(*file, file->Length());
+    if (!h.Ok())
+        return "";
+    const std::string all = files.Get(SongPath);
+    const int64_t end = std::min<int64_t>(h.Data.DataEnd(), int64_t(all.size()));
+    return all.substr(size_t(h.Data.dwDataOffset), size_t(end - h.Data.dwDataOffset));
+}
 
 inline CUEARRAY Cue(int32_t begin, int32_t length, std::string label, std::string note = "", std::string type = "rgn")
 {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/fakes.h"
 
@@ -146,5 +148,38 @@ TEST(IniFile, SavesAndLoadsFiles)
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(ini.Save(dir + "/no/such/folder/a.ini", error));
     EXPECT_FALSE(error.empty());
+    std::filesystem::remove_all(dir);
+}
+
+// What stands at the name is judged by the descriptor that is read: a FIFO never blocks
+// the start, and another user's link in a shared folder is not followed.
+TEST(IniFile, LoadsOnlyARegularFileReachedByTheLinkRule)
+{
+    const std::string dir = MakeTempDir();
+    const std::string path = dir + "/a.ini";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    IniFile ini;
+    EXPECT_FALSE(ini.Load(path));
+    EXPECT_FALSE(ini.Load(dir));
+    std::filesystem::remove(path);
+    IniFile mine;
+    mine.SetString("S", "K", "mine");
+    std::string error;
+    ASSERT_TRUE(mine.Save(path, error)) << error;
+    std::filesystem::create_symlink(path, dir + "/own-link.ini");
+    EXPECT_TRUE(ini.Load(dir + "/own-link.ini"));
+    EXPECT_EQ(ini.GetString("S", "K", ""), "mine");
+
+    if (::geteuid() == 0) {
+        const std::string shared = dir + "/shared";
+        std::filesystem::create_directory(shared);
+        ::chmod(shared.c_str(), 01777);
+        ASSERT_EQ(::chown(shared.c_str(), 4242, 0), 0);
+        const std::string planted = shared + "/planted.ini";
+        std::filesystem::create_symlink(path, planted);
+        ASSERT_EQ(::lchown(planted.c_str(), 4343, 0), 0);
+        EXPECT_FALSE(ini.Load(planted));
+        EXPECT_FALSE(ini.HasSection("S"));
+    }
     std::filesystem::remove_all(dir);
 }
