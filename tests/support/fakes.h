@@ -70,7 +70,7 @@ public:
     void ShowRows(const RenderedView& view, bool keepGridPosition) override
     {
         // The grid keeps its row (at most the last one) or starts at the top.
-        const int last = view.Rows.empty() ? 0 : static_cast<int>(view.Rows.size()) - 1;
+        const int last = view.Grid.Count() == 0 ? 0 : view.Grid.Count() - 1;
         GridRow = keepGridPosition ? std::min(std::max(GridRow, 0), last) : 0;
     }
     void ApplyCommandStates(const CommandStates& s) override { States = s; }
