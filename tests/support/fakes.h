@@ -121,6 +121,13 @@ public:
         return OnFindTracksDialog ? OnFindTracksDialog(data) : false;
     }
 
+    // A long task's progress: the hook plays the user (none: goes on).
+    std::function<bool(const std::string& title, int64_t done, int64_t total)> OnProgress;
+    bool Progress(const std::string& title, int64_t done, int64_t total) override
+    {
+        return OnProgress ? OnProgress(title, done, total) : true;
+    }
+
     // The last box shown, or an empty one.
     ShownBox LastBox() const;
     std::string LastStatus() const { return Statuses.empty() ? std::string() : Statuses.back(); }
