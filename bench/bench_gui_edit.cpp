@@ -39,7 +39,7 @@ struct PagesUi : NullUi, ViewPanel, EditPanel {
     }
     void ShowRow(const RenderedView& rendered, int cue) override
     {
-        edit.ShowRow(cue, rendered.Rows[static_cast<size_t>(cue)]);
+        edit.ShowRow(cue, rendered.Grid);
     }
     int GridCurrentRow() override { return edit.CurrentRow(); }
     void SelectGridRow(int row) override { edit.SetCurrentRow(row); }
@@ -137,7 +137,7 @@ void BM_EditParts(benchmark::State& state)
         auto patch = RenderCueChange(doc.app.Rendered, RenderInputFor(doc.app), n / 2);
         if (part == 0) continue;
         if (part == 1) doc.ui.view.ApplyPatch(doc.app.Rendered, *patch, doc.app.Config);
-        if (part == 2) doc.ui.edit.ShowRow(patch->Cue, doc.app.Rendered.Rows[size_t(n / 2)]);
+        if (part == 2) doc.ui.edit.ShowRow(patch->Cue, doc.app.Rendered.Grid);
         QApplication::processEvents();
     }
     state.SetLabel(part == 0 ? "render only" : part == 1 ? "render + view text" : "render + grid row");

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <sys/resource.h>
 
+#include <chrono>
+
 
 #include "app/app.h"
 #include "app/view_texts.h"
@@ -37,7 +39,7 @@ void BM_WholeUpdate(benchmark::State& state)
     Pages pages;
     for (auto _ : state) {
         doc.app.Rendered = RenderView(doc.app);
-        pages.view.ShowView(doc.app.Rendered, doc.app.Config);
+        pages.view.ShowViewWhenShown(doc.app.Rendered, doc.app.Config);
         pages.edit.ShowRows(doc.app.Rendered, true);
         QApplication::processEvents();
     }
@@ -53,12 +55,31 @@ void BM_MillionCues(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     BenchDocument doc(n);
     Pages pages;
+    // The parts, to see which dominates.
+    using Clock = std::chrono::steady_clock;
+    double render = 0, text = 0, grid = 0, paint = 0;
+    const auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         doc.app.Rendered = RenderView(doc.app);
-        pages.view.ShowView(doc.app.Rendered, doc.app.Config);
+        const auto t1 = Clock::now();
+        pages.view.ShowViewWhenShown(doc.app.Rendered, doc.app.Config);
+        const auto t2 = Clock::now();
         pages.edit.ShowRows(doc.app.Rendered, false);
+        const auto t3 = Clock::now();
         QApplication::processEvents();
+        const auto t4 = Clock::now();
+        render += ms(t0, t1);
+        text += ms(t1, t2);
+        grid += ms(t2, t3);
+        paint += ms(t3, t4);
     }
+    state.counters["render_ms"] = render;
+    state.counters["text_ms"] = text;
+    state.counters["grid_ms"] = grid;
+    state.counters["paint_ms"] = paint;
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_bytes_a_cue"] = double(usage.ru_maxrss) * 1024.0 / n;
@@ -71,7 +92,7 @@ void BM_ViewText(benchmark::State& state)
     const RenderedView view = RenderView(doc.app);
     Pages pages;
     for (auto _ : state) {
-        pages.view.ShowView(view, doc.app.Config);
+        pages.view.ShowViewWhenShown(view, doc.app.Config);
         QApplication::processEvents();
     }
     state.SetComplexityN(state.range(0));

@@ -31,32 +31,13 @@
 #include "app/view_texts.h"
 #include "wav_builder.h"
 
-namespace {
-// Runs `answer` on the dialog of type D once it is shown modally.
-template <class D> void OnNextDialog(std::function<void(D*)> answer)
-{
-    QTimer::singleShot(20, [answer] {
-        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return OnNextDialog<D>(answer);
-        answer(dialog);
-    });
-}
-}  // namespace
 
 class TestCueEditing : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
 
     // 16-bit mono at 44100 Hz, 500 frames, cues at 100, 200, 300 labelled Intro, Verse, End.
-    QString CuedWav()
-    {
-        const QString path = dir_.filePath("cued.wav");
-        WriteFile(path.toStdString(),
-                  Riff(FmtChunk() + DataChunk(1000) + CueChunk({{1, 100}, {2, 200}, {3, 300}}) +
-                       ListChunk("adtl", Labl(1, "Intro") + Labl(2, "Verse") + Labl(3, "End"))));
-        return path;
-    }
+    QString CuedWav() { return WriteCuedWav(dir_.filePath("cued.wav")); }
 
     std::unique_ptr<TForm1> OnEditPage(const QStringList& args)
     {
@@ -201,7 +182,8 @@ private slots:
         QTRY_VERIFY(page->EditCueBegin->hasFocus());
         QTest::keyClick(page->EditCueBegin, Qt::Key_Up);
         QCOMPARE(app.Cues[1].SampleOffset, 400);
-        QCOMPARE(page->StringGridCues->model()->index(1, 2).data().toString(), QString("0:00.005"));  // not yet
+        // The grid's row reads the list: it shows the step at once (the view when the field is left).
+        QCOMPARE(page->StringGridCues->model()->index(1, 2).data().toString(), QString("0:00.009"));
         QCOMPARE(page->EditCueBegin->text(), QString("0:00.009"));
         page->StringGridCues->setFocus();
         QTRY_VERIFY(page->StringGridCues->hasFocus());

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "app/view_texts.h"
+#include "commands/editing.h"
 #include "commands/view_output.h"
 #include "gui/edit/cue_grid_model.h"
 #include "gui/edit/edit_page.h"
@@ -42,6 +43,29 @@ private:
     ViewPage& page_;
 };
 
+// The page on screen at that size.
+bool OnScreen(QWidget& page, int width, int height)
+{
+    page.resize(width, height);
+    page.show();
+    return QTest::qWaitForWindowExposed(&page);
+}
+
+// The window's way: the document's view shown on the page, a one-cue change patched.
+class DocumentUi : public PageUi {
+public:
+    DocumentUi(ViewPage& page, const Settings& settings) : PageUi(page), page_(page), settings_(settings) {}
+    void ShowView(const RenderedView& view) override { page_.ShowViewWhenShown(view, settings_); }
+    void ShowCueChange(const RenderedView& view, const ViewPatch& patch) override
+    {
+        page_.ApplyPatch(view, patch, settings_);
+    }
+
+private:
+    ViewPage& page_;
+    const Settings& settings_;
+};
+
 void FillCues(App& a, int count)
 {
     a.SampleRate = 44100;
@@ -56,11 +80,64 @@ void FillCues(App& a, int count)
     a.CueCount = count;
 }
 
+// A document of `count` cues over the page's ports.
+struct PageDocument {
+    FakeShell Shell;
+    FakeLoop Loop;
+    NullWaveOut NoAudio;
+    App A;
+    PageDocument(FakeUi& ui, int count) : A({ui, Shell, Loop, LocalFiles(), NoAudio})
+    {
+        A.AttachPanels(&ui, &ui);
+        A.Cues.resize(10);
+        FillCues(A, count);
+    }
+};
+
 }  // namespace
 
 class TestViewPages : public QObject {
     Q_OBJECT
 private slots:
+    // The page reads the document's lines where they are: a change of one cue shows on
+    // screen, also one that adds lines, with the caret kept within the text; a change while
+    // the page is hidden shows when it is shown.
+    void documentViewFollowsOneCueChanges()
+    {
+        ViewPage page;
+        QVERIFY(OnScreen(page, 400, 200));
+        Settings settings;
+        DocumentUi ui(page, settings);
+        PageDocument doc(ui, 3);
+        App& a = doc.A;
+        a.RenderCueList();
+        CueTextView* text = page.RichEditCueList;
+        const auto joined = [&a] {
+            QStringList all;
+            for (const std::string& line : a.Rendered.Lines) all << QString::fromStdString(line);
+            return all.join('\n');
+        };
+        const int lines = text->LineCount();
+        QCOMPARE(text->PlainText(), joined());
+        const int third = a.Rendered.CueFirstLine[2];
+        text->SetCaret({third, 3});
+        SetCueField(a, 1, CueField::Label, "Two\nlines");
+        QCOMPARE(text->LineCount(), lines + 1);
+        QCOMPARE(text->PlainText(), joined());
+        QVERIFY(text->PlainText().contains("Two\nlines"));
+        SetCueField(a, 1, CueField::Label, "One");
+        QCOMPARE(text->LineCount(), lines);
+        QVERIFY(text->Caret().Line < text->LineCount());
+
+        page.hide();
+        SetCueField(a, 0, CueField::Label, "Hidden edit");
+        a.RenderCueList(true);
+        page.show();
+        QVERIFY(text->PlainText().contains("Hidden edit"));
+        QCOMPARE(text->PlainText(), joined());
+        page.Release();  // before the document goes
+    }
+
     void viewShowsLinesAndWelcomeWraps()
     {
         ViewPage page;
@@ -90,13 +167,8 @@ private slots:
     {
         ViewPage page;
         PageUi ui(page);
-        FakeShell shell;
-        FakeLoop loop;
-        NullWaveOut noAudio;
-        App a({ui, shell, loop, LocalFiles(), noAudio});
-        a.AttachPanels(&ui, &ui);
-        a.Cues.resize(10);
-        FillCues(a, 2);
+        PageDocument doc(ui, 2);
+        App& a = doc.A;
         a.Cues[0].Label = "Caf\xC3\xA9";
         a.Rendered = RenderView(a);
         page.ShowView(a.Rendered, a.Config);
@@ -258,9 +330,7 @@ private slots:
     void textViewKeysMouseAndSelection()
     {
         ViewPage page;
-        page.resize(400, 200);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(OnScreen(page, 400, 200));
         CueTextView* text = page.RichEditCueList;
         RenderedView view;
         for (int i = 0; i < 1000; ++i) view.Lines.push_back(std::to_string(i + 1) + ") Basic: cue\twith tab");
@@ -321,9 +391,7 @@ private slots:
     void textViewDrawsFontColoursAndSelection()
     {
         ViewPage page;
-        page.resize(300, 120);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(OnScreen(page, 300, 120));
         Settings s;
         s.BackgroundColor = 0x00FFFF;  // yellow, stored as BGR
         s.FontColor = 0xFF0000;        // blue

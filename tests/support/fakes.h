@@ -70,7 +70,7 @@ public:
     void ShowRows(const RenderedView& view, bool keepGridPosition) override
     {
         // The grid keeps its row (at most the last one) or starts at the top.
-        const int last = view.Rows.empty() ? 0 : static_cast<int>(view.Rows.size()) - 1;
+        const int last = view.Grid.Count() == 0 ? 0 : view.Grid.Count() - 1;
         GridRow = keepGridPosition ? std::min(std::max(GridRow, 0), last) : 0;
     }
     void ApplyCommandStates(const CommandStates& s) override { States = s; }
@@ -119,6 +119,13 @@ public:
     bool FindTracksDialog(FindTracksDialogData& data) override
     {
         return OnFindTracksDialog ? OnFindTracksDialog(data) : false;
+    }
+
+    // A long task's progress: the hook plays the user (none: goes on).
+    std::function<bool(const std::string& title, int64_t done, int64_t total)> OnProgress;
+    bool Progress(const std::string& title, int64_t done, int64_t total) override
+    {
+        return OnProgress ? OnProgress(title, done, total) : true;
     }
 
     // The last box shown, or an empty one.

@@ -107,3 +107,11 @@ std::string SmplChunk(const std::vector<uint32_t>& loopCueIds)
         body += U32(id) + U32(0) + U32(100) + U32(200) + U32(0) + U32(0);
     return Chunk("smpl", body);
 }
+
+std::string BextAt(uint64_t timeReference)
+{
+    std::string b(602, '\0');
+    b.replace(338, 8, U64(timeReference));
+    b.replace(346, 2, U16(1));
+    return Chunk("bext", b);
+}

@@ -56,3 +56,5 @@ std::string Rf64(const std::string& body, uint64_t dataSize, const std::string& 
                  const std::vector<std::pair<std::string, uint64_t>>& table = {});
 // "smpl" chunk whose sample loops name the cue identifiers given.
 std::string SmplChunk(const std::vector<uint32_t>& loopCueIds);
+// A version 1 "bext" chunk with nothing but its TimeReference.
+std::string BextAt(uint64_t timeReference);

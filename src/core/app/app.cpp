@@ -185,6 +185,8 @@ RenderInput RenderInputFor(const App& app)
     in.AlbumPerformer = app.AlbumPerformer;
     in.AlbumTitle = app.AlbumTitle;
     in.GridRows = app.Ui.ShowsView();  // a front end without a view has no grid either
+    in.List = &app.Cues;
+    in.ListCount = &app.CueCount;
     in.Loudness = CueLoudnessTexts(app);
     return in;
 }

@@ -467,25 +467,8 @@ LoudnessReport ScanLoudness(FileHandle& file, const std::vector<LoudnessSpan>& s
 LoudnessReport ScanLoudnessOnWorker(FileHandle& file, const std::vector<LoudnessSpan>& spans, const LoudnessPoll& poll,
                                     size_t albumSpans)
 {
-    std::atomic<bool> cancel{false}, finished{false};
-    std::atomic<int64_t> done{0}, total{0};
-    ScanControl control;
-    control.Cancel = &cancel;
-    control.Progress = [&](int64_t d, int64_t t) {
-        total.store(t, std::memory_order_relaxed);
-        done.store(d, std::memory_order_relaxed);
-    };
     LoudnessReport report;
-    std::thread worker([&] {
-        report = ScanLoudness(file, spans, control, albumSpans);
-        finished = true;
-    });
-    while (!finished) {
-        if (poll && !poll(done.load(std::memory_order_relaxed), total.load(std::memory_order_relaxed)))
-            cancel = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    worker.join();
+    RunScanOnWorker([&](const ScanControl& control) { report = ScanLoudness(file, spans, control, albumSpans); }, poll);
     return report;
 }
 

@@ -96,7 +96,7 @@ LoudnessReport ScanLoudness(FileHandle& file, const std::vector<LoudnessSpan>& s
 // The same on a worker thread while the calling thread keeps answering: `poll` runs on it
 // every few tens of milliseconds with the frames done so far (a front end shows them and
 // handles its events there) and returns false to cancel.
-using LoudnessPoll = std::function<bool(int64_t done, int64_t total)>;
+using LoudnessPoll = ScanPoll;
 LoudnessReport ScanLoudnessOnWorker(FileHandle& file, const std::vector<LoudnessSpan>& spans, const LoudnessPoll& poll,
                                     size_t albumSpans = SIZE_MAX);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -450,4 +451,29 @@ ScanResult QuickPeaks(FileHandle& file, int places, const ScanControl& control)
     }
     r.Summary = WithLevels(std::move(level), format.nChannels, probe.SampleRate(), d.Frames, false);
     return r;
+}
+
+bool RunScanOnWorker(const std::function<void(const ScanControl&)>& work, const ScanPoll& poll)
+{
+    std::atomic<bool> cancel{false}, finished{false};
+    std::atomic<int64_t> done{0}, total{0};
+    ScanControl control;
+    control.Cancel = &cancel;
+    control.Progress = [&](int64_t d, int64_t t) {
+        total.store(t, std::memory_order_relaxed);
+        done.store(d, std::memory_order_relaxed);
+    };
+    std::thread worker([&] {
+        work(control);
+        finished = true;
+    });
+    // Asked at least once, so that a cancel is seen however quick the work.
+    do {
+        if (poll && !poll(done.load(std::memory_order_relaxed), total.load(std::memory_order_relaxed)))
+            cancel = true;
+        if (!finished)
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    } while (!finished && !cancel);
+    worker.join();
+    return !cancel;
 }

@@ -89,3 +89,11 @@ ScanResult ScanPeaksInParts(FileHandle& file, const std::function<std::unique_pt
                             const ScanControl& control = {});
 // A first look in a few milliseconds: `places` short stretches spread over the file.
 ScanResult QuickPeaks(FileHandle& file, int places, const ScanControl& control = {});
+
+// A long read's progress, frames done of total: true to go on, false to cancel.
+using ScanPoll = std::function<bool(int64_t done, int64_t total)>;
+// Runs `work` on a worker with a control that counts its progress and takes a cancel,
+// while this thread asks `poll` about every 30 ms (a window shows progress and stays
+// responsive) until the work has ended. False when `poll` cancelled it (asked at least
+// once, even when the work ended before).
+bool RunScanOnWorker(const std::function<void(const ScanControl&)>& work, const ScanPoll& poll);

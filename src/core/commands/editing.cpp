@@ -1,11 +1,13 @@
 #include "commands/editing.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/app.h"
 #include "app/view_texts.h"
 #include "commands/snapping.h"
 #include "view/renderer.h"
+#include "view/typed_time.h"
 
 namespace {
 bool HasCue(const App& app, int32_t index) { return index >= 0 && index < app.CueCount; }
@@ -375,17 +377,79 @@ void SetCueField(App& app, int32_t index, CueField field, const std::string& tex
 {
     if (!HasCue(app, index))
         return;
+    CUEARRAY changed = app.Cues[static_cast<size_t>(index)];
+    switch (field) {
+    case CueField::Type: {
+        // The shown name of a code read from a file that is none of the four keeps that code.
+        const std::string_view known = KnownCueTypeName(changed.Type);
+        if (text != (known.empty() ? "unknown: " + changed.Type : std::string(known)))
+            changed.Type = CueTypeCode(text);
+        break;
+    }
+    case CueField::Label: changed.Label = text; break;
+    case CueField::Note: changed.Description = text; break;
+    }
+    if (changed == app.Cues[static_cast<size_t>(index)])
+        return;
     static const char* const names[] = {"Type change", "Label change", "Note change"};
     UndoStep step = CueChange(app, names[static_cast<int>(field)], index);
-    CUEARRAY& cue = app.Cues[static_cast<size_t>(index)];
-    switch (field) {
-    case CueField::Type: cue.Type = CueTypeCode(text); break;
-    case CueField::Label: cue.Label = text; break;
-    case CueField::Note: cue.Description = text; break;
-    }
+    app.Cues[static_cast<size_t>(index)] = std::move(changed);
     app.SetCueListEdited(true);
     ShowCueChange(app, index);
     Record(app, std::move(step));
+}
+
+namespace {
+std::string TypedTimeRefusal(App& app, const CUEARRAY& cue, CueTime time, TypedTimeOutcome outcome,
+                             const std::string& text)
+{
+    const CueTimeTexts shown = CueTimes(app, cue);
+    switch (outcome) {
+    case TypedTimeOutcome::EndBeforeBegin: return "The end cannot lie before the begin (" + shown.Begin + ").";
+    case TypedTimeOutcome::BeginAfterEnd:
+        return "The begin cannot lie after the end (" + shown.End + "); move the end first.";
+    case TypedTimeOutcome::LengthTooLong: return "A cue cannot be that long: its length would pass 2^31 - 1 samples.";
+    default: break;
+    }
+    const std::string& example = time == CueTime::Begin || shown.End.empty() ? shown.Begin
+                                 : time == CueTime::End                     ? shown.End
+                                                                            : shown.Length;
+    return "\"" + text + "\" is no time. Type it as the times are shown" +
+           (example.empty() ? std::string() : " (as \"" + example + "\")") +
+           ", as timecode HH:MM:SS:FF (HH:MM:SS;FF for drop frame) or as a number of samples.";
+}
+}  // namespace
+
+bool SetCueTime(App& app, int32_t index, CueTime time, const std::string& text)
+{
+    if (!HasCue(app, index))
+        return true;
+    const TypedTimeInput input{&app.Config.Format, app.SampleRate, app.TimeTextRate(), app.Timecode(),
+                               app.DecimalSeparator};
+    CUEARRAY changed = app.Cues[static_cast<size_t>(index)];
+    const std::optional<int64_t> pos = TypedTimeToSamples(text, input);
+    if (pos && *pos > std::numeric_limits<int32_t>::max()) {
+        app.Ui.MessageBox("\"" + text + "\" lies past the last position a cue can have (2^31 - 1 samples).", "Error",
+                          MbIcon::Error, MbButtons::Ok);
+        return false;
+    }
+    const TypedTimeOutcome outcome =
+        pos ? ApplyTypedTime(changed, time, static_cast<int32_t>(*pos)) : TypedTimeOutcome::Unchanged;
+    if (!pos || (outcome != TypedTimeOutcome::Changed && outcome != TypedTimeOutcome::Unchanged)) {
+        app.Ui.MessageBox(TypedTimeRefusal(app, changed, time, outcome, text), "Error", MbIcon::Error, MbButtons::Ok);
+        return false;
+    }
+    if (outcome == TypedTimeOutcome::Unchanged)
+        return true;
+    // A stepping visit still open ends here: the typed time is a step of its own.
+    EndCueStepping(app);
+    static const char* const names[] = {"Begin change", "End change", "Length change"};
+    UndoStep step = CueChange(app, names[static_cast<int>(time)], index);
+    app.Cues[static_cast<size_t>(index)] = std::move(changed);
+    app.SetCueListEdited(true);
+    ShowCueChange(app, index);
+    Record(app, std::move(step));
+    return true;
 }
 
 void GenerateCues(App& app)

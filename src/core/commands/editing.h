@@ -38,8 +38,14 @@ void StepCueWhole(App& app, int32_t index, bool up);
 void EndCueStepping(App& app);
 void ShowCueTimes(App& app, int32_t index);
 
-// Stores a field left after typing (the type as its code) and marks the list edited.
+// Stores a field left after typing (the type as its code) and marks the list edited;
+// one step, none where nothing changes (the shown name of an unknown type keeps its code).
 void SetCueField(App& app, int32_t index, CueField field, const std::string& text);
+// A time typed into the grid or the panel (view/typed_time.h: the display format,
+// timecode, sample numbers), put in by ApplyTypedTime as one step. A text that is no
+// time, or a time the cue cannot take, is refused with a message saying why and
+// changes nothing: then false.
+bool SetCueTime(App& app, int32_t index, CueTime time, const std::string& text);
 
 void GenerateCues(App& app);
 void AddOffsetToCues(App& app);

@@ -1,7 +1,10 @@
 #include "commands/find_tracks.h"
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "audio_scan/track_finder.h"
+#include "base/paths.h"
 #include "commands/editing.h"
 #include "cues/cue_rules.h"
 #include "edit/find_tracks.h"
@@ -27,10 +30,20 @@ bool FindExactTracks(App& app, FileSystemPort& files, const TrackFindSettings& s
     const AudioData data = LocateAudioData(*file);
     app.Ui.BusyCursor(true);
     if (summary && summary->Complete && data.Ok && summary->Frames == data.Frames &&
-        summary->SampleRate == int32_t(data.Format.nSamplesPerSec) && summary->Channels == data.Format.nChannels)
+        summary->SampleRate == int32_t(data.Format.nSamplesPerSec) && summary->Channels == data.Format.nChannels) {
         result = FindTracks(*summary, settings, FileFrameReader(*file, data));
-    else
-        result = FindTracksInFile(*file, settings);
+    } else {
+        // The whole file is read: on a worker, with progress and a way to cancel.
+        const std::string title = "Finding the tracks of '" + FileNamePart(app.WavFileName) + "'...";
+        const bool goOn = RunScanOnWorker(
+            [&](const ScanControl& control) { result = FindTracksInFile(*file, settings, control); },
+            [&](int64_t done, int64_t total) {
+                return app.Ui.Progress(title, std::min(done, total - 1), std::max<int64_t>(total, 1));
+            });
+        app.Ui.Progress(title, 1, 1);
+        if (!goOn)
+            result.Status = ScanStatus::Cancelled;
+    }
     app.Ui.BusyCursor(false);
     switch (result.Status) {
     case ScanStatus::Ok: return true;

@@ -134,9 +134,12 @@ std::string GridRowsText(const RenderedView& view, const std::vector<int>& rows)
         return out + '\n';
     };
     std::string out;
+    GridRow cells;
     for (int row : rows)
-        if (row >= 0 && static_cast<size_t>(row) < view.Rows.size())
-            out += line(view.Rows[static_cast<size_t>(row)].Cells);
+        if (row >= 0 && row < view.Grid.Count()) {
+            view.Grid.Fill(row, cells);
+            out += line(cells.Cells);
+        }
     if (out.empty()) return out;
     std::array<std::string, GridBaseColumns> titles;
     for (size_t i = 0; i < titles.size(); ++i) titles[i] = GridColumnTitles[i];
@@ -147,7 +150,7 @@ void CopyGridRows(App& app, const std::vector<int>& rows)
 {
     const RenderedView& view = app.CurrentView();
     std::string text;
-    if (!view.Rows.empty() || app.CueCount <= 0) {
+    if (view.Grid.Count() > 0 || app.CueCount <= 0) {
         text = GridRowsText(view, rows);
     } else {
         // Rendered for a front end without a grid: the rows are made for this copy only.

@@ -114,3 +114,29 @@ bool StepWhole(CUEARRAY& cue, int32_t step, bool up)
     cue.SampleOffset = static_cast<int32_t>(nb);
     return true;
 }
+
+TypedTimeOutcome ApplyTypedTime(CUEARRAY& cue, CueTime time, int32_t pos)
+{
+    const int64_t begin = cue.SampleOffset, length = cue.NumberOfSamples;
+    int64_t newBegin = begin, newLength = length;
+    switch (time) {
+    case CueTime::Begin:
+        // A point moves; a range keeps its end.
+        if (length > 0) {
+            if (pos > begin + length) return TypedTimeOutcome::BeginAfterEnd;
+            newLength = begin + length - pos;
+        }
+        newBegin = pos;
+        break;
+    case CueTime::End:
+        if (pos < begin) return TypedTimeOutcome::EndBeforeBegin;
+        newLength = pos - begin;
+        break;
+    case CueTime::Length: newLength = pos; break;
+    }
+    if (newLength > std::numeric_limits<int32_t>::max()) return TypedTimeOutcome::LengthTooLong;
+    if (newBegin == begin && newLength == length) return TypedTimeOutcome::Unchanged;
+    cue.SampleOffset = static_cast<int32_t>(newBegin);
+    cue.NumberOfSamples = static_cast<int32_t>(newLength);
+    return TypedTimeOutcome::Changed;
+}

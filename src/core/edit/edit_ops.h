@@ -10,6 +10,14 @@
 enum class CueBoundary { Begin, End };
 // The text fields of one cue the Edit page edits.
 enum class CueField { Type, Label, Note };
+// The times of one cue that can be typed.
+enum class CueTime { Begin, End, Length };
+
+enum class TypedTimeOutcome { Changed, Unchanged, EndBeforeBegin, BeginAfterEnd, LengthTooLong };
+// Puts a typed position (samples at the list's rate, 0..2^31-1) into the cue. Begin
+// keeps the end, End the begin, Length the begin; an end at the begin makes a point.
+// A begin past a range's end or an end before the begin is refused, and changes nothing.
+TypedTimeOutcome ApplyTypedTime(CUEARRAY& cue, CueTime time, int32_t pos);
 
 // A player position at `rate` as samples at `sampleRate`: truncating, exact in 64 bits,
 // clamped to 0..2^31-1. A rate that is not positive leaves the position as it is.

@@ -64,6 +64,25 @@ void UnknownBytes(CheckState& s, int64_t at)
     }
 }
 
+// A data chunk of size 0 followed by bytes that are no whole chunk is what a recorder
+// leaves when it stops before it closes the file: those bytes are the audio, never to be
+// wrapped or cut. Reports it when `pos` is there.
+bool AudioOfUnknownSize(CheckState& s, int64_t pos, const unsigned char* head, size_t got)
+{
+    if (pos != s.DataEnd || s.DataEnd != s.DataStart || s.DataStart == 0 || pos >= s.Length)
+        return false;
+    if (got >= 8 && IsChunkId(LoadU32(head)) && pos + 8 + int64_t(LoadU32(head + 4)) <= s.Length)
+        return false;
+    const ChunkInfo& data = s.Header.Data;
+    const bool in64 = s.Header.Is64 && data.SizeField == 0xFFFFFFFFu;
+    s.Add("data-size", CheckSeverity::Error, in64 ? s.Header.Sizes.Position + 8 : data.HeaderPosition() + 4,
+          "The data chunk's size is 0, but " + Count(uint64_t(s.Length - pos), "byte") +
+              " that form no chunk follow it: most likely the audio of a recording that was not closed. "
+              "They are left as they are.",
+          false);
+    return true;
+}
+
 // The pad byte behind a chunk of odd size; returns where the next chunk begins.
 int64_t CheckPad(CheckState& s, const TopChunk& ck, int64_t end)
 {
@@ -109,6 +128,8 @@ void WalkChunks(CheckState& s)
         // In front of the audio, readers step over any header by its size; behind it, a
         // writer takes what is no chunk identifier for bytes it must not remove.
         const bool front = s.DataStart > 0 && pos < s.DataStart - 8;
+        if (AudioOfUnknownSize(s, pos, p, head.size()))
+            return;
         if (head.size() < 8 || (!IsChunkId(LoadU32(p)) && !front)) {
             UnknownBytes(s, pos);
             return;

@@ -73,6 +73,11 @@ TailVerdict PlanTail(FileHandle& file, const WavFileLayout& layout, const WavWri
     // would be kept twice (or chunks this walk found would be wrapped over).
     if (edits.UnknownFrom >= 0 && edits.UnknownFrom != walkEnd)
         return TailVerdict::UnknownData;
+    // A data chunk of size 0 with bytes behind it that are no chunk: a recording that was
+    // never closed, whose audio those bytes are. Chunks put behind its header would land
+    // in the audio of every reader that plays such a file to its end.
+    if (layout.DataEnd == layout.DataStart && walkEnd == layout.DataEnd && walkEnd < length)
+        return TailVerdict::UnknownData;
     if (walkEnd >= layout.RiffEnd || !layout.RiffSizeValid)
         return TailVerdict::Ok;
     if (edits.UnknownFrom == walkEnd) {  // the edits write them anew

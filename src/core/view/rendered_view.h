@@ -1,24 +1,19 @@
 #pragma once
 // What one rendering of the cue list produces for the view, the grid and the status bar.
-#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-// The grid's column titles, left to right; the last three (the loudness measured of each
-// cue's stretch) show only when asked for.
-inline constexpr std::array<const char*, 10> GridColumnTitles{"#",    "Type", "Begin", "End", "Length",
-                                                              "Label", "Note", "LUFS",  "LU",  "dBTP"};
-inline constexpr size_t GridBaseColumns = 7;
-
-struct GridRow {
-    // "#", type, begin, end, length, label, note (bytes as stored), LUFS, LU, dBTP
-    std::array<std::string, 10> Cells;
-};
+#include "view/grid_rows.h"
 
 struct RenderedView {
     // The view text, one entry per line as the view shows it (no line-end characters).
     std::vector<std::string> Lines;
-    std::vector<GridRow> Rows;       // one per cue
+    GridRows Grid;                   // one row per cue, made when asked
+    // The header's and footer's counts, and each cue's length they were counted from.
+    std::vector<int32_t> CueLengths;
+    int RangeCount = 0;
+    int64_t RangeSamples = 0;
     std::vector<int> CueFirstLine;   // per cue: index in Lines of its block's first line
     int CueBlocksEnd = 0;            // index in Lines of the first line after the last cue block
     std::string StatusPanel;         // first status bar panel, e.g. "3 Cues loaded"

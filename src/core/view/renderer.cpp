@@ -120,7 +120,26 @@ struct CuePass {
     const bool FixedBreaks;  // the templates or the time texts themselves may break lines
     mutable std::string Line;                     // a buffer: its size is the room in use
     mutable std::string PointEnd, PointLength;    // reused from cue to cue
-    mutable GridRow Scratch;                      // the cells of a cue when no grid is kept
+    mutable GridRow Scratch;                      // the cells of a cue the line is made of
+
+    mutable std::array<const char*, 4> KnownTypesNoted{};  // the known names noted, by their table's text
+
+    // The number's width is the last cue's (RenderView notes it once); a known type's
+    // name is noted the first time it shows.
+    void NoteWidest(GridWidest& widest, const std::array<std::string, GridColumnCount>& cells,
+                    const std::array<std::string, 3>& loudness, std::string_view known) const
+    {
+        if (known.empty()) {
+            widest.Note(1, cells[1]);
+        } else if (std::find(KnownTypesNoted.begin(), KnownTypesNoted.end(), known.data()) == KnownTypesNoted.end()) {
+            const auto slot = std::find(KnownTypesNoted.begin(), KnownTypesNoted.end(), nullptr);
+            if (slot != KnownTypesNoted.end()) *slot = known.data();
+            widest.Note(1, cells[1]);
+        }
+        for (size_t k = 2; k < 5; ++k) widest.Note(k, cells[k]);
+        for (size_t k = 0; k < 3; ++k)
+            if (!loudness[k].empty()) widest.Note(7 + k, loudness[k]);
+    }
     explicit CuePass(const RenderInput& in)
         : In(in), TimeText(*in.Format, in.TimeSampleRate, in.Timecode),
           Ranges(SharedTemplate(in.Format->FormatRanges, CueNames)),
@@ -137,16 +156,15 @@ struct CuePass {
         Line.resize(256);
     }
 
-    // Appends the cue's view lines to lines and fills its grid row (the cells empty
-    // before); without a row, the texts the line needs are made in a scratch row.
+    // Appends the cue's view lines to lines; with widest, notes the grid's cells there
+    // (the grid makes its rows when shown).
     template <class Lines>
-    void Render(int32_t i, Lines& lines, GridRow* row) const
+    void Render(int32_t i, Lines& lines, GridWidest* widest) const
     {
         const DISPLAYFORMAT& format = *In.Format;
         const CUEARRAY& cue = In.Cues[i];
-        if (row == nullptr)
-            for (size_t k = 0; k < 5; ++k) Scratch.Cells[k].clear();
-        auto& cells = (row ? *row : Scratch).Cells;
+        for (size_t k = 0; k < 5; ++k) Scratch.Cells[k].clear();
+        auto& cells = Scratch.Cells;
         char number[16];
         const char* const digits = WriteDigitsBackward(number + sizeof number, static_cast<uint64_t>(i) + 1);
         cells[0].append(digits, static_cast<size_t>(number + sizeof number - digits));
@@ -182,11 +200,8 @@ struct CuePass {
         static const std::array<std::string, 3> unmeasured;
         const std::array<std::string, 3>& loudness =
             static_cast<size_t>(i) < In.Loudness.size() ? In.Loudness[static_cast<size_t>(i)] : unmeasured;
-        if (row != nullptr) {
-            cells[5].append(cue.Label);
-            cells[6].append(cue.Description);
-            for (size_t k = 0; k < 3; ++k) cells[7 + k].append(loudness[k]);
-        }
+        if (widest != nullptr)
+            NoteWidest(*widest, cells, loudness, known);
         specials |= SpecialsOf(cue.Label) | SpecialsOf(cue.Description);
         const bool percent = (specials & HasPercent) != 0 || (In.SampleRate != 0 && TimeText.MayHoldPercent());
 
@@ -228,16 +243,39 @@ struct Counts {
     int64_t RangeSamples = 0;  // 64 bits: long lists of long ranges pass 2^31
 };
 
-Counts CountCues(const RenderInput& in)
+// The lengths are kept in the view, so that a one-cue change counts without reading
+// every cue of a long list again.
+Counts CountCues(const RenderInput& in, std::vector<int32_t>& lengths)
 {
     Counts c;
+    lengths.resize(static_cast<size_t>(std::max(in.CueCount, 0)));
     for (int32_t i = 0; i < in.CueCount; ++i) {
         const int32_t length = in.Cues[i].NumberOfSamples;
+        lengths[static_cast<size_t>(i)] = length;
         if (length > 0) {
             ++c.Ranges;
             c.RangeSamples += length;
         }
     }
+    c.Points = in.CueCount - c.Ranges;
+    return c;
+}
+
+// The counts after cue `index` changed, from the lengths kept before.
+Counts RecountCue(RenderedView& view, const RenderInput& in, int32_t index)
+{
+    Counts c{view.RangeCount, 0, view.RangeSamples};
+    int32_t& kept = view.CueLengths[static_cast<size_t>(index)];
+    const int32_t length = in.Cues[index].NumberOfSamples;
+    if (kept > 0) {
+        --c.Ranges;
+        c.RangeSamples -= kept;
+    }
+    if (length > 0) {
+        ++c.Ranges;
+        c.RangeSamples += length;
+    }
+    kept = length;
     c.Points = in.CueCount - c.Ranges;
     return c;
 }
@@ -295,34 +333,45 @@ RenderedView RenderView(const RenderInput& in)
     const CuePass pass(in);
     // The header goes first and needs the totals, which a quick pass counts.
     std::vector<std::string> header, footer;
-    RenderFrames(in, pass.TimeText, CountCues(in), header, footer);
-    if (in.GridRows) view.Rows.reserve(static_cast<size_t>(count));
+    const Counts counts = CountCues(in, view.CueLengths);
+    view.RangeCount = counts.Ranges;
+    view.RangeSamples = counts.RangeSamples;
+    RenderFrames(in, pass.TimeText, counts, header, footer);
+    if (in.GridRows) view.Grid = GridRows(in, count);
     view.CueFirstLine.reserve(static_cast<size_t>(count));
     view.Lines.reserve(header.size() + static_cast<size_t>(count) + footer.size());
     for (auto& line : header) view.Lines.push_back(std::move(line));
     LineList lines{view.Lines};
     for (int32_t i = 0; i < count; ++i) {
         view.CueFirstLine.push_back(static_cast<int>(view.Lines.size()));
-        pass.Render(i, lines, in.GridRows ? &view.Rows.emplace_back() : nullptr);
+        pass.Render(i, lines, in.GridRows ? &view.Grid.Widest : nullptr);
     }
     view.CueBlocksEnd = static_cast<int>(view.Lines.size());
     for (auto& line : footer) view.Lines.push_back(std::move(line));
+    if (in.GridRows) view.Grid.Widest.Note(0, std::to_string(count));
     return view;
 }
 
 std::optional<ViewPatch> RenderCueChange(RenderedView& view, const RenderInput& in, int32_t index)
 {
     const int32_t count = in.CueCount;
-    if (view.Welcome || index < 0 || index >= count || static_cast<int32_t>(view.Rows.size()) != count ||
+    if (view.Welcome || index < 0 || index >= count || view.Grid.Count() != count ||
         static_cast<int32_t>(view.CueFirstLine.size()) != count)
         return std::nullopt;
     const CuePass pass(in);
     std::vector<std::string> lines;
     LineList into{lines};
-    GridRow row;
-    pass.Render(index, into, &row);
+    // Columns only widen for a one-cue change; the rows follow the list by themselves.
+    GridWidest widest = std::move(view.Grid.Widest);
+    view.Grid = GridRows(in, count);
+    pass.Render(index, into, &widest);
+    view.Grid.Widest = std::move(widest);
     std::vector<std::string> header, footer;
-    RenderFrames(in, pass.TimeText, CountCues(in), header, footer);
+    const Counts counts = static_cast<int32_t>(view.CueLengths.size()) == count ? RecountCue(view, in, index)
+                                                                                 : CountCues(in, view.CueLengths);
+    view.RangeCount = counts.Ranges;
+    view.RangeSamples = counts.RangeSamples;
+    RenderFrames(in, pass.TimeText, counts, header, footer);
 
     // Bottom up, so each change's first line is still where it was before the patch.
     ViewPatch patch;
@@ -339,7 +388,6 @@ std::optional<ViewPatch> RenderCueChange(RenderedView& view, const RenderInput& 
             view.CueFirstLine[i] += headerDelta + (i > cue ? blockDelta : 0);
         view.CueBlocksEnd += headerDelta + blockDelta;
     }
-    view.Rows[cue] = std::move(row);
     return patch;
 }
 
@@ -352,7 +400,8 @@ struct ViewTextBlocks::State {
     std::string Block;
     explicit State(const RenderInput& in) : In(in), Pass(In)
     {
-        if (In.CueCount > 0) RenderFrames(In, Pass.TimeText, CountCues(In), Header, Footer);
+        std::vector<int32_t> lengths;
+        if (In.CueCount > 0) RenderFrames(In, Pass.TimeText, CountCues(In, lengths), Header, Footer);
     }
 };
 

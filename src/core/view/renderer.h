@@ -23,7 +23,11 @@ struct RenderInput {
     std::string AudioFileName;
     std::string AlbumPerformer;
     std::string AlbumTitle;
-    bool GridRows = true;  // false: RenderedView::Rows stays empty (nothing shows a grid)
+    bool GridRows = true;  // false: RenderedView::Grid has no rows (nothing shows a grid)
+    // Where the list lives, so that the grid's rows are made from it as it is when they
+    // are shown; unset, they read Cues and CueCount, which must outlive the rendering.
+    const std::vector<CUEARRAY>* List = nullptr;
+    const int32_t* ListCount = nullptr;
     // Per cue: its stretch's loudness texts (LUFS, LU, dBTP) for %lufs, %lra, %tp and the
     // grid; empty: nothing measured (the names show nothing).
     std::vector<std::array<std::string, 3>> Loudness;

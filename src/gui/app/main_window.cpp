@@ -28,6 +28,7 @@
 #include "commands/editing.h"
 #include "gui/common/qt_text.h"
 #include "commands/view_output.h"
+#include "gui/edit/cue_grid_model.h"
 #include "gui/edit/edit_page.h"
 #include "gui/player/player_controls.h"
 #include "gui/common/button_keys.h"
@@ -107,6 +108,9 @@ TForm1::TForm1(std::unique_ptr<WindowServices> services, const QStringList& argu
 
 TForm1::~TForm1()
 {
+    // The pages read the document's lines and list where they are: they let go first.
+    viewPage_->Release();
+    editPage_->Model->SetRows({});
     // The player stops and closes its device while the document still exists.
     delete player_;
     app_->AttachPanels(nullptr, nullptr);
@@ -254,9 +258,37 @@ void TForm1::ConnectEditing()
     connect(editPage_, &EditPage::cueFieldLeft, this, [this, &app](CueField field, const QString& text) {
         Guarded(this, [&] { SetCueField(app, editPage_->SelectedCue(), field, QStringToStored(text)); });
     });
+    connect(editPage_, &EditPage::cueTimeTyped, this, [this, &app](CueTime time, const QString& text) {
+        Guarded(this, [&] {
+            if (!SetCueTime(app, editPage_->SelectedCue(), time, QStringToStored(text)))
+                editPage_->ShowSelectedCue();  // refused: the field shows the cue's time again
+        });
+    });
+    // After the cell's editor has closed, so that a message cannot close it a second time.
+    connect(editPage_, &EditPage::cueCellEdited, this,
+            [this](int row, int column, const QString& text) { EditCell(row, column, text); }, Qt::QueuedConnection);
     connect(editPage_, &EditPage::cueTimesStepChosen, this, [&app](int increment, const QString& unit) {
         app.Config.CueTimesIncrement = increment;
         app.Config.CueTimesUnit = unit.toStdString();
+    });
+}
+
+void TForm1::EditCell(int row, int column, const QString& text)
+{
+    editPage_->CommitFields();
+    Guarded(this, [&] {
+        App& app = *app_;
+        const std::string stored = QStringToStored(text);
+        switch (column) {
+        case CueGridModel::ColType: SetCueField(app, row, CueField::Type, stored); return;
+        case CueGridModel::ColLabel: SetCueField(app, row, CueField::Label, stored); return;
+        case CueGridModel::ColNote: SetCueField(app, row, CueField::Note, stored); return;
+        default: break;
+        }
+        const CueTime time = column == CueGridModel::ColBegin ? CueTime::Begin
+                             : column == CueGridModel::ColEnd ? CueTime::End
+                                                              : CueTime::Length;
+        SetCueTime(app, row, time, stored);  // a refusal leaves the cell as it was
     });
 }
 
@@ -305,6 +337,7 @@ void TForm1::ApplyWindowSettings()
     if (c.TabIndexCueList >= 0 && c.TabIndexCueList < pages_->count())
         pages_->setCurrentIndex(c.TabIndexCueList);
     editPage_->ApplyColumnWidths(c);
+    editPage_->ApplyCueColors(c);
     menuShowWaveform_->setChecked(c.ShowWaveform);
     ShowSnapChecks();
     SizeWaveform();

@@ -80,6 +80,8 @@ private:
     void BuildButtons();
     void BuildPlayer();
     void ConnectEditing();
+    // A grid cell edited in place: its command.
+    void EditCell(int row, int column, const QString& text);
     void BuildPanels();
     void ApplyWindowSettings();
     void FitStatusPanels();

@@ -35,7 +35,7 @@ void QtEditPanel::ShowRows(const RenderedView& view, bool keepGridPosition) { pa
 
 void QtEditPanel::ShowRow(const RenderedView& view, int cue)
 {
-    page_.ShowRow(cue, view.Rows[static_cast<size_t>(cue)]);
+    page_.ShowRow(cue, view.Grid);
 }
 
 int QtEditPanel::GridCurrentRow() { return page_.CurrentRow(); }

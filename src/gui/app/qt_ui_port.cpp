@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include "formats/dialog_data.h"
+#include "gui/edit/edit_page.h"
 #include "gui/app/main_window.h"
 #include "gui/edit/findtracks.h"
 #include "gui/edit/gencues.h"
@@ -188,6 +189,9 @@ void QtUiPort::ApplyAppearance(const Settings& settings)
 {
     form_->View()->ApplyAppearance(settings);
     form_->Player()->ApplyAppearance(settings);
+    form_->Edit()->ApplyCueColors(settings);
+    if (QWidget* strip = form_->Waveform())
+        strip->update();  // the marker colours
 }
 
 bool QtUiPort::GenCuesDialog(GenCuesDialogData& data) { return RunGenCuesDialog(Owner(form_), data); }

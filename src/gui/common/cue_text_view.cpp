@@ -23,21 +23,13 @@ constexpr int Margin = 4;
 // A text document's default tab stops.
 constexpr qreal TabStop = 80;
 
-QString Joined(std::vector<QString>::const_iterator first, std::vector<QString>::const_iterator last)
+template <class It> QString Joined(It first, It last)
 {
     QString text;
     for (auto it = first; it != last; ++it) {
         if (it != first) text += QLatin1Char('\n');
-        text += *it;
+        text += StoredToQString(*it);
     }
-    return text;
-}
-
-std::vector<QString> ToQStrings(const std::vector<std::string>& lines)
-{
-    std::vector<QString> text;
-    text.reserve(lines.size());
-    for (const std::string& line : lines) text.push_back(StoredToQString(line));
     return text;
 }
 }  // namespace
@@ -50,54 +42,79 @@ CueTextView::CueTextView(QWidget* parent) : QAbstractScrollArea(parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     CueTextViewAccessible::Install();
-    lines_.emplace_back();
     Relayout();
 }
 
 CueTextView::~CueTextView() = default;
 
+QString CueTextView::Line(int line) const
+{
+    return line >= 0 && static_cast<size_t>(line) < lines_->size() ? StoredToQString((*lines_)[static_cast<size_t>(line)])
+                                                                   : QString();
+}
+
 void CueTextView::SetLines(const std::vector<std::string>& lines, bool wrap)
 {
-    const bool hadSelection = HasSelection();
-    std::vector<QString> text = ToQStrings(lines);
-    if (text.empty()) text.emplace_back();
     const QString old = QAccessible::isActive() ? PlainText() : QString();
-    lines_ = std::move(text);
+    own_ = lines;
+    lines_ = &own_;
+    ShowLines(wrap);
+    if (QAccessible::isActive()) AnnounceTextChange(0, old, PlainText());
+}
+
+void CueTextView::ShowLinesInPlace(const std::vector<std::string>& lines)
+{
+    const QString old = QAccessible::isActive() ? PlainText() : QString();
+    own_.clear();
+    lines_ = &lines;
+    ShowLines(false);
+    if (QAccessible::isActive()) AnnounceTextChange(0, old, PlainText());
+}
+
+void CueTextView::ShowLines(bool wrap)
+{
+    const bool hadSelection = HasSelection();
     wrap_ = wrap;
     positionStarts_.clear();
     caret_ = anchor_ = Pos{};
     preferredX_ = -1;
     widest_ = 0;
-    // The longest line by characters stands in for the widest until others are drawn.
+    // The longest line by bytes stands in for the widest until others are drawn.
+    const std::vector<std::string>& lines = *lines_;
     size_t longest = 0;
-    for (size_t i = 1; i < lines_.size(); ++i)
-        if (lines_[i].size() > lines_[longest].size()) longest = i;
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (lines[i].size() > lines[longest].size()) longest = i;
     if (!wrap_) widest_ = static_cast<int>(LayoutOf(static_cast<int>(longest))->maximumWidth());
     Relayout();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
-    if (QAccessible::isActive()) AnnounceTextChange(0, old, PlainText());
     if (hadSelection) emit selectionChanged();
 }
 
 void CueTextView::ReplaceLines(int first, int oldCount, const std::vector<std::string>& lines)
 {
-    if (first < 0 || oldCount < 0 || first + oldCount > LineCount()) return;
-    std::vector<QString> text = ToQStrings(lines);
+    const bool inPlace = lines_ != &own_;
+    const int count = static_cast<int>(lines_->size());
+    // Shown in place, the lines have changed already: only what was derived from them follows.
+    if (first < 0 || oldCount < 0 ||
+        (inPlace ? first + static_cast<int>(lines.size()) > count : first + oldCount > count))
+        return;
     const bool announce = QAccessible::isActive();
     const int position = announce ? Position(Pos{first, 0}) : 0;
-    const QString removed = announce ? Joined(lines_.begin() + first, lines_.begin() + first + oldCount) : QString();
-    const QString inserted = announce ? Joined(text.begin(), text.end()) : QString();
-    const auto at = lines_.begin() + first;
-    const size_t common = std::min<size_t>(static_cast<size_t>(oldCount), text.size());
-    std::move(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(common), at);
-    if (text.size() > common)
-        lines_.insert(at + static_cast<std::ptrdiff_t>(common), std::make_move_iterator(text.begin() + static_cast<std::ptrdiff_t>(common)),
-                      std::make_move_iterator(text.end()));
-    else
-        lines_.erase(at + static_cast<std::ptrdiff_t>(common), at + oldCount);
-    if (lines_.empty()) lines_.emplace_back();
+    const QString removed =
+        announce && !inPlace ? Joined(own_.begin() + first, own_.begin() + first + oldCount) : QString();
+    const QString inserted = announce ? Joined(lines.begin(), lines.end()) : QString();
+    if (!inPlace) {
+        const auto at = own_.begin() + first;
+        const size_t common = std::min<size_t>(static_cast<size_t>(oldCount), lines.size());
+        std::copy(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(common), at);
+        if (lines.size() > common)
+            own_.insert(at + static_cast<std::ptrdiff_t>(common), lines.begin() + static_cast<std::ptrdiff_t>(common),
+                        lines.end());
+        else
+            own_.erase(at + static_cast<std::ptrdiff_t>(common), at + oldCount);
+    }
     positionStarts_.clear();
     const bool hadSelection = HasSelection();
     caret_ = Clamped(caret_);
@@ -119,15 +136,7 @@ void CueTextView::AnnounceTextChange(int position, const QString& removed, const
 
 QString CueTextView::PlainText() const
 {
-    qsizetype size = 0;
-    for (const QString& line : lines_) size += line.size() + 1;
-    QString text;
-    text.reserve(size);
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (i) text += QLatin1Char('\n');
-        text += lines_[i];
-    }
-    return text;
+    return Joined(lines_->begin(), lines_->end());
 }
 
 QString CueTextView::SelectedText() const
@@ -179,12 +188,12 @@ void CueTextView::SelectAll()
 
 int CueTextView::Position(Pos pos) const
 {
-    if (positionStarts_.size() != lines_.size()) {
-        positionStarts_.resize(lines_.size());
+    if (positionStarts_.size() != static_cast<size_t>(LineCount())) {
+        positionStarts_.resize(static_cast<size_t>(LineCount()));
         int at = 0;
-        for (size_t i = 0; i < lines_.size(); ++i) {
-            positionStarts_[i] = at;
-            at += static_cast<int>(lines_[i].size()) + 1;
+        for (int i = 0; i < LineCount(); ++i) {
+            positionStarts_[static_cast<size_t>(i)] = at;
+            at += static_cast<int>(Line(i).size()) + 1;
         }
     }
     pos = Clamped(pos);
@@ -246,7 +255,7 @@ void CueTextView::Relayout()
     rowStarts_.clear();
     if (wrap_) {
         // Only the welcome text wraps: a few lines.
-        rowStarts_.reserve(lines_.size() + 1);
+        rowStarts_.reserve(static_cast<size_t>(LineCount()) + 1);
         int rows = 0;
         for (int i = 0; i < LineCount(); ++i) {
             rowStarts_.push_back(rows);

@@ -6,6 +6,7 @@
 // short welcome text.
 #include <QAbstractScrollArea>
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,13 +28,18 @@ public:
     explicit CueTextView(QWidget* parent = nullptr);
     ~CueTextView() override;
 
-    // The whole text, stored bytes per line; the caret goes to the start.
+    // The whole text, stored bytes per line, copied; the caret goes to the start.
     void SetLines(const std::vector<std::string>& lines, bool wrap);
-    // `oldCount` lines at `first` become `lines`; caret and scroll position stay.
+    // The same read where it is: only the lines drawn are ever made into text. The lines
+    // must stay until the next SetLines or ShowLinesInPlace, and every change of them is
+    // told by ReplaceLines after it was made.
+    void ShowLinesInPlace(const std::vector<std::string>& lines);
+    // `oldCount` lines at `first` become `lines` (shown in place: became, already);
+    // caret and scroll position stay.
     void ReplaceLines(int first, int oldCount, const std::vector<std::string>& lines);
 
-    int LineCount() const { return static_cast<int>(lines_.size()); }
-    const QString& Line(int line) const { return lines_[static_cast<size_t>(line)]; }
+    int LineCount() const { return std::max(1, static_cast<int>(lines_->size())); }
+    QString Line(int line) const;
     bool WrapsLines() const { return wrap_; }
     // The lines joined with LF.
     QString PlainText() const;
@@ -100,7 +106,9 @@ private:
     void UpdateScrollBars();
     Pos Clamped(Pos pos) const;
 
-    std::vector<QString> lines_;
+    void ShowLines(bool wrap);
+    std::vector<std::string> own_;                  // the lines when copied
+    const std::vector<std::string>* lines_ = &own_;  // the lines shown: own_, or the caller's
     bool wrap_ = false;
     std::vector<int> rowStarts_;      // wrapped: first visual row of each line, and the total
     int lineHeight_ = 1;

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "gui/edit/cue_grid_model.h"
+#include "gui/edit/cue_grid_view.h"
 #include "gui/common/qt_text.h"
 #include "settings/settings_store.h"
 #include "gui/common/up_down_pair.h"
@@ -47,25 +48,13 @@ void ShowTime(QLineEdit* field, const QString& text)
         field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, field).width());
 }
 
-// Equal but for which digits stand where digits stand.
-bool SameShape(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const bool digits = a[i] >= '0' && a[i] <= '9' && b[i] >= '0' && b[i] <= '9';
-        if (!digits && a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 EditPage::EditPage(QWidget* parent) : QWidget(parent)
 {
     Model = new CueGridModel(this);
-    StringGridCues = new QTableView(this);
+    auto* grid = new CueGridView(this);
+    StringGridCues = grid;
     StringGridCues->setObjectName("StringGridCues");
     StringGridCues->setAccessibleName("Cues");
     StringGridCues->setModel(Model);
@@ -76,7 +65,6 @@ EditPage::EditPage(QWidget* parent) : QWidget(parent)
     StringGridCues->setTabKeyNavigation(false);
     StringGridCues->installEventFilter(this);
     StringGridCues->viewport()->installEventFilter(this);
-    StringGridCues->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGridCues->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     StringGridCues->setWordWrap(false);
     StringGridCues->verticalHeader()->hide();
@@ -119,6 +107,7 @@ EditPage::EditPage(QWidget* parent) : QWidget(parent)
         PopupMenuStringGrid->popup(StringGridCues->viewport()->mapToGlobal(pos));
     });
     connect(StringGridCues, &QTableView::doubleClicked, this, [this] { emit gridDoubleClicked(); });
+    connect(Model, &CueGridModel::cellEdited, this, &EditPage::cueCellEdited);
 
     SetCurrentRow(0);
     ShowSelectedCue();
@@ -161,6 +150,12 @@ void EditPage::ConnectCommands()
     connect(EditCueDescription, &QLineEdit::textChanged, this, [this] {
         if (!PanelUpdating) NoteChanged = true;
     });
+    // Typed times: stored when left or on Enter, as the text fields.
+    connect(EditCueBegin, &QLineEdit::textEdited, this, [this] { BeginTyped = true; });
+    connect(EditCueEnd, &QLineEdit::textEdited, this, [this] { EndTyped = true; });
+    connect(EditCueLength, &QLineEdit::textEdited, this, [this] { LengthTyped = true; });
+    for (QLineEdit* time : {EditCueBegin, EditCueEnd, EditCueLength})
+        connect(time, &QLineEdit::returnPressed, this, [this, time] { LeaveField(time); });
     // Enter stores the field and stays in it.
     connect(EditCueLabel, &QLineEdit::returnPressed, this, [this] { LeaveField(EditCueLabel); });
     connect(EditCueDescription, &QLineEdit::returnPressed, this, [this] { LeaveField(EditCueDescription); });
@@ -171,12 +166,31 @@ void EditPage::ConnectCommands()
 
 void EditPage::Step(bool begin, bool up)
 {
+    // A typed time goes in before it is stepped from.
+    if (begin ? BeginTyped : EndTyped)
+        LeaveField(begin ? EditCueBegin : EditCueEnd);
+    if (!begin && LengthTyped)
+        LeaveField(EditCueLength);
     (begin ? BeginStepped : EndStepped) = true;
     emit cueStepRequested(begin, up);
 }
 
 void EditPage::LeaveField(QObject* field)
 {
+    // A typed time is stored; a visit that only stepped ends.
+    const struct {
+        QLineEdit* Field;
+        bool& Typed;
+        CueTime Time;
+    } times[] = {{EditCueBegin, BeginTyped, CueTime::Begin},
+                 {EditCueEnd, EndTyped, CueTime::End},
+                 {EditCueLength, LengthTyped, CueTime::Length}};
+    for (const auto& time : times)
+        if (field == time.Field && time.Typed) {
+            time.Typed = false;
+            emit cueTimeTyped(time.Time, time.Field->text());
+            return;
+        }
     if (field == EditCueBegin && BeginStepped) {
         BeginStepped = false;
         emit cueSteppingEnded();
@@ -207,6 +221,8 @@ void EditPage::ShowCueTimes(const QString& begin, const QString& end, const QStr
     ShowTime(EditCueBegin, begin);
     ShowTime(EditCueEnd, end);
     ShowTime(EditCueLength, length);
+    // The grid reads the list: its row shows the stepped time at once.
+    Model->RowChanged(CurrentRow());
 }
 
 void EditPage::ShowRows(const RenderedView& view, bool keepGridPosition)
@@ -214,7 +230,7 @@ void EditPage::ShowRows(const RenderedView& view, bool keepGridPosition)
     const int oldRow = CurrentRow();
     const int oldTop = TopRow();
     inSelectCell_ = true;
-    Model->SetRows(view.Rows);
+    Model->SetRows(view.Grid);
     const int last = Model->rowCount() - 1;
     int row = 0, top = 0;
     if (keepGridPosition) {
@@ -230,9 +246,9 @@ void EditPage::ShowRows(const RenderedView& view, bool keepGridPosition)
     emit selectedCueChanged(SelectedCue());
 }
 
-void EditPage::ShowRow(int row, const GridRow& cells)
+void EditPage::ShowRow(int row, const GridRows& rows)
 {
-    Model->SetRow(row, cells);
+    Model->SetRow(row, rows);
     FitColumns(row);
     if (row == CurrentRow())
         ShowSelectedCue();
@@ -324,6 +340,8 @@ bool EditPage::eventFilter(QObject* watched, QEvent* event)
 void EditPage::ShowSelectedCue()
 {
     PanelUpdating = true;
+    // What was typed into a time field and not stored is replaced by the cue's time.
+    BeginTyped = EndTyped = LengthTyped = false;
     const int row = CurrentRow();
     ShowCueType(StoredToQString(Model->Cell(row, CueGridModel::ColType)));
     ShowTime(EditCueBegin, StoredToQString(Model->Cell(row, CueGridModel::ColBegin)));
@@ -347,6 +365,7 @@ void EditPage::SetEnabledStates()
 {
     // The states come whole from the core, which knows the grid's current row.
     const CommandStates& s = editStates_;
+    Model->SetEditable(s.EditCueFields, s.EditCueTimes);
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBoxCueType, EditCueLabel, EditCueDescription})
         w->setEnabled(s.EditCueFields);
     for (QWidget* w : std::initializer_list<QWidget*>{EditCueBegin, EditCueEnd, EditCueLength, UpDownCueBegin,
@@ -422,25 +441,17 @@ void EditPage::FitColumns(int onlyRow)
                 continue;
         } else if (widthSet_[size_t(column)])
             continue;
-        // The longest texts, digits counted alike: a few candidates instead of every row.
-        std::vector<const std::string*> longest;
-        size_t length = 0;
-        for (int row = firstRow; row < endRow; ++row) {
-            const std::string& cell = Model->Cell(row, column);
-            if (cell.size() < length)
-                continue;
-            if (cell.size() > length) {
-                length = cell.size();
-                longest.clear();
-            }
-            if (longest.size() < 8 && std::none_of(longest.begin(), longest.end(),
-                                                   [&](const std::string* s) { return SameShape(*s, cell); }))
-                longest.push_back(&cell);
-        }
+        // The longest texts, digits counted alike, as the rendering noted them: a few
+        // candidates instead of every row.
+        std::vector<std::string> longest;
+        if (oneRow && firstRow < endRow)
+            longest.push_back(Model->Cell(firstRow, column));
+        else if (!oneRow && rows > 0)
+            longest = Model->Widest(column);
         int width = oneRow ? StringGridCues->columnWidth(column)
                            : StringGridCues->horizontalHeader()->sectionSizeHint(column);
-        for (const std::string* cell : longest) {
-            QString text = StoredToQString(*cell);
+        for (const std::string& cell : longest) {
+            QString text = StoredToQString(cell);
             for (QChar& c : text)
                 if (c.isDigit()) c = widestDigit;
             width = std::max(width, itemWidth(text));
@@ -491,4 +502,9 @@ void EditPage::ShowCueType(const QString& name)
     if (ComboBoxCueType->findText(name) < 0)
         ComboBoxCueType->addItem(name);
     ComboBoxCueType->setCurrentIndex(ComboBoxCueType->findText(name));
+}
+
+void EditPage::ApplyCueColors(const Settings& settings)
+{
+    Model->SetTypeColors(settings, StringGridCues->palette());
 }

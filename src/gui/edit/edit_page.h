@@ -16,9 +16,10 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class CueGridModel;
+class CueGridView;
+class GridRows;
 class UpDownPair;
 struct RenderedView;
-struct GridRow;
 struct Settings;
 
 class EditPage : public QWidget {
@@ -64,21 +65,25 @@ public:
     bool PanelUpdating = false;
     // Typed into since last stored; stepped since the field was entered.
     bool TypeChanged = false, LabelChanged = false, NoteChanged = false;
+    bool BeginTyped = false, EndTyped = false, LengthTyped = false;
     bool BeginStepped = false, EndStepped = false;
 
     // Rebuilds the grid from the rendered rows. Keeping the position restores the
     // current row (at most the last row) and the top row (at most the current row);
     // otherwise the first row is current.
     void ShowRows(const RenderedView& view, bool keepGridPosition);
-    // One cue's row changed in place; the panel follows when it shows that cue.
-    void ShowRow(int row, const GridRow& cells);
+    // One cue's row changed in place (`rows` are the rendering's after the change); the
+    // panel follows when it shows that cue.
+    void ShowRow(int row, const GridRows& rows);
+    // The type column's colours from the settings (no colour: the grid's text colour).
+    void ApplyCueColors(const Settings& settings);
     // Fills the edit panel from the current row and sets the enabled states.
     void ShowSelectedCue();
     // What the enabled states depend on beyond the selection.
     // The editing commands' states; each applies where its row condition holds.
     void SetEditStates(const CommandStates& states);
 
-    // The time fields after a step; the grid follows when the field is left.
+    // The time fields after a step, and the grid's row; the view follows when the field is left.
     void ShowCueTimes(const QString& begin, const QString& end, const QString& length);
     // Checks the popup's items for a stored step (other values check +/- 10, Milliseconds).
     void ShowCueTimesStep(int increment, const std::string& unit);
@@ -127,6 +132,10 @@ signals:
     void cueSteppingEnded();
     // A field typed into was left: 0 type, 1 label, 2 note.
     void cueFieldLeft(CueField field, const QString& text);
+    // A time typed into a time field, stored when the field is left or Enter is pressed.
+    void cueTimeTyped(CueTime time, const QString& text);
+    // A grid cell was edited in place (row = cue index; column of CueGridModel).
+    void cueCellEdited(int row, int column, const QString& text);
     void cueTimesStepChosen(int increment, const QString& unit);
 
 protected:

@@ -20,12 +20,7 @@ QLineEdit* TimeField(QWidget* parent, const char* name)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setReadOnly(true);
-    edit->setToolTip("Increase/decrease (+/-)");
-    // Greyed like a button face, enabled or not: the time is changed by stepping only.
-    QPalette p = edit->palette();
-    p.setColor(QPalette::Base, p.color(QPalette::Button));
-    edit->setPalette(p);
+    edit->setToolTip("Type a time as shown, a timecode or a number of samples; Up/Down steps it");
     return edit;
 }
 

@@ -282,7 +282,7 @@ QWidget* TFormSettings::BuildAppearancePage()
     connect(ButtonCuePlayerFGColor, &QPushButton::clicked, this, [this, panel] { ChooseColor(panel.Color); });
     connect(ButtonCuePlayerBGColor, &QPushButton::clicked, this, [this, panel] { ChooseColor(panel.Background); });
 
-    StackGroups(page, {window, player});
+    StackGroups(page, {window, player, BuildCueColorsGroup(page)});
     return page;
 }
 
@@ -429,6 +429,7 @@ void TFormSettings::ShowSamples()
                        {v.CuePlayerFontStyleBold, v.CuePlayerFontStyleItalic, v.CuePlayerFontStyleUnderline,
                         v.CuePlayerFontStyleStrikeOut}),
          v.CuePlayerFontColor, v.CuePlayerBackgroundColor);
+    ShowCueColors();
 }
 
 void TFormSettings::ChooseFont(const Appearance& a)

@@ -2,6 +2,7 @@
 // TFormSettings: the program's options, the cue player, the appearance and the
 // external applications, on four pages. Its values are live: there is no Cancel.
 #include <QDialog>
+#include <array>
 
 #include "settings/settings_dialog.h"
 
@@ -37,6 +38,8 @@ public:
     QLineEdit *EditSampleCueWindow = nullptr, *EditSampleCuePlayer = nullptr;
     QPushButton *ButtonCueWindowFont = nullptr, *ButtonCueWindowFGColor = nullptr, *ButtonCueWindowBGColor = nullptr;
     QPushButton *ButtonCuePlayerFont = nullptr, *ButtonCuePlayerFGColor = nullptr, *ButtonCuePlayerBGColor = nullptr;
+    // Marker colours per cue type (Basic, Beat, Track, Index): choose one, or none.
+    std::array<QPushButton*, 4> ButtonCueColor{}, ButtonCueNoColor{};
     QButtonGroup* RadioGroupExtApp = nullptr;
     QLineEdit *EditExtAppPath = nullptr, *EditExtAppArgs = nullptr, *EditExtAppName = nullptr;
     QPushButton* ButtonExtAppBrowse = nullptr;
@@ -50,6 +53,9 @@ private:
     QWidget* BuildOptionsPage();
     QWidget* BuildCuePlayerPage();
     QWidget* BuildAppearancePage();
+    QWidget* BuildCueColorsGroup(QWidget* page);
+    std::array<int32_t*, 4> CueColors();
+    void ShowCueColors();
     QWidget* BuildExtAppPage();
     void LoadControls();
     void ShowSamples();

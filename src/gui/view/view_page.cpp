@@ -1,5 +1,6 @@
 #include "gui/view/view_page.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -65,6 +66,19 @@ void ViewPage::ShowView(const RenderedView& view, const Settings& settings)
     RichEditCueList->SetLines(view.Lines, view.Welcome);
 }
 
+void ViewPage::ShowDocumentView(const RenderedView& view, const Settings& settings)
+{
+    // The document's lines are read where they are: only the lines drawn become text. A
+    // screen reader is told each change with the text it replaces, so it gets a copy.
+    if (view.Welcome || QAccessible::isActive()) {
+        ShowView(view, settings);
+        return;
+    }
+    pendingView_ = nullptr;
+    ApplyAppearance(settings);
+    RichEditCueList->ShowLinesInPlace(view.Lines);
+}
+
 void ViewPage::ApplyPatch(const RenderedView& view, const ViewPatch& patch, const Settings& settings)
 {
     if (pendingView_) {
@@ -79,10 +93,16 @@ void ViewPage::ApplyPatch(const RenderedView& view, const ViewPatch& patch, cons
     }
 }
 
+void ViewPage::Release()
+{
+    pendingView_ = nullptr;
+    RichEditCueList->SetLines({}, false);
+}
+
 void ViewPage::ShowViewWhenShown(const RenderedView& view, const Settings& settings)
 {
     if (isVisible())
-        ShowView(view, settings);
+        ShowDocumentView(view, settings);
     else
         Defer(view, settings);
 }
@@ -102,7 +122,7 @@ void ViewPage::Flush()
         return;
     const RenderedView* view = pendingView_;
     pendingView_ = nullptr;
-    ShowView(*view, *pendingSettings_);
+    ShowDocumentView(*view, *pendingSettings_);
 }
 
 void ViewPage::showEvent(QShowEvent* event)

@@ -36,9 +36,12 @@ public:
     void ApplyAppearance(const Settings& settings);
     // Replaces only the lines a one-cue change touched; the caret and scroll stay.
     void ApplyPatch(const RenderedView& view, const ViewPatch& patch, const Settings& settings);
-    // ShowView now when the page is on screen, else when it is shown or read; `view` and
-    // `settings` must live until then (the document's own).
+    // The document's view, its lines read where they are (no copy): now when the page is on
+    // screen, else when it is shown or read; `view` and `settings` must live as long as the
+    // page shows them (the document's own).
     void ShowViewWhenShown(const RenderedView& view, const Settings& settings);
+    // The page lets go of the document's lines (the document is closing).
+    void Release();
     void Flush();
     // The selection as stored bytes (UTF-8), lines separated by LF; empty when none.
     std::string SelectedText() const;
@@ -53,6 +56,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void ShowDocumentView(const RenderedView& view, const Settings& settings);
     void Defer(const RenderedView& view, const Settings& settings);
     const RenderedView* pendingView_ = nullptr;  // the document's view, not yet shown
     const Settings* pendingSettings_ = nullptr;

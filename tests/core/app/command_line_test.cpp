@@ -230,7 +230,7 @@ TEST(CommandLine, WithoutAViewRendersOnlyWhenTheTextIsRead)
         EXPECT_EQ(FileNamePart(t.A.AudioFileName), "song.wav");
         EXPECT_FALSE(t.A.Deferral.Stale);
         EXPECT_EQ(t.A.Rendered.CueFirstLine.size(), 2u);
-        EXPECT_EQ(t.A.Rendered.Rows.size(), shown ? 2u : 0u);  // no grid, no grid rows
+        EXPECT_EQ(t.A.Rendered.Grid.Count(), shown ? 2 : 0);  // no grid, no grid rows
         std::ifstream in(t.Path("list.txt"), std::ios::binary);
         listings[shown ? 0 : 1].assign(std::istreambuf_iterator<char>(in), {});
     }

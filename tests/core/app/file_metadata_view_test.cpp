@@ -9,13 +9,6 @@
 
 namespace {
 
-std::string BextAt(uint64_t timeReference)
-{
-    std::string b(602, '\0');
-    b.replace(338, 8, U64(timeReference));
-    b.replace(346, 2, U16(1));
-    return Chunk("bext", b);
-}
 
 bool Shows(const RenderedView& view, const std::string& text)
 {

@@ -53,7 +53,7 @@ TEST(ViewDeferral, ACommandLineRendersTheWindowOnce)
     // The window got the last state: the same lines the file holds.
     ASSERT_EQ(t.A.Rendered.CueFirstLine.size(), 2u);
     EXPECT_EQ(t.A.Rendered.Lines[size_t(t.A.Rendered.CueFirstLine[0])], "1=one");
-    EXPECT_EQ(t.A.Rendered.Rows.size(), 2u);
+    EXPECT_EQ(t.A.Rendered.Grid.Count(), 2);
     EXPECT_TRUE(t.Ui.States.Write);
     EXPECT_TRUE(t.Ui.States.DeleteCue);
 }
@@ -81,7 +81,7 @@ TEST(ViewDeferral, ExitRendersNothingUnlessTheCloseIsRefused)
     t.A.SetCueListEdited(true);
     EXPECT_FALSE(t.A.CloseQuery());
     EXPECT_EQ(f.Renders(), before + 1);
-    EXPECT_EQ(t.A.Rendered.Rows.size(), 2u);
+    EXPECT_EQ(t.A.Rendered.Grid.Count(), 2);
     // Closing again later draws nothing more.
     EXPECT_FALSE(t.A.CloseQuery());
     EXPECT_EQ(f.Renders(), before + 1);
@@ -96,7 +96,7 @@ TEST(ViewDeferral, AnAbortedCommandLineShowsWhatWasDone)
     EXPECT_TRUE(t.A.CommandLineAborted);
     EXPECT_FALSE(t.A.CloseRequested);
     EXPECT_EQ(f.Renders(), before + 1);
-    EXPECT_EQ(t.A.Rendered.Rows.size(), 2u);
+    EXPECT_EQ(t.A.Rendered.Grid.Count(), 2);
 }
 
 TEST(ViewDeferral, DroppedFilesRenderOnce)
@@ -107,7 +107,7 @@ TEST(ViewDeferral, DroppedFilesRenderOnce)
     DropFiles(t.A, {t.Path("song.wav"), t.Path("in.cue"), t.Path("labels.txt")});
     EXPECT_EQ(f.Renders(), before + 1);
     EXPECT_EQ(t.A.CueCount, 2);  // the labels, imported last
-    EXPECT_EQ(t.A.Rendered.Rows.size(), 2u);
+    EXPECT_EQ(t.A.Rendered.Grid.Count(), 2);
     EXPECT_EQ(t.Ui.CountPanel, "2 Cues loaded");
 }
 

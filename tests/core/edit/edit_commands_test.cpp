@@ -167,6 +167,95 @@ TEST(EditCommands, FieldsAreStored)
     EXPECT_TRUE(t.A.CueListEdited);
 }
 
+// What is shown stays a choice: the shown name of a code read from a file keeps the code,
+// and storing what a field already holds is no step.
+TEST(EditCommands, UnchangedFieldsMakeNoStep)
+{
+    TestApp t;
+    Fill(t.A, {MakeCue(100, 0, "A", "", "XYZ1")});
+    SetCueField(t.A, 0, CueField::Type, "unknown: XYZ1");
+    SetCueField(t.A, 0, CueField::Label, "A");
+    SetCueField(t.A, 0, CueField::Note, "");
+    EXPECT_EQ(t.A.Cues[0].Type, "XYZ1");
+    EXPECT_EQ(t.A.Editing.History.UndoCount(), 0u);
+    EXPECT_FALSE(t.A.CueListEdited);
+    SetCueField(t.A, 0, CueField::Type, "Beat");
+    EXPECT_EQ(t.A.Cues[0].Type, "beat");
+    EXPECT_EQ(t.A.Editing.History.UndoCount(), 1u);
+}
+
+// Typed times as the grid's cells and the panel's fields send them: each change one step,
+// each refusal a message saying why and nothing changed.
+TEST(EditCommands, TypedTimesAndTheirRefusals)
+{
+    const CUEARRAY a = MakeCue(100, 0, "A", "", "rgn"), b = MakeCue(200, 50, "B", "n", "trak");
+    const std::string asShown = "\" is no time. Type it as the times are shown (as \"0:00.005\"), as timecode "
+                                "HH:MM:SS:FF (HH:MM:SS;FF for drop frame) or as a number of samples.";
+    const struct {
+        int32_t Cue;
+        CueTime Time;
+        const char* Text;
+        CUEARRAY After;    // the cue afterwards
+        const char* Box;   // the refusal, or nothing
+    } cases[] = {
+        {1, CueTime::Begin, "150", MakeCue(150, 100, "B", "n", "trak"), ""},
+        {1, CueTime::End, "0:00.006", MakeCue(200, 65, "B", "n", "trak"), ""},  // 264.6 samples
+        {1, CueTime::Begin, "250", MakeCue(250, 0, "B", "n", "trak"), ""},
+        {1, CueTime::Begin, "260", b, "The begin cannot lie after the end (0:00.006); move the end first."},
+        {1, CueTime::End, "300", MakeCue(200, 100, "B", "n", "trak"), ""},
+        {1, CueTime::End, "200", MakeCue(200, 0, "B", "n", "trak"), ""},
+        {1, CueTime::End, "100", b, "The end cannot lie before the begin (0:00.005)."},
+        {1, CueTime::Length, "0:01.000", MakeCue(200, 44100, "B", "n", "trak"), ""},
+        {0, CueTime::Begin, "50", MakeCue(50, 0, "A", "", "rgn"), ""},  // a point moves
+        {0, CueTime::End, "0:01", MakeCue(100, 44000, "A", "", "rgn"), ""},
+        {1, CueTime::Begin, "abc", b, ""},
+        {1, CueTime::Begin, "-1", b, ""},
+        {1, CueTime::Length, "811:59.000", b, "\"811:59.000\" lies past the last position a cue can have (2^31 - 1 samples)."},
+    };
+    for (const auto& c : cases) {
+        TestApp t;
+        Fill(t.A, {a, b});
+        const bool noTime = std::string(c.Text) == "abc" || std::string(c.Text) == "-1";
+        const bool refused = noTime || *c.Box != '\0';
+        EXPECT_EQ(SetCueTime(t.A, c.Cue, c.Time, c.Text), !refused) << c.Text;
+        EXPECT_EQ(t.A.Cues[size_t(c.Cue)], c.After) << c.Text;
+        EXPECT_EQ(t.A.Editing.History.UndoCount(), refused ? 0u : 1u) << c.Text;
+        EXPECT_EQ(t.A.CueListEdited, !refused) << c.Text;
+        if (!refused) {
+            EXPECT_TRUE(t.Ui.Boxes.empty()) << c.Text;
+            continue;
+        }
+        ASSERT_EQ(t.Ui.Boxes.size(), 1u) << c.Text;
+        EXPECT_EQ(t.Ui.Boxes[0].Text, noTime ? '"' + std::string(c.Text) + asShown : std::string(c.Box));
+    }
+}
+
+TEST(EditCommands, TypedBeginRefusedWhereTheLengthWouldPassTheLargest)
+{
+    TestApp t;
+    const CUEARRAY late = MakeCue(2147483000, 2000, "L", "", "rgn");  // ends past 2^31 - 1
+    Fill(t.A, {late});
+    EXPECT_FALSE(SetCueTime(t.A, 0, CueTime::Begin, "0"));
+    EXPECT_EQ(t.A.Cues[0], late);
+    ASSERT_EQ(t.Ui.Boxes.size(), 1u);
+    EXPECT_EQ(t.Ui.Boxes[0].Text, "A cue cannot be that long: its length would pass 2^31 - 1 samples.");
+}
+
+// Timecode counts from the file's TimeReference; the same text unchanged is no step.
+TEST(EditCommands, TypedTimecodeCountsFromTheTimeReference)
+{
+    TestApp t;
+    Fill(t.A, {MakeCue(100, 0, "A", "", "rgn")}, 48000);
+    t.A.Config.TimecodeRate = "29.97 DF";
+    t.A.WavFileTimeReference = 172800000;  // an hour at 48000 Hz
+    ASSERT_TRUE(SetCueTime(t.A, 0, CueTime::Begin, "01:01:00;02"));
+    EXPECT_EQ(t.A.Cues[0].SampleOffset, 2882708);
+    EXPECT_FALSE(SetCueTime(t.A, 0, CueTime::Begin, "01:01:00;00"));  // a dropped label
+    EXPECT_EQ(t.A.Cues[0].SampleOffset, 2882708);
+    ASSERT_TRUE(SetCueTime(t.A, 0, CueTime::Begin, "2882708"));
+    EXPECT_EQ(t.A.Editing.History.UndoCount(), 1u);
+}
+
 GenCuesDialogData Gen(const std::string& count, bool ranges, const std::string& tmpl = "Autocue %d")
 {
     GenCuesDialogData d;
@@ -299,6 +388,9 @@ TEST(EditHistory, EveryOperationIsUndoneAndRedoneExactly)
         {"type", [](TestApp& t) { SetCueField(t.A, 1, CueField::Type, "Index"); }},
         {"label", [](TestApp& t) { SetCueField(t.A, 1, CueField::Label, "new"); }},
         {"note", [](TestApp& t) { SetCueField(t.A, 1, CueField::Note, ""); }},
+        {"typed begin", [](TestApp& t) { SetCueTime(t.A, 1, CueTime::Begin, "150"); }},
+        {"typed end", [](TestApp& t) { SetCueTime(t.A, 1, CueTime::End, "300 smp"); }},
+        {"typed length", [](TestApp& t) { SetCueTime(t.A, 2, CueTime::Length, "10"); }},
         {"generate", [](TestApp& t) {
              t.Ui.Answers.push_back(MbResult::Yes);
              t.Ui.GenCuesAnswers.push_back(Gen("5", false));

@@ -160,6 +160,31 @@ TEST(FindTracksCues, AtPlacesOfTheListWithinTheTolerance)
     EXPECT_EQ(DropCuesAtPlaces(found, list, 2), 1);  // only the first two count
 }
 
+// Without a summary of the file the whole file is read, showing its progress; a cancel
+// there adds nothing and says nothing.
+TEST(FindTracksCommand, TheReadShowsProgressAndCanBeCancelled)
+{
+    Recording t;
+    t.Ui.OnFindTracksDialog = [](FindTracksDialogData&) { return true; };
+    std::vector<std::pair<int64_t, int64_t>> seen;
+    t.Ui.OnProgress = [&](const std::string& title, int64_t done, int64_t total) {
+        EXPECT_EQ(title, "Finding the tracks of 'side a.wav'...");
+        seen.emplace_back(done, total);
+        return true;
+    };
+    FindTracksInWav(t.A);
+    EXPECT_EQ(t.A.CueCount, 3);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), std::make_pair(int64_t(1), int64_t(1)));  // closes what shows it
+
+    UndoCueEdit(t.A);
+    t.Ui.OnProgress = [](const std::string&, int64_t, int64_t) { return false; };
+    FindTracksInWav(t.A);
+    EXPECT_EQ(t.A.CueCount, 0);
+    EXPECT_TRUE(t.Ui.Boxes.empty());
+    EXPECT_FALSE(t.A.Editing.History.CanUndo());
+}
+
 TEST(FindTracksCommand, CancelBadNumbersAndNoFile)
 {
     Recording t;

@@ -99,6 +99,9 @@ std::vector<Case> Cases()
         {"bext-date", S::Warning, false, Riff(FmtChunk() + BextWith(320, "May 6 2024") + Data)},
         {"bext-time", S::Warning, true, Riff(FmtChunk() + BextWith(330, "10.11.12") + Data)},
         {"unknown-bytes", S::Error, true, Riff(FmtChunk() + Data + Cues + std::string("\x01\x02garbage\x03", 10))},
+        // A recording whose data size was never written: its audio is never wrapped.
+        {"data-size", S::Error, false, Riff(FmtChunk() + DataChunk(0) + std::string(1000, '\x41'))},
+        {"data-size", S::Error, false, Rf64(FmtChunk() + Data64Chunk(0) + std::string(1000, '\x41'), 0)},
         {"zero-fill", S::Note, false, Riff(FmtChunk() + Data + Cues + std::string(20, '\0'))},
         {"chunk-id", S::Warning, false, Riff(FmtChunk() + Chunk(std::string("\x01\x02\x03\x04", 4), "abcd") + Data)},
         {"pad-stray", S::Note, false, Riff(FmtChunk() + std::string(1, '\0') + Data)},

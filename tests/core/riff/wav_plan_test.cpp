@@ -27,6 +27,12 @@ TEST(WavPlan, BytesInPlanOut)
          dataEnd + 36 + 8 + int64_t(big.size()), 1, {dataEnd}},
         {"bytes that are no chunk", SimpleWav(std::string(40, '\x01')), WavWriteStatus::UnknownData, -1, 0, {}},
         {"no data chunk", Riff(FmtChunk()), WavWriteStatus::ReadFailed, -1, 0, {}},
+        // A recording never closed: data size 0, its audio behind the header and a RIFF
+        // size that is no help. New chunks there would play as part of the audio.
+        {"audio behind a data size of 0", Riff(FmtChunk() + DataChunk(0) + std::string(40, 'A')).replace(4, 4, U32(0)),
+         WavWriteStatus::UnknownData, -1, 0, {}},
+        {"the same in RF64", Rf64(FmtChunk() + Data64Chunk(0) + std::string(40, '\x0c'), 0).replace(20, 4, U32(0)),
+         WavWriteStatus::UnknownData, -1, 0, {}},
     };
     for (const Case& c : cases) {
         MemoryFileSystem fs;

@@ -14,9 +14,16 @@ void ExpectSameView(const RenderedView& patched, const RenderedView& whole, cons
     EXPECT_EQ(patched.Lines, whole.Lines) << name;
     EXPECT_EQ(patched.CueFirstLine, whole.CueFirstLine) << name;
     EXPECT_EQ(patched.CueBlocksEnd, whole.CueBlocksEnd) << name;
-    ASSERT_EQ(patched.Rows.size(), whole.Rows.size()) << name;
-    for (size_t i = 0; i < whole.Rows.size(); ++i)
-        EXPECT_EQ(patched.Rows[i].Cells, whole.Rows[i].Cells) << name << " row " << i;
+    ASSERT_EQ(patched.Grid.Count(), whole.Grid.Count()) << name;
+    for (int32_t i = 0; i < whole.Grid.Count(); ++i)
+        EXPECT_EQ(patched.Grid.Row(i).Cells, whole.Grid.Row(i).Cells) << name << " row " << i;
+    // A one-cue change only widens the columns: what the whole rendering found stays.
+    for (size_t column = 0; column < GridColumnCount; ++column) {
+        for (const std::string& widest : whole.Grid.Widest.Of(column)) {
+            ASSERT_FALSE(patched.Grid.Widest.Of(column).empty()) << name << " column " << column;
+            EXPECT_LE(widest.size(), patched.Grid.Widest.Of(column).front().size()) << name << " column " << column;
+        }
+    }
 }
 
 // Applies the patch's changes to the old lines as a text control would (bottom up).

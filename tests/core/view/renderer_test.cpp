@@ -46,9 +46,9 @@ TEST_F(RendererTest, DefaultTemplatesExample)
     EXPECT_EQ(v.Lines, want);
     EXPECT_EQ(v.CueFirstLine, (std::vector<int>{2, 3}));
     EXPECT_EQ(v.StatusPanel, "2 Cues loaded");
-    ASSERT_EQ(v.Rows.size(), 2u);
-    EXPECT_EQ(v.Rows[0].Cells, (std::array<std::string, 10>{"1", "Basic", "0:01.000", "", "", "Intro", ""}));
-    EXPECT_EQ(v.Rows[1].Cells,
+    ASSERT_EQ(v.Grid.Count(), 2);
+    EXPECT_EQ(v.Grid.Row(0).Cells, (std::array<std::string, 10>{"1", "Basic", "0:01.000", "", "", "Intro", ""}));
+    EXPECT_EQ(v.Grid.Row(1).Cells,
               (std::array<std::string, 10>{"2", "Track", "0:02.000", "0:04.500", "0:02.500", "Solo", "Guitar"}));
     EXPECT_FALSE(v.Welcome);
 }
@@ -57,7 +57,7 @@ TEST_F(RendererTest, EmptyListShowsNothingEvenWithHeaderAndFooter)
 {
     const RenderedView v = RenderView(t.A);
     EXPECT_TRUE(v.Lines.empty());
-    EXPECT_TRUE(v.Rows.empty());
+    EXPECT_EQ(v.Grid.Count(), 0);
     EXPECT_EQ(v.StatusPanel, "0 Cues loaded");
 }
 
@@ -78,7 +78,7 @@ TEST_F(RendererTest, ValuesAreSubjectToLaterPlaceholders)
     };
     EXPECT_EQ(v.Lines, want);
     EXPECT_EQ(v.CueFirstLine, (std::vector<int>{0, 3, 5}));
-    EXPECT_EQ(v.Rows[1].Cells[1], "unknown: RGN");
+    EXPECT_EQ(v.Grid.Row(1).Cells[1], "unknown: RGN");
     // The line under the caret finds its cue through the lines the label added.
     const int cueOfLine[] = {0, 0, 0, 1, 1, 2, 2, -1};
     for (int line = 0; line < 8; ++line) EXPECT_EQ(CueAtViewLine(v, line), cueOfLine[line]) << line;
@@ -153,8 +153,8 @@ TEST_F(RendererTest, WithoutGridRowsTheLinesAreTheSame)
         EXPECT_EQ(bare.Lines, withRows.Lines) << points;
         EXPECT_EQ(bare.CueFirstLine, withRows.CueFirstLine);
         EXPECT_EQ(bare.CueBlocksEnd, withRows.CueBlocksEnd);
-        EXPECT_EQ(withRows.Rows.size(), cues.size());
-        EXPECT_TRUE(bare.Rows.empty());
+        EXPECT_EQ(withRows.Grid.Count(), static_cast<int32_t>(cues.size()));
+        EXPECT_EQ(bare.Grid.Count(), 0);
     }
 }
 
@@ -170,9 +170,9 @@ TEST_F(RendererTest, LoudnessPlaceholdersAndColumns)
     ASSERT_GE(v.Lines.size(), 2u);
     EXPECT_EQ(v.Lines[2], "1 A -23.0 LUFS 4.2 LU -1.5 dBTP");
     EXPECT_EQ(v.Lines[3], "2 B  LUFS  LU  dBTP");
-    EXPECT_EQ(v.Rows[0].Cells[7], "-23.0");
-    EXPECT_EQ(v.Rows[0].Cells[9], "-1.5");
-    EXPECT_EQ(v.Rows[1].Cells[7], "");
+    EXPECT_EQ(v.Grid.Row(0).Cells[7], "-23.0");
+    EXPECT_EQ(v.Grid.Row(0).Cells[9], "-1.5");
+    EXPECT_EQ(v.Grid.Row(1).Cells[7], "");
     // Changing one cue keeps its figures in the patch.
     RenderedView patched = v;
     t.A.Cues[0].Label = "A2";
@@ -180,7 +180,7 @@ TEST_F(RendererTest, LoudnessPlaceholdersAndColumns)
     again.Loudness = in.Loudness;
     ASSERT_TRUE(RenderCueChange(patched, again, 0));
     EXPECT_EQ(patched.Lines[2], "1 A2 -23.0 LUFS 4.2 LU -1.5 dBTP");
-    EXPECT_EQ(patched.Rows[0].Cells[8], "4.2");
+    EXPECT_EQ(patched.Grid.Row(0).Cells[8], "4.2");
 }
 
 // The text written without keeping lines is the view's own text, byte for byte: lines

@@ -183,12 +183,21 @@ TEST_F(OutputTest, APdfThatCouldNotBeWrittenIsReportedNotPrinted)
     }
 }
 
+namespace {
+// Two cues at 44100 Hz, rendered.
+void ShowTwo(TestApp& t, const CUEARRAY& first, const CUEARRAY& second)
+{
+    t.A.SampleRate = 44100;
+    t.A.Cues = {first, second};
+    t.A.CueCount = 2;
+    t.A.RenderCueList();
+}
+}  // namespace
+
 TEST_F(OutputTest, CopyGridRowsGivesATableWithTitles)
 {
-    GridRow a, b;
-    a.Cells = {"1", "Basic", "0:01.000", "", "", "Caf\xE9", "two\tcells\r\nand lines"};
-    b.Cells = {"2", "Track", "0:02.000", "0:03.000", "0:01.000", "Caf\xC3\xA9", ""};
-    t.A.Rendered.Rows = {a, b};
+    ShowTwo(t, MakeCue(44100, 0, "Caf\xE9", "two\tcells\r\nand lines", "rgn"),
+            MakeCue(88200, 44100, "Caf\xC3\xA9", "", "trak"));
     // Out-of-range rows (the blank row of an empty list) are left out; order as given.
     CopyGridRows(t.A, {1, 0, 7, -1});
     EXPECT_EQ(t.Ui.ClipPlain, "#\tType\tBegin\tEnd\tLength\tLabel\tNote\n"
@@ -200,7 +209,8 @@ TEST_F(OutputTest, CopyGridRowsGivesATableWithTitles)
     t.Ui.ClipPlain.clear();
     const size_t statuses = t.Ui.Statuses.size();
     CopyGridRows(t.A, {2});
-    t.A.Rendered.Rows.clear();
+    t.A.CueCount = 0;
+    t.A.RenderCueList();
     CopyGridRows(t.A, {0});
     EXPECT_EQ(t.Ui.ClipPlain, "");
     EXPECT_EQ(t.Ui.Statuses.size(), statuses);
@@ -210,13 +220,8 @@ TEST_F(OutputTest, CopyGridRowsGivesATableWithTitles)
 TEST_F(OutputTest, CopyGridRowsWithoutAGridRendersThem)
 {
     t.Ui.ViewShown = false;
-    t.A.SampleRate = 44100;
-    t.A.Cues.assign(2, CUEARRAY{});
-    t.A.Cues[0] = MakeCue(44100, 0, "Intro", "", "rgn");
-    t.A.Cues[1] = MakeCue(88200, 44100, "Solo", "Guitar", "trak");
-    t.A.CueCount = 2;
-    t.A.RenderCueList();
-    EXPECT_TRUE(t.A.CurrentView().Rows.empty());
+    ShowTwo(t, MakeCue(44100, 0, "Intro", "", "rgn"), MakeCue(88200, 44100, "Solo", "Guitar", "trak"));
+    EXPECT_EQ(t.A.CurrentView().Grid.Count(), 0);
     CopyGridRows(t.A, {1});
     EXPECT_EQ(t.Ui.ClipPlain, "#\tType\tBegin\tEnd\tLength\tLabel\tNote\n"
                               "2\tTrack\t0:02.000\t0:03.000\t0:01.000\tSolo\tGuitar\n");
