@@ -1,6 +1,7 @@
 #pragma once
 // The cue record and the rules of the cue list: types, sort key, duplicates.
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -10,12 +11,47 @@
 #include "cues/cue_text.h"
 
 // What a WAV file's adtl lists hold for a cue beyond its begin, length, texts and type,
-// kept so that a write puts it back with the cue.
-struct CueKeptData {
-    std::string LtxtTail;  // an "ltxt" behind its purpose: country, language, dialect, code page, text
-    std::string Chunks;    // whole sub-chunks of other kinds (and ones a later record replaced), pads included
-    bool Empty() const { return LtxtTail.empty() && Chunks.empty(); }
-    bool operator==(const CueKeptData&) const = default;
+// kept so that a write puts it back with the cue. Few cues have any, so the bytes live
+// behind a pointer: a cue without them pays for the pointer only.
+class CueKeptData {
+public:
+    CueKeptData() = default;
+    CueKeptData(const CueKeptData& o) : bytes_(o.Empty() ? nullptr : std::make_unique<Bytes>(*o.bytes_)) {}
+    CueKeptData(CueKeptData&&) noexcept = default;
+    CueKeptData& operator=(const CueKeptData& o)
+    {
+        if (this != &o)
+            bytes_ = o.Empty() ? nullptr : std::make_unique<Bytes>(*o.bytes_);
+        return *this;
+    }
+    CueKeptData& operator=(CueKeptData&&) noexcept = default;
+
+    // An "ltxt" behind its purpose: country, language, dialect, code page, text.
+    const std::string& LtxtTail() const { return bytes_ ? bytes_->LtxtTail : NoBytes(); }
+    // Whole sub-chunks of other kinds (and ones a later record replaced), pads included.
+    const std::string& Chunks() const { return bytes_ ? bytes_->Chunks : NoBytes(); }
+    std::string& ChangeLtxtTail() { return Made().LtxtTail; }
+    std::string& ChangeChunks() { return Made().Chunks; }
+    void ClearLtxtTail()
+    {
+        if (bytes_)
+            bytes_->LtxtTail.clear();
+    }
+    bool Empty() const { return !bytes_ || (bytes_->LtxtTail.empty() && bytes_->Chunks.empty()); }
+    bool operator==(const CueKeptData& o) const { return LtxtTail() == o.LtxtTail() && Chunks() == o.Chunks(); }
+
+private:
+    struct Bytes {
+        std::string LtxtTail, Chunks;
+    };
+    static const std::string& NoBytes();
+    Bytes& Made()
+    {
+        if (!bytes_)
+            bytes_ = std::make_unique<Bytes>();
+        return *bytes_;
+    }
+    std::unique_ptr<Bytes> bytes_;
 };
 
 struct CUEARRAY {

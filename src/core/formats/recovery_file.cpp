@@ -77,9 +77,9 @@ std::string KeptText(const std::vector<CUEARRAY>& cues)
         if (!out.empty())
             out += ' ';
         out += std::to_string(i + 1) + ':' + std::to_string(uint32_t(c.CueId)) + ':';
-        AppendHex(out, c.Kept.LtxtTail);
+        AppendHex(out, c.Kept.LtxtTail());
         out += ':';
-        AppendHex(out, c.Kept.Chunks);
+        AppendHex(out, c.Kept.Chunks());
     }
     return out;
 }
@@ -105,7 +105,7 @@ bool ApplyKeptText(std::string_view text, std::vector<CUEARRAY>& cues)
             !ParseU32(entry.substr(a + 1, b - a - 1), id))
             return false;
         CUEARRAY& cue = cues[record - 1];
-        if (!FromHex(entry.substr(b + 1, c - b - 1), cue.Kept.LtxtTail) || !FromHex(entry.substr(c + 1), cue.Kept.Chunks))
+        if (!FromHex(entry.substr(b + 1, c - b - 1), cue.Kept.ChangeLtxtTail()) || !FromHex(entry.substr(c + 1), cue.Kept.ChangeChunks()))
             return false;
         cue.CueId = int32_t(id);
         last = record;

@@ -142,15 +142,15 @@ void PutAdtlRecords(O& out, const CueTailRequest& req)
                               ? uint32_t(ToFileRate(c.NumberOfSamples, req.ListRate, req.FileRate))
                               : uint32_t(c.NumberOfSamples);
         // Kept records first: a later record of the same kind wins when the file is read.
-        PutKeptChunks(out, kept.Chunks, j + 1);
-        const size_t rest = std::max<size_t>(kept.LtxtTail.size(), 8);
+        PutKeptChunks(out, kept.Chunks(), j + 1);
+        const size_t rest = std::max<size_t>(kept.LtxtTail().size(), 8);
         out.U32(FourCC("ltxt"));
         out.U32(uint32_t(12 + rest));
         out.U32(j + 1);
         out.U32(length);
         out.U32(MakeFourCC(c.Type));
-        out.Bytes(kept.LtxtTail.data(), kept.LtxtTail.size());
-        out.Zeros(rest - kept.LtxtTail.size() + rest % 2);
+        out.Bytes(kept.LtxtTail().data(), kept.LtxtTail().size());
+        out.Zeros(rest - kept.LtxtTail().size() + rest % 2);
         if (c.Label.empty()) {
             const MadeLabel made(j + 1);
             PutText(out, FourCC("labl"), j + 1, made.Text, made.Size);

@@ -36,21 +36,22 @@ void MergedCues::NoteDeleted(FileHandle& file, const WavReadOptions& options)
 void MergeKeptData(CueKeptData& into, const CUEARRAY& from)
 {
     const CueKeptData& add = from.Kept;
-    if (into.LtxtTail.empty()) {
-        into.LtxtTail = add.LtxtTail;
-    } else if (!add.LtxtTail.empty() && add.LtxtTail != into.LtxtTail) {
+    if (into.LtxtTail().empty()) {
+        if (!add.LtxtTail().empty())
+            into.ChangeLtxtTail() = add.LtxtTail();
+    } else if (!add.LtxtTail().empty() && add.LtxtTail() != into.LtxtTail()) {
         // Two texts for one cue: the other one goes with it as a record of its own.
-        std::string tail = add.LtxtTail;
+        std::string tail = add.LtxtTail();
         tail.resize(std::max<size_t>(tail.size(), 8), '\0');
         std::string ltxt = "ltxt" + LeBytes(12 + tail.size(), 4) + LeBytes(0, 4) +
                            LeBytes(uint32_t(from.NumberOfSamples), 4) + LeBytes(MakeFourCC(from.Type), 4) + tail;
         if (tail.size() % 2)
             ltxt.push_back('\0');
-        if (into.Chunks.find(ltxt) == std::string::npos)
-            into.Chunks += ltxt;
+        if (into.Chunks().find(ltxt) == std::string::npos)
+            into.ChangeChunks() += ltxt;
     }
-    if (!add.Chunks.empty() && into.Chunks.find(add.Chunks) == std::string::npos)
-        into.Chunks += add.Chunks;
+    if (!add.Chunks().empty() && into.Chunks().find(add.Chunks()) == std::string::npos)
+        into.ChangeChunks() += add.Chunks();
 }
 
 namespace {

@@ -104,9 +104,9 @@ void AppendU32(std::string& out, uint32_t v) { AppendLe(out, v, 4); }
 // replaced again when read back).
 void KeepReplaced(CUEARRAY& cue, unsigned kind)
 {
-    std::string& to = cue.Kept.Chunks;
+    std::string& to = cue.Kept.ChangeChunks();
     if (kind == Ltxt) {
-        std::string tail = cue.Kept.LtxtTail;
+        std::string tail = cue.Kept.LtxtTail();
         tail.resize(std::max<size_t>(tail.size(), 8), '\0');
         to += "ltxt";
         AppendU32(to, uint32_t(12 + tail.size()));
@@ -151,9 +151,9 @@ void KeepReplaced(CUEARRAY& cue, unsigned kind)
         const char* rest = reinterpret_cast<const char*>(p) + 12;
         const size_t restSize = avail > 12 ? size_t(avail - 12) : 0;
         if (restSize > 8 || std::any_of(rest, rest + restSize, [](char c) { return c != 0; }))
-            cue.Kept.LtxtTail.assign(rest, restSize);
+            cue.Kept.ChangeLtxtTail().assign(rest, restSize);
         else
-            cue.Kept.LtxtTail.clear();
+            cue.Kept.ClearLtxtTail();
         return;
     }
     const char* text = reinterpret_cast<const char*>(p) + 4;
@@ -194,7 +194,7 @@ void ApplyAssociatedData(std::vector<CUEARRAY>& cues, const AdtlTarget& target, 
         if ((kind & active) && r >= 0) {
             Interpret(cues[size_t(r)], kind, p, avail, state.Seen[size_t(r - state.Start)], state.Texts);
         } else if (r >= 0 && whole) {
-            std::string& to = cues[size_t(r)].Kept.Chunks;
+            std::string& to = cues[size_t(r)].Kept.ChangeChunks();
             to.append(reinterpret_cast<const char*>(p) - 8, size_t(8 + avail));
             if (avail % 2)
                 to.push_back('\0');
@@ -330,8 +330,7 @@ void ReadCuePoints(FileHandle& file, const ChunkInfo& cue, std::vector<CUEARRAY>
         c.Label.clear();
         c.Description.clear();
         c.Type.clear();
-        c.Kept.LtxtTail.clear();
-        c.Kept.Chunks.clear();
+        c.Kept = {};
     }
 }
 
@@ -407,7 +406,7 @@ void ReadAllLabels(FileHandle& file, const WavFileLayout& layout, const std::vec
             Interpret(cues[size_t(r)], o.Kind, chunk + 8, int64_t(LoadU32(chunk + 4)), state.Seen[size_t(r - start)],
                       state.Texts);
         else
-            cues[size_t(r)].Kept.Chunks += o.Bytes;
+            cues[size_t(r)].Kept.ChangeChunks() += o.Bytes;
     }
     unkept = state.Unkept;
 }

@@ -34,9 +34,9 @@ RecoveredList NastyList()
     // What a read from a WAV file keeps beside the fields: identifiers, an ltxt's codes
     // and text, sub-chunks of other kinds.
     l.Cues[1].CueId = 7;
-    l.Cues[1].Kept.LtxtTail = std::string("\x31\0\x09\0\x01\0\x01\0\xE4\x04 text: %0A\r\n", 18);
+    l.Cues[1].Kept.ChangeLtxtTail() = std::string("\x31\0\x09\0\x01\0\x01\0\xE4\x04 text: %0A\r\n", 18);
     l.Cues[3].CueId = int32_t(0xFFFFFFF0u);
-    l.Cues[3].Kept.Chunks = std::string("file\x06\0\0\0\x04\0\0\0ab", 14);
+    l.Cues[3].Kept.ChangeChunks() = std::string("file\x06\0\0\0\x04\0\0\0ab", 14);
     return l;
 }
 

@@ -32,6 +32,29 @@ TEST(CueTypes, NamesAndCodes)
     EXPECT_EQ(CueTypeCode("Whatever"), "rgn");
 }
 
+// The bytes a file kept for a cue go with each copy of it, never shared between copies.
+TEST(CueKeptData, CopiesOwnTheirBytesAndCompareByThem)
+{
+    CUEARRAY a(10, 0, 1, "a");
+    EXPECT_TRUE(a.Kept.Empty());
+    a.Kept.ChangeChunks() = std::string("file\x02\0\0\0ab", 10);
+    CUEARRAY b = a;
+    EXPECT_EQ(b.Kept, a.Kept);
+    b.Kept.ChangeChunks() += "x";
+    b.Kept.ChangeLtxtTail() = "codes";
+    EXPECT_EQ(a.Kept.Chunks(), std::string("file\x02\0\0\0ab", 10));
+    EXPECT_EQ(a.Kept.LtxtTail(), "");
+    EXPECT_FALSE(b.Kept == a.Kept);
+    a = b;
+    EXPECT_EQ(a.Kept, b.Kept);
+    CUEARRAY c = std::move(b);
+    EXPECT_EQ(c.Kept, a.Kept);
+    c.Kept.ClearLtxtTail();
+    c.Kept.ChangeChunks().clear();
+    EXPECT_TRUE(c.Kept.Empty());
+    EXPECT_EQ(c.Kept, CueKeptData{});  // emptied equals never set
+}
+
 TEST(CueSortKey, PadsNumbersAndJoinsTexts)
 {
     EXPECT_EQ(CueSortKey(MakeCue(5, 0, "A", "z", "rgn")), "00000000050000000000Azrgn");
