@@ -376,8 +376,8 @@ const CommandRow* FindSwitch(const std::string& arg)
         const CommandSwitch& s = row.Switch;
         if (!s.Name)
             continue;
-        const std::string name = s.Name;
-        if (sw == name || (s.Inline && sw.size() > name.size() && sw.compare(0, name.size() + 1, name + "=") == 0))
+        const std::string_view name = s.Name;
+        if (sw == name || (s.Inline && sw.size() > name.size() && sw.starts_with(name) && sw[name.size()] == '='))
             return &row;
     }
     return nullptr;

@@ -31,12 +31,6 @@ std::string_view KnownCueTypeName(const std::string& code)
     return {};
 }
 
-const std::string& CueKeptData::NoBytes()
-{
-    static const std::string none;
-    return none;
-}
-
 std::string CueTypeName(const std::string& code) { return std::string(KnownCueTypeName(code)); }
 
 std::string CueTypeCode(const std::string& name)

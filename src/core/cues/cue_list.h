@@ -44,7 +44,8 @@ private:
     struct Bytes {
         std::string LtxtTail, Chunks;
     };
-    static const std::string& NoBytes();
+    static const std::string& NoBytes() { return None; }
+    static inline const std::string None;
     Bytes& Made()
     {
         if (!bytes_)
